@@ -1,0 +1,22 @@
+#include "cli_io.h"
+
+#include <iostream>
+
+namespace parlavista::cli {
+
+int forEachInput(const std::optional<std::string>& positional,
+                 const std::function<std::string(const std::string&)>& fn) {
+  if (positional) {
+    std::cout << fn(*positional) << '\n';
+    return 0;
+  }
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::cout << fn(line) << '\n';
+  }
+  std::cout.flush();
+  return 0;
+}
+
+}  // namespace parlavista::cli

@@ -1,0 +1,31 @@
+// Shared plumbing of the engine subcommands.
+//
+// Contract of every engine subcommand: the input text is the positional
+// argument or, without one, each line of standard input is one input; one
+// output line is written per input, the result JSON-encoded. Errors go to
+// standard error with a non-zero exit status.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace parlavista::cli {
+
+// An error to report on standard error; the program exits with status 1.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Calls `fn` on the positional input, or on each line of standard input, and
+// prints what it returns (already JSON-encoded) on its own line.
+int forEachInput(const std::optional<std::string>& positional,
+                 const std::function<std::string(const std::string&)>& fn);
+
+// Adds a subcommand registered by one of the cmd_*.cpp files.
+using CommandRegistrar = void (*)(CLI::App& app);
+
+}  // namespace parlavista::cli

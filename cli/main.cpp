@@ -1,0 +1,33 @@
+// parlavista-cli: runs the translation engine from the command line.
+#include "cli_io.h"
+
+#include <iostream>
+
+namespace parlavista::cli {
+// Each engine area registers its subcommands here (one function per cmd_*.cpp).
+}  // namespace parlavista::cli
+
+int main(int argc, char** argv) {
+  CLI::App app{"Parlavista: chat translation for Dofus players, from the command line.\n"
+               "Engine subcommands take the text as an argument or one input per line on standard input,\n"
+               "and print one JSON-encoded result per input.",
+               "parlavista-cli"};
+  app.set_version_flag("--version", std::string("parlavista-cli ") + PARLAVISTA_VERSION);
+  app.require_subcommand(0, 1);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  } catch (const parlavista::cli::UsageError& e) {
+    std::cerr << "parlavista-cli: " << e.what() << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "parlavista-cli: " << e.what() << '\n';
+    return 1;
+  }
+  if (app.get_subcommands().empty()) {
+    std::cout << app.help();
+  }
+  return 0;
+}

@@ -1,0 +1,100 @@
+// JavaScript-dialect regular expressions over PCRE2.
+//
+// Patterns are written as ECMAScript regex sources (no `u` flag) with the flags
+// `g` and `i`, and behave as JavaScript's RegExp does: `\w`, `\d`, `\b` are
+// ASCII-only, `\s` is JavaScript's white-space set, `i` folds case the way
+// JavaScript canonicalizes characters, and look-behinds may have any length.
+// Matching works on UTF-16 code units, as JavaScript strings do.
+//
+// Compiled patterns are immutable and may be shared between threads; no search
+// position is carried from one use to the next.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parlavista::rx {
+
+// Raised when a pattern or its flags cannot be compiled.
+class CompileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One successful match: offsets in UTF-16 units into `subject`.
+struct Match {
+  std::u16string_view subject;
+  // groups[0] is the whole match; a group that took no part has start == npos.
+  struct Span {
+    std::size_t start = std::u16string_view::npos;
+    std::size_t end = std::u16string_view::npos;
+  };
+  std::vector<Span> groups;
+
+  std::size_t index() const { return groups[0].start; }
+  std::size_t end() const { return groups[0].end; }
+  bool matched(std::size_t n) const { return n < groups.size() && groups[n].start != std::u16string_view::npos; }
+  // The text of group n, or "" when it took no part.
+  std::u16string_view group(std::size_t n) const;
+  std::u16string_view whole() const { return group(0); }
+};
+
+// A computed replacement: receives the match, returns the text to insert.
+using Replacer = std::function<std::u16string(const Match&)>;
+
+class Regex {
+ public:
+  // Compiles a JavaScript pattern source (UTF-8) with flags drawn from "gi".
+  static Regex compile(std::string_view source, std::string_view flags = "");
+  // Compiles a regex literal "/source/flags".
+  static Regex fromLiteral(std::string_view literal);
+
+  Regex(Regex&&) noexcept;
+  Regex& operator=(Regex&&) noexcept;
+  ~Regex();
+
+  const std::string& source() const;
+  bool global() const;
+  bool ignoreCase() const;
+  // Number of capturing groups.
+  std::size_t groupCount() const;
+
+  // RegExp.prototype.test, always scanning from the start of the text.
+  bool test(std::u16string_view text) const;
+  bool test(std::string_view utf8) const;
+
+  // The first match starting at or after `from`, or nothing. A match that
+  // exceeds the engine's match limits counts as no match.
+  std::optional<Match> exec(std::u16string_view text, std::size_t from = 0) const;
+
+  // String.prototype.replace: the first match, or every match with `g`
+  // (advancing past empty matches). The replacement template understands
+  // $1..$99, $<name>, $&, $`, $' and $$ exactly as JavaScript does.
+  std::u16string replace(std::u16string_view text, std::u16string_view replacement) const;
+  std::string replace(std::string_view utf8, std::string_view replacement) const;
+  // Same matches, the replacement inserted as it stands (no `$` processing).
+  std::u16string replaceLiteral(std::u16string_view text, std::u16string_view replacement) const;
+  // Same matches, each replaced by what `fn` returns.
+  std::u16string replace(std::u16string_view text, const Replacer& fn) const;
+
+  // The PCRE2 pattern the source was translated into (for diagnostics).
+  const std::string& translated() const;
+
+  struct Impl;
+
+ private:
+  explicit Regex(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Expands a replacement template for one match (JavaScript's GetSubstitution).
+std::u16string expandReplacement(const Match& match, std::u16string_view replacement,
+                                 const std::vector<std::pair<std::u16string, std::size_t>>& namedGroups = {});
+
+}  // namespace parlavista::rx

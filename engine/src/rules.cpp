@@ -1,0 +1,97 @@
+#include <parlavista/rules.h>
+#include <parlavista/text.h>
+
+#include <simdjson.h>
+
+#include <optional>
+
+namespace parlavista {
+
+namespace embedded {
+std::optional<std::string_view> parlavista_engine_file(std::string_view name);
+}
+
+std::optional<std::string_view> embeddedRuleFile(std::string_view fileName) {
+  return embedded::parlavista_engine_file(fileName);
+}
+
+std::u16string RewriteRule::apply(std::u16string_view input) const {
+  switch (kind) {
+    case Kind::Template: return regex.replace(input, std::u16string_view(text));
+    case Kind::Literal: return regex.replaceLiteral(input, text);
+    case Kind::Computed: return regex.replace(input, computed);
+  }
+  return std::u16string(input);
+}
+
+namespace {
+
+[[noreturn]] void fail(std::string_view file, int line, const std::string& why) {
+  throw rx::CompileError(std::string(file) + ":" + std::to_string(line) + ": " + why);
+}
+
+std::string decodeJsonString(simdjson::dom::parser& parser, std::string_view json, std::string_view file, int line) {
+  simdjson::padded_string padded(json);
+  std::string_view value;
+  auto doc = parser.parse(padded);
+  if (doc.error() || doc.get_string().get(value)) fail(file, line, "replacement is not a JSON string: " + std::string(json));
+  return std::string(value);
+}
+
+}  // namespace
+
+RuleTable RuleTable::parse(std::string_view text, std::string_view fileName, const ComputedReplacements& computed) {
+  RuleTable table;
+  table.name_ = std::string(fileName);
+  simdjson::dom::parser parser;
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t eol = text.find('\n', pos);
+    if (eol == std::string_view::npos) eol = text.size();
+    std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t tab = line.rfind('\t');
+    if (tab == std::string_view::npos) fail(fileName, lineNo, "expected /pattern/flags, a tab, then the replacement");
+    std::optional<rx::Regex> regex;
+    try {
+      regex = rx::Regex::fromLiteral(line.substr(0, tab));
+    } catch (const rx::CompileError& e) {
+      fail(fileName, lineNo, e.what());
+    }
+    RewriteRule rule{std::move(*regex), RewriteRule::Kind::Template, {}, {}, {}, lineNo};
+    std::string_view repl = line.substr(tab + 1);
+    if (!repl.empty() && repl.front() == '@') {
+      auto it = computed.find(repl.substr(1));
+      if (it == computed.end()) fail(fileName, lineNo, "unknown computed replacement " + std::string(repl));
+      rule.kind = RewriteRule::Kind::Computed;
+      rule.computed = it->second;
+      rule.computedName = std::string(repl.substr(1));
+    } else if (!repl.empty() && repl.front() == '=') {
+      rule.kind = RewriteRule::Kind::Literal;
+      rule.text = toUtf16(decodeJsonString(parser, repl.substr(1), fileName, lineNo));
+    } else {
+      rule.text = toUtf16(decodeJsonString(parser, repl, fileName, lineNo));
+    }
+    table.rows_.push_back(std::move(rule));
+  }
+  return table;
+}
+
+RuleTable RuleTable::embedded(std::string_view fileName, const ComputedReplacements& computed) {
+  auto text = embeddedRuleFile(fileName);
+  if (!text) throw rx::CompileError("no embedded rule file named " + std::string(fileName));
+  return parse(*text, fileName, computed);
+}
+
+std::u16string RuleTable::apply(std::u16string text) const {
+  for (const RewriteRule& row : rows_) text = row.apply(text);
+  return text;
+}
+
+std::string RuleTable::apply(std::string_view utf8) const { return toUtf8(apply(toUtf16(utf8))); }
+
+}  // namespace parlavista

@@ -1,0 +1,85 @@
+// Behaviour of the regex layer that the differential test against node cannot
+// show: errors, limits, reuse and sharing. Matching results themselves are
+// checked against node (tests/differential).
+#include <parlavista/regex.h>
+#include <parlavista/text.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using parlavista::toUtf16;
+using parlavista::toUtf8;
+using namespace parlavista::rx;
+
+TEST(Regex, RefusesFlagsOtherThanGAndI) {
+  for (const char* flags : {"m", "s", "u", "y", "d", "gg", "x"}) {
+    EXPECT_THROW(Regex::compile("a", flags), CompileError) << flags;
+  }
+  EXPECT_NO_THROW(Regex::compile("a", "gi"));
+  try {
+    Regex::compile("a", "gm");
+    FAIL();
+  } catch (const CompileError& e) {
+    EXPECT_NE(std::string(e.what()).find("only g and i"), std::string::npos);
+  }
+}
+
+TEST(Regex, ReportsSyntaxErrorsWithThePattern) {
+  try {
+    Regex::compile("(abc", "");
+    FAIL();
+  } catch (const CompileError& e) {
+    EXPECT_NE(std::string(e.what()).find("/(abc/"), std::string::npos);
+  }
+}
+
+TEST(Regex, FromLiteralFindsTheClosingSlashOutsideClasses) {
+  const Regex re = Regex::fromLiteral(R"(/[/]a\/b/gi)");
+  EXPECT_EQ(re.source(), R"([/]a\/b)");
+  EXPECT_TRUE(re.global());
+  EXPECT_TRUE(re.ignoreCase());
+  EXPECT_THROW(Regex::fromLiteral("/abc"), CompileError);
+}
+
+TEST(Regex, TestAlwaysScansFromTheStart) {
+  const Regex re = Regex::compile("slt", "gi");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(re.test(std::string_view("slt cc")));
+}
+
+TEST(Regex, MatchLimitCountsAsNoMatch) {
+  // Catastrophic backtracking: exceeds the match limit instead of hanging or throwing.
+  const Regex re = Regex::compile("(a+)+$", "g");
+  const std::u16string text = toUtf16(std::string(40, 'a') + "!");
+  EXPECT_FALSE(re.test(std::u16string_view(text)));
+  EXPECT_EQ(re.replace(std::u16string_view(text), u"x"), text);
+}
+
+TEST(Regex, LimitInsideVariableLookbehindCountsAsNoMatch) {
+  const Regex re = Regex::compile(R"((?<=(?:a+)+\s*)b)", "g");
+  const std::u16string text = toUtf16(std::string(40, 'a') + "!b");
+  EXPECT_EQ(re.replace(std::u16string_view(text), u"x"), text);
+}
+
+TEST(Regex, SharedBetweenThreads) {
+  const Regex re = Regex::compile(R"((?<=\b(?:busco|grupo)\s+)pt\b)", "gi");
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        if (re.replace(std::string_view("busco  pt y grupo pt"), std::string_view("X")) != "busco  X y grupo X") ++wrong;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(Regex, ComputedReplacementSeesGroups) {
+  const Regex re = Regex::compile(R"((\d+)\s*k\b)", "gi");
+  const std::u16string out = re.replace(std::u16string_view(u"20k et 3 K"), [](const Match& m) {
+    return std::u16string(m.group(1)) + u"000";
+  });
+  EXPECT_EQ(out, u"20000 et 3000");
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs everything Parlavista needs to build, run and test on Debian 12.
+# Idempotent: prints nothing and touches nothing when every package is present.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libpcre2-dev libicu-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libsimdjson-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libbrotli-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}" >&2
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if ! command -v node >/dev/null 2>&1; then
+  echo "node is required (for the regex differential tests and the page build)" >&2
+  exit 1
+fi
