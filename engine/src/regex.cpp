@@ -1119,10 +1119,11 @@ bool collectMatches(const Regex::Impl& impl, std::u16string_view text, std::vect
   return true;
 }
 
+// The rewritten text, or nothing when the pattern does not match.
 template <typename Fn>
-std::u16string replaceWith(const Regex::Impl& impl, std::u16string_view text, Fn&& insert) {
+std::optional<std::u16string> replaceWith(const Regex::Impl& impl, std::u16string_view text, Fn&& insert) {
   std::vector<Match> matches;
-  if (!collectMatches(impl, text, matches) || matches.empty()) return std::u16string(text);
+  if (!collectMatches(impl, text, matches) || matches.empty()) return std::nullopt;
   std::u16string out;
   out.reserve(text.size() + 16);
   std::size_t next = 0;
@@ -1195,7 +1196,7 @@ std::u16string expandReplacement(const Match& m, std::u16string_view tpl,
   return out;
 }
 
-std::u16string Regex::replace(std::u16string_view text, std::u16string_view replacement) const {
+std::optional<std::u16string> Regex::replaceIfMatched(std::u16string_view text, std::u16string_view replacement) const {
   const bool plain = replacement.find(u'$') == kNpos;
   return replaceWith(*impl_, text, [&](std::u16string& out, const Match& m) {
     if (plain) out.append(replacement);
@@ -1203,16 +1204,28 @@ std::u16string Regex::replace(std::u16string_view text, std::u16string_view repl
   });
 }
 
+std::optional<std::u16string> Regex::replaceLiteralIfMatched(std::u16string_view text, std::u16string_view replacement) const {
+  return replaceWith(*impl_, text, [&](std::u16string& out, const Match&) { out.append(replacement); });
+}
+
+std::optional<std::u16string> Regex::replaceIfMatched(std::u16string_view text, const Replacer& fn) const {
+  return replaceWith(*impl_, text, [&](std::u16string& out, const Match& m) { out.append(fn(m)); });
+}
+
+std::u16string Regex::replace(std::u16string_view text, std::u16string_view replacement) const {
+  return replaceIfMatched(text, replacement).value_or(std::u16string(text));
+}
+
 std::string Regex::replace(std::string_view utf8, std::string_view replacement) const {
   return toUtf8(replace(std::u16string_view(toUtf16(utf8)), std::u16string_view(toUtf16(replacement))));
 }
 
 std::u16string Regex::replaceLiteral(std::u16string_view text, std::u16string_view replacement) const {
-  return replaceWith(*impl_, text, [&](std::u16string& out, const Match&) { out.append(replacement); });
+  return replaceLiteralIfMatched(text, replacement).value_or(std::u16string(text));
 }
 
 std::u16string Regex::replace(std::u16string_view text, const Replacer& fn) const {
-  return replaceWith(*impl_, text, [&](std::u16string& out, const Match& m) { out.append(fn(m)); });
+  return replaceIfMatched(text, fn).value_or(std::u16string(text));
 }
 
 }  // namespace parlavista::rx

@@ -15,13 +15,17 @@ std::optional<std::string_view> embeddedRuleFile(std::string_view fileName) {
   return embedded::parlavista_engine_file(fileName);
 }
 
-std::u16string RewriteRule::apply(std::u16string_view input) const {
+std::optional<std::u16string> RewriteRule::applyIfMatched(std::u16string_view input) const {
   switch (kind) {
-    case Kind::Template: return regex.replace(input, std::u16string_view(text));
-    case Kind::Literal: return regex.replaceLiteral(input, text);
-    case Kind::Computed: return regex.replace(input, computed);
+    case Kind::Template: return regex.replaceIfMatched(input, std::u16string_view(text));
+    case Kind::Literal: return regex.replaceLiteralIfMatched(input, text);
+    case Kind::Computed: return regex.replaceIfMatched(input, computed);
   }
-  return std::u16string(input);
+  return std::nullopt;
+}
+
+std::u16string RewriteRule::apply(std::u16string_view input) const {
+  return applyIfMatched(input).value_or(std::u16string(input));
 }
 
 namespace {
@@ -88,7 +92,9 @@ RuleTable RuleTable::embedded(std::string_view fileName, const ComputedReplaceme
 }
 
 std::u16string RuleTable::apply(std::u16string text) const {
-  for (const RewriteRule& row : rows_) text = row.apply(text);
+  for (const RewriteRule& row : rows_) {
+    if (auto rewritten = row.applyIfMatched(text)) text = std::move(*rewritten);
+  }
   return text;
 }
 

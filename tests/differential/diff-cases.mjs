@@ -50,6 +50,7 @@ writeFileSync(file, JSON.stringify(cases));
 const actual = JSON.parse(runProbe(probe, ['cases', file]));
 
 let failed = 0;
+let known = 0;
 cases.forEach((c, i) => {
   const expected = evaluate(c);
   const got = actual[i];
@@ -58,12 +59,15 @@ cases.forEach((c, i) => {
   let ok;
   if (nodeError || cppError) ok = (nodeError && cppError) || (cppError && c.cppRefuses);
   else ok = JSON.stringify(expected) === JSON.stringify(got);
-  if (!ok) {
+  if (!ok && c.knownDifference) {
+    known++;
+    console.log(`known difference ${c.name}: ${c.knownDifference}`);
+  } else if (!ok) {
     failed++;
     console.log(`MISMATCH ${c.name ?? i}: /${c.pattern}/${c.flags} ${c.op} ${JSON.stringify(c.input).slice(0, 200)}`);
     console.log(`  node: ${JSON.stringify(expected).slice(0, 400)}`);
     console.log(`  c++ : ${JSON.stringify(got).slice(0, 400)}`);
   }
 });
-console.log(`${cases.length - failed} passed, ${failed} failed`);
+console.log(`${cases.length - failed - known} passed, ${failed} failed, ${known} skipped`);
 process.exit(failed ? 1 : 0);

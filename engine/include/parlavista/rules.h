@@ -15,6 +15,7 @@
 #include <parlavista/regex.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,6 +36,8 @@ struct RewriteRule {
   int line = 0;               // line in the rule file
 
   std::u16string apply(std::u16string_view input) const;
+  // The rewritten text, or nothing when the row's pattern does not match.
+  std::optional<std::u16string> applyIfMatched(std::u16string_view input) const;
 };
 
 class RuleTable {
