@@ -1,0 +1,64 @@
+// Searching the lexicon: the filtering used by the lexicon browser on every
+// keystroke.
+//
+// The query is lower-cased (full Unicode lower-casing) and trimmed; an entry
+// passes when its category matches the filter and, for a non-empty query, the
+// query occurs in its lower-cased `fr`, `en`, `es`, `pt`, any French alias or
+// `note`. No accent folding. Results keep lexicon order.
+#pragma once
+
+#include "parlavista/lexicon.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parlavista {
+
+inline constexpr std::size_t kLexiconShownResults = 150;
+
+struct LexiconSearchResult {
+  // Positions in the entry list of the first `limit` matches, in order.
+  std::vector<std::size_t> shown;
+  // Number of entries that pass the filter.
+  std::size_t total = 0;
+};
+
+// Entries per category over a whole entry list.
+struct CategoryCount {
+  std::string id;
+  std::size_t count = 0;
+};
+
+// Holds one entry list with its lower-cased searchable text, prepared once.
+class LexiconSearchIndex {
+ public:
+  explicit LexiconSearchIndex(std::shared_ptr<const EntryList> entries);
+
+  // `category` is "all" or a category id.
+  LexiconSearchResult search(std::string_view query, std::string_view category = "all",
+                             std::size_t limit = kLexiconShownResults) const;
+
+  const EntryList& entries() const { return *entries_; }
+  std::size_t size() const { return entries_->size(); }
+
+  // Counts for every id of the CategoryTable, in table order (0 for a
+  // category without entries), followed by ids outside the table in order of
+  // first appearance.
+  const std::vector<CategoryCount>& categoryCounts() const { return counts_; }
+
+ private:
+  std::shared_ptr<const EntryList> entries_;
+  // All lower-cased searchable fields, each entry's fields separated by a
+  // NUL byte; entry i's text spans [offsets_[i], offsets_[i + 1]).
+  std::string text_;
+  std::vector<std::uint32_t> offsets_;
+  std::vector<std::uint16_t> categoryOf_;  // index into counts_
+  std::vector<CategoryCount> counts_;
+  bool hasNul_ = false;  // some field holds a NUL byte
+};
+
+}  // namespace parlavista

@@ -1,0 +1,136 @@
+// The built-in entries: the base terms followed by entries made from the zone,
+// class nickname, boss nickname and monster family tables.
+#include "parlavista/lexicon.h"
+#include "parlavista/term_tables.h"
+#include "parlavista/text.h"
+
+namespace parlavista {
+
+namespace {
+
+std::vector<std::string> toStrings(TermList list) {
+  return std::vector<std::string>(list.begin(), list.end());
+}
+
+// The first character upper-cased, the rest unchanged ("xélorium" -> "Xélorium").
+std::string capitalised(std::string_view text) {
+  if (text.empty()) return std::string();
+  std::size_t first = 1;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead >= 0xF0) first = 4;
+  else if (lead >= 0xE0) first = 3;
+  else if (lead >= 0xC0) first = 2;
+  if (first > text.size()) first = text.size();
+  return toUpperJs(text.substr(0, first)) + std::string(text.substr(first));
+}
+
+LexiconEntry makeEntry(std::string fr, std::string_view en, std::vector<std::string> aliases,
+                       std::string_view category, std::string note) {
+  LexiconEntry entry;
+  entry.fr = std::move(fr);
+  entry.en = std::string(en);
+  entry.aliases_fr = std::move(aliases);
+  entry.category = std::string(category);
+  entry.note = std::move(note);
+  entry.context_sensitive = false;
+  return entry;
+}
+
+// The list under construction, with the lower-cased forms its existence tests
+// compare.
+class BuiltinList {
+ public:
+  void add(LexiconEntry entry) {
+    keys_.push_back(lexiconKey(entry.fr));
+    englishKeys_.push_back(lexiconKey(entry.en));
+    entries_.push_back(std::move(entry));
+  }
+  bool hasKey(const std::string& key) const {
+    for (const std::string& k : keys_) {
+      if (k == key) return true;
+    }
+    return false;
+  }
+  bool hasKeyIn(std::string_view category, const std::string& key) const {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].category == category && keys_[i] == key) return true;
+    }
+    return false;
+  }
+  bool hasEnglishIn(std::string_view category, const std::string& englishKey) const {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].category == category && englishKeys_[i] == englishKey) return true;
+    }
+    return false;
+  }
+  EntryList take() { return std::move(entries_); }
+
+ private:
+  EntryList entries_;
+  std::vector<std::string> keys_;
+  std::vector<std::string> englishKeys_;
+};
+
+}  // namespace
+
+const std::vector<LexiconEntry>& BaseTermTable() {
+  static const std::vector<LexiconEntry> table = [] {
+    std::vector<LexiconEntry> entries;
+    entries.reserve(BaseTermRows.size());
+    for (const BaseTermRow& row : BaseTermRows) {
+      LexiconEntry entry = makeEntry(std::string(row.fr), row.en, toStrings(row.aliases_fr),
+                                     row.category, std::string(row.note));
+      if (!row.es.empty()) entry.es = std::string(row.es);
+      if (!row.pt.empty()) entry.pt = std::string(row.pt);
+      entries.push_back(std::move(entry));
+    }
+    return entries;
+  }();
+  return table;
+}
+
+EntryList buildBuiltinEntries() {
+  BuiltinList list;
+  for (const LexiconEntry& entry : BaseTermTable()) list.add(entry);
+
+  for (const ZonePair& zone : ZoneTable) {
+    if (list.hasKey(lexiconKey(zone.key))) continue;
+    list.add(makeEntry(capitalised(zone.key), zone.en, {}, "zone",
+                       "Dimension divine / Région du Monde des Douze"));
+  }
+
+  for (const ClassNicknamePair& row : ClassNicknameTable) {
+    if (list.hasEnglishIn("builds_and_classes", lexiconKey(row.en))) continue;
+    list.add(makeEntry(capitalised(row.key), row.en, toStrings(row.shortForms), "builds_and_classes",
+                       "Classe officielle Dofus (" + std::string(row.en) + ")"));
+  }
+
+  for (const BossNicknamePair& boss : BossNicknameTable) {
+    if (list.hasKey(lexiconKey(boss.key))) continue;
+    list.add(makeEntry(capitalised(boss.key), boss.en, {}, "monster",
+                       "Boss de donjon / Archi-monstre Dofus"));
+  }
+
+  for (const MonsterFamilyRow& row : MonsterFamilyTable) {
+    const std::string pluralKey = lexiconKey(row.fr);
+    if (!list.hasKeyIn("monster", pluralKey)) {
+      LexiconEntry entry = makeEntry(std::string(row.fr), row.en, toStrings(row.shortForms), "monster",
+                                     "Famille de monstres officielle (" + std::string(row.en) + ")");
+      entry.es = std::string(row.es);
+      entry.pt = std::string(row.pt);
+      list.add(std::move(entry));
+    }
+    if (row.fr_singular.empty()) continue;
+    const std::string singularKey = lexiconKey(row.fr_singular);
+    if (singularKey == pluralKey || list.hasKeyIn("monster", singularKey)) continue;
+    const std::string_view en = row.en_singular.empty() ? row.en : row.en_singular;
+    LexiconEntry entry = makeEntry(std::string(row.fr_singular), en, {singularKey, "un " + singularKey},
+                                   "monster", "Monstre officiel (" + std::string(en) + ")");
+    entry.es = std::string(row.es_singular.empty() ? row.es : row.es_singular);
+    entry.pt = std::string(row.pt_singular.empty() ? row.pt : row.pt_singular);
+    list.add(std::move(entry));
+  }
+  return list.take();
+}
+
+}  // namespace parlavista

@@ -1,0 +1,167 @@
+// Loading the lexicon once per process from the two datasets.
+#include "parlavista/lexicon.h"
+
+#include <fstream>
+#include <iostream>
+
+#ifndef PARLAVISTA_ASSETS_DIR
+#define PARLAVISTA_ASSETS_DIR "assets"
+#endif
+
+namespace parlavista {
+
+namespace {
+
+std::string_view datasetName(DatasetSource::Which which) {
+  return which == DatasetSource::Which::Community ? kCommunityDatasetName : kOfficialDatasetName;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  in.seekg(0, std::ios::beg);
+  std::string text;
+  text.resize(static_cast<std::size_t>(size));
+  if (size > 0 && !in.read(text.data(), size)) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+FolderDatasetSource::FolderDatasetSource(std::string dir) : dir_(std::move(dir)) {}
+
+std::optional<std::string> FolderDatasetSource::read(Which which) const {
+  return readFile(dir_ + "/" + std::string(datasetName(which)));
+}
+
+std::string FolderDatasetSource::describe(Which which) const {
+  return dir_ + "/" + std::string(datasetName(which));
+}
+
+MemoryDatasetSource::MemoryDatasetSource(std::optional<std::string> community, std::optional<std::string> official)
+    : community_(std::move(community)), official_(std::move(official)) {}
+
+std::optional<std::string> MemoryDatasetSource::read(Which which) const {
+  return which == Which::Community ? community_ : official_;
+}
+
+std::string MemoryDatasetSource::describe(Which which) const {
+  return std::string(datasetName(which));
+}
+
+std::string defaultAssetsDir() { return PARLAVISTA_ASSETS_DIR; }
+
+Lexicon buildLexicon(const DatasetSource& source, const WarningSink& warn) {
+  using Which = DatasetSource::Which;
+  const Which failing[] = {Which::Official, Which::Community};
+  std::size_t stage = 0;
+  try {
+    // The official entries are read first: a malformed official dataset
+    // sends the load to the fallback whatever the state of the community one.
+    EntryList supplementary;
+    if (std::optional<std::string> official = source.read(Which::Official)) {
+      supplementary = parseDatasetEntries(*official);
+    }
+    stage = 1;
+    std::optional<std::string> community = source.read(Which::Community);
+    if (!community) {
+      // Without the community dictionary the only other source is the
+      // dictionary service, which this program does not have.
+      throw DatasetError("the file could not be read and no dictionary service is available");
+    }
+    Lexicon lexicon = mergeLexicon(parseDataset(*community), std::move(supplementary));
+    lexicon.origin = LexiconOrigin::Datasets;
+    return lexicon;
+  } catch (const std::exception& error) {
+    std::string message = std::string(kFallbackWarning) + " " + source.describe(failing[stage]) + ": " + error.what();
+    if (warn) warn(message);
+    Lexicon lexicon = builtinFallbackLexicon();
+    lexicon.warning = std::move(message);
+    return lexicon;
+  }
+}
+
+std::shared_ptr<const EntryList> PublishedEntries::get() const {
+  std::lock_guard lock(mutex_);
+  return entries_;
+}
+
+void PublishedEntries::set(std::shared_ptr<const EntryList> entries) {
+  std::lock_guard lock(mutex_);
+  entries_ = std::move(entries);
+}
+
+struct LexiconLoader::State {
+  std::shared_ptr<const DatasetSource> source;
+  WarningSink warn;
+  PublishedEntries* publish = nullptr;
+  std::once_flag once;
+  std::shared_ptr<const Lexicon> result;
+};
+
+LexiconLoader::LexiconLoader(std::shared_ptr<const DatasetSource> source, WarningSink warn, PublishedEntries* publish)
+    : state_(std::make_unique<State>()) {
+  state_->source = std::move(source);
+  state_->warn = std::move(warn);
+  state_->publish = publish;
+}
+
+LexiconLoader::~LexiconLoader() = default;
+
+std::shared_ptr<const Lexicon> LexiconLoader::load() {
+  // Callers that arrive while the load runs wait for it and share its result;
+  // the load is never repeated.
+  std::call_once(state_->once, [this] {
+    auto lexicon = std::make_shared<const Lexicon>(buildLexicon(*state_->source, state_->warn));
+    // Readers of the slot see either nothing or the whole merged list.
+    if (lexicon->origin == LexiconOrigin::Datasets && state_->publish) state_->publish->set(lexicon->entries);
+    state_->result = std::move(lexicon);
+  });
+  return state_->result;
+}
+
+PublishedEntries& publishedEntries() {
+  static PublishedEntries slot;
+  return slot;
+}
+
+namespace {
+
+struct ProcessLoad {
+  std::mutex mutex;
+  std::shared_ptr<const DatasetSource> source;
+  bool started = false;
+};
+
+ProcessLoad& processLoad() {
+  static ProcessLoad load;
+  return load;
+}
+
+}  // namespace
+
+bool setLexiconSource(std::shared_ptr<const DatasetSource> source) {
+  ProcessLoad& load = processLoad();
+  std::lock_guard lock(load.mutex);
+  if (load.started) return false;
+  load.source = std::move(source);
+  return true;
+}
+
+std::shared_ptr<const Lexicon> loadLexicon() {
+  static LexiconLoader loader = [] {
+    ProcessLoad& load = processLoad();
+    std::lock_guard lock(load.mutex);
+    load.started = true;
+    std::shared_ptr<const DatasetSource> source = load.source;
+    if (!source) source = std::make_shared<FolderDatasetSource>(defaultAssetsDir());
+    return LexiconLoader(std::move(source), [](const std::string& message) { std::cerr << message << '\n'; },
+                         &publishedEntries());
+  }();
+  return loader.load();
+}
+
+}  // namespace parlavista

@@ -1,0 +1,148 @@
+// Lexicon search over a prepared, lower-cased copy of the searchable fields.
+#include "parlavista/lexicon_search.h"
+#include "parlavista/categories.h"
+#include "parlavista/text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string.h>
+#include <unordered_map>
+
+namespace parlavista {
+
+namespace {
+
+void appendLower(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out += toLowerJs(text);
+      return;
+    }
+  }
+  const std::size_t start = out.size();
+  out.append(text);
+  for (std::size_t i = start; i < out.size(); ++i) {
+    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+  }
+}
+
+// The fields a query is matched against, in no particular order.
+template <typename Fn>
+void forEachSearchedField(const LexiconEntry& entry, Fn&& fn) {
+  fn(std::string_view(entry.fr));
+  fn(std::string_view(entry.en));
+  if (entry.es) fn(std::string_view(*entry.es));
+  if (entry.pt) fn(std::string_view(*entry.pt));
+  for (const std::string& alias : entry.aliases()) fn(std::string_view(alias));
+  fn(std::string_view(entry.note));
+}
+
+}  // namespace
+
+LexiconSearchIndex::LexiconSearchIndex(std::shared_ptr<const EntryList> entries) : entries_(std::move(entries)) {
+  if (!entries_) entries_ = std::make_shared<const EntryList>();
+  const EntryList& list = *entries_;
+
+  counts_.reserve(CategoryTable.size());
+  std::unordered_map<std::string_view, std::uint16_t> categoryIndex;
+  for (const Category& category : CategoryTable) {
+    categoryIndex.emplace(category.id, static_cast<std::uint16_t>(counts_.size()));
+    counts_.push_back({std::string(category.id), 0});
+  }
+
+  offsets_.reserve(list.size() + 1);
+  categoryOf_.reserve(list.size());
+  text_.reserve(list.size() * 160);
+  std::string lowered;
+  for (const LexiconEntry& entry : list) {
+    auto [slot, added] = categoryIndex.emplace(entry.category, static_cast<std::uint16_t>(counts_.size()));
+    if (added) {
+      if (counts_.size() == UINT16_MAX) throw std::length_error("too many lexicon categories");
+      counts_.push_back({entry.category, 0});
+    }
+    ++counts_[slot->second].count;
+    categoryOf_.push_back(slot->second);
+
+    offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
+    const std::size_t entryStart = text_.size();
+    forEachSearchedField(entry, [&](std::string_view field) {
+      if (field.empty()) return;
+      lowered.clear();
+      appendLower(lowered, field);
+      if (lowered.find('\0') != std::string::npos) hasNul_ = true;
+      // A field equal to one already stored for this entry adds no match.
+      std::string_view stored(text_.data() + entryStart, text_.size() - entryStart);
+      if (stored.size() >= lowered.size()) {
+        std::size_t pos = 0;
+        while (pos < stored.size()) {
+          const std::size_t end = stored.find('\0', pos);
+          if (stored.substr(pos, end - pos) == lowered) return;
+          pos = end + 1;
+        }
+      }
+      text_ += lowered;
+      text_ += '\0';
+    });
+    if (text_.size() > UINT32_MAX) throw std::length_error("lexicon too large to search");
+  }
+  offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
+LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::string_view category,
+                                               std::size_t limit) const {
+  const std::string q = toLowerJs(trimJs(query));
+  const bool anyCategory = category == "all";
+  std::size_t wanted = counts_.size();
+  if (!anyCategory) {
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+      if (counts_[i].id == category) wanted = i;
+    }
+    // A category no entry has: nothing passes.
+  }
+  const std::size_t n = entries_->size();
+  LexiconSearchResult result;
+  auto accept = [&](std::size_t i) {
+    if (!anyCategory && categoryOf_[i] != wanted) return;
+    ++result.total;
+    if (result.shown.size() < limit) result.shown.push_back(i);
+  };
+
+  if (q.empty()) {
+    for (std::size_t i = 0; i < n; ++i) accept(i);
+    return result;
+  }
+
+  if (hasNul_ || q.find('\0') != std::string::npos) {
+    // A NUL byte would blur the field separators: match field by field.
+    std::string lowered;
+    for (std::size_t i = 0; i < n; ++i) {
+      bool found = false;
+      forEachSearchedField((*entries_)[i], [&](std::string_view field) {
+        if (found || field.empty()) return;
+        lowered.clear();
+        appendLower(lowered, field);
+        found = lowered.find(q) != std::string::npos;
+      });
+      if (found) accept(i);
+    }
+    return result;
+  }
+
+  // One scan over all fields: after a hit, skip to the next entry.
+  const char* const base = text_.data();
+  std::size_t pos = 0;
+  const std::size_t end = text_.size();
+  while (pos < end) {
+    const void* hit = memmem(base + pos, end - pos, q.data(), q.size());
+    if (!hit) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+    const auto next = std::upper_bound(offsets_.begin(), offsets_.end(), static_cast<std::uint32_t>(at));
+    const std::size_t i = static_cast<std::size_t>(next - offsets_.begin()) - 1;
+    accept(i);
+    pos = offsets_[i + 1];
+  }
+  return result;
+}
+
+}  // namespace parlavista

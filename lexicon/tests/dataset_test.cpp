@@ -1,0 +1,110 @@
+// Reading datasets: member order, optional and extra members, malformed text.
+#include "parlavista/lexicon.h"
+
+#include <gtest/gtest.h>
+
+namespace parlavista {
+namespace {
+
+TEST(Dataset, ReadsEveryFieldInAnyOrderAndKeepsExtras) {
+  const Dataset dataset = parseDataset(R"({
+    "entries": [
+      {"note": "", "category": "monster", "context_sensitive": true, "aliases_fr": ["br", "dj br"],
+       "pt": "Papatudo Real", "es": "Jalató Real", "en": "Royal Gobball", "fr": "Bouftou Royal",
+       "rarity": {"level": 3, "tags": ["a", "b"]}, "aliases_en": []},
+      {"fr": "pa", "en": "AP", "aliases_fr": [], "category": "combat", "context_sensitive": false,
+       "status": "editorial_to_review", "note": "n", "origin": "o", "source_url": "",
+       "source_kind": "initial_draft", "evidence": "legacy_editorial_unverified"},
+      {"fr": "Traque", "en": "Tracking", "es": "", "category": "spells_and_classes", "note": "x",
+       "context_sensitive": true, "status": "obsolete_confirmed"}
+    ],
+    "meta": {"as_of": "2026-11-08"},
+    "updated_at": "2026-11-09T13:28:48.366Z"
+  })");
+  ASSERT_EQ(dataset.entries.size(), 3u);
+  const LexiconEntry& boss = dataset.entries[0];
+  EXPECT_EQ(boss.fr, "Bouftou Royal");
+  EXPECT_EQ(boss.es, "Jalató Real");
+  EXPECT_EQ(boss.pt, "Papatudo Real");
+  EXPECT_EQ(boss.aliases_fr, (std::vector<std::string>{"br", "dj br"}));
+  EXPECT_TRUE(boss.context_sensitive);
+  EXPECT_EQ(boss.aliases_en, std::vector<std::string>{});  // present and empty
+  ASSERT_EQ(boss.extra.size(), 1u);
+  EXPECT_EQ(boss.extra[0].name, "rarity");
+  EXPECT_EQ(boss.extra[0].json, R"({"level":3,"tags":["a","b"]})");
+
+  const LexiconEntry& community = dataset.entries[1];
+  EXPECT_FALSE(community.es.has_value());
+  EXPECT_FALSE(community.aliases_en.has_value());
+  EXPECT_EQ(community.source_url, "");  // present and empty
+  EXPECT_EQ(community.evidence, "legacy_editorial_unverified");
+
+  const LexiconEntry& obsolete = dataset.entries[2];
+  EXPECT_EQ(obsolete.es, "");  // present and empty, not absent
+  EXPECT_FALSE(obsolete.pt.has_value());
+  EXPECT_FALSE(obsolete.aliases_fr.has_value());
+  EXPECT_TRUE(obsolete.aliases().empty());
+  EXPECT_EQ(obsolete.status, "obsolete_confirmed");
+  EXPECT_FALSE(obsolete.origin.has_value());
+
+  ASSERT_EQ(dataset.members.size(), 2u);
+  EXPECT_EQ(dataset.members[0].name, "meta");
+  EXPECT_EQ(dataset.members[0].json, R"({"as_of":"2026-11-08"})");
+  EXPECT_EQ(dataset.members[1].name, "updated_at");
+}
+
+TEST(Dataset, UnexpectedValueTypesAreKeptNotRead) {
+  const EntryList entries = parseDatasetEntries(
+      R"({"entries": [{"fr": "Tofu", "en": "Tofu", "es": null, "aliases_fr": ["tof", 3],
+                       "context_sensitive": "yes", "category": "monster", "note": ""}]})");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_FALSE(entries[0].es.has_value());
+  EXPECT_FALSE(entries[0].aliases_fr.has_value());
+  EXPECT_FALSE(entries[0].context_sensitive);
+  ASSERT_EQ(entries[0].extra.size(), 3u);
+  EXPECT_EQ(entries[0].extra[0].name, "es");
+  EXPECT_EQ(entries[0].extra[0].json, "null");
+  EXPECT_EQ(entries[0].extra[1].json, R"(["tof",3])");
+}
+
+TEST(Dataset, WithoutEntriesIsAnEmptyList) {
+  const Dataset dataset = parseDataset(R"({"meta": {}, "total_entries": 3})");
+  EXPECT_TRUE(dataset.entries.empty());
+  EXPECT_EQ(dataset.members.size(), 2u);
+  EXPECT_TRUE(parseDatasetEntries("{}").empty());
+}
+
+TEST(Dataset, MalformedTextIsAnError) {
+  const char* cases[] = {
+      "",
+      "{",
+      R"({"entries": [ {"fr": "a"} ] } trailing)",
+      R"({"entries": [ {"fr": "a",} ]})",
+      "[1, 2]",
+      R"("entries")",
+      R"({"entries": {"fr": "a"}})",
+      R"({"entries": [1]})",
+      R"({"entries": [{"fr": "a"}, "b"]})",
+      "{\"entries\": [{\"fr\": \"\xC3\"}]}",  // invalid UTF-8
+      "<!doctype html><html></html>",
+  };
+  for (const char* text : cases) {
+    EXPECT_THROW(parseDataset(text), DatasetError) << text;
+    EXPECT_THROW(parseDatasetEntries(text), DatasetError) << text;
+  }
+}
+
+TEST(Dataset, RenderingFallsBackToEnglish) {
+  LexiconEntry entry;
+  entry.fr = "Base";
+  entry.en = "Base (en)";
+  entry.es = "";
+  EXPECT_EQ(renderingIn(entry, "es"), "Base (en)");
+  EXPECT_EQ(renderingIn(entry, "pt"), "Base (en)");
+  EXPECT_EQ(renderingIn(entry, "en"), "Base (en)");
+  entry.pt = "Base (pt)";
+  EXPECT_EQ(renderingIn(entry, "pt"), "Base (pt)");
+}
+
+}  // namespace
+}  // namespace parlavista

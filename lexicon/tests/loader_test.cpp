@@ -1,0 +1,143 @@
+// Loading from a dataset folder: the normal path, each fallback, and one load
+// shared by concurrent callers.
+#include "parlavista/lexicon.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace parlavista {
+namespace {
+
+std::string fixture(std::string_view name) { return std::string(LEXICON_FIXTURES) + "/" + std::string(name); }
+
+struct LoadCase {
+  const char* folder;
+  LexiconOrigin origin;
+  std::size_t entries;
+  const char* warningMentions;  // nullptr: no warning
+  bool published;
+};
+
+class LoaderPaths : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoaderPaths, EndsAsExpected) {
+  const LoadCase& c = GetParam();
+  std::vector<std::string> warnings;
+  PublishedEntries slot;
+  LexiconLoader loader(std::make_shared<FolderDatasetSource>(fixture(c.folder)),
+                       [&](const std::string& message) { warnings.push_back(message); }, &slot);
+  const std::shared_ptr<const Lexicon> lexicon = loader.load();
+  ASSERT_NE(lexicon, nullptr);
+  EXPECT_EQ(lexicon->origin, c.origin);
+  EXPECT_EQ(lexicon->entries->size(), c.entries);
+  if (c.warningMentions) {
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind(std::string(kFallbackWarning) + " ", 0), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find(c.warningMentions), std::string::npos) << warnings[0];
+    EXPECT_EQ(lexicon->warning, warnings[0]);
+    ASSERT_EQ(lexicon->members.size(), 1u);
+    EXPECT_EQ(lexicon->members[0].name, "metadata");
+  } else {
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_FALSE(lexicon->warning.has_value());
+  }
+  if (c.published) {
+    EXPECT_EQ(slot.get(), lexicon->entries);
+  } else {
+    EXPECT_EQ(slot.get(), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lexicon, LoaderPaths,
+    ::testing::Values(
+        // community 2 + built-in 255 ("pierre d'âme" and "Koalak" absorbed)
+        // + official 1 ("Bouftou Royal" absorbed)
+        LoadCase{"full", LexiconOrigin::Datasets, 258, nullptr, true},
+        LoadCase{"no-official", LexiconOrigin::Datasets, 257, nullptr, true},
+        LoadCase{"no-community", LexiconOrigin::BuiltinFallback, 257, "community-dictionary.json", false},
+        LoadCase{"bad-community", LexiconOrigin::BuiltinFallback, 257, "community-dictionary.json", false},
+        LoadCase{"bad-official", LexiconOrigin::BuiltinFallback, 257, "dofus_official_encyclopedia.json", false},
+        LoadCase{"none", LexiconOrigin::BuiltinFallback, 257, "community-dictionary.json", false},
+        LoadCase{"does-not-exist", LexiconOrigin::BuiltinFallback, 257, "community-dictionary.json", false}),
+    [](const auto& info) {
+      std::string name = info.param.folder;
+      for (char& c : name) if (c == '-') c = '_';
+      return name;
+    });
+
+TEST(Loader, FullLoadKeepsCommunityMembersAndMergeOrder) {
+  LexiconLoader loader(std::make_shared<FolderDatasetSource>(fixture("full")), nullptr, nullptr);
+  const auto lexicon = loader.load();
+  const EntryList& entries = *lexicon->entries;
+  EXPECT_EQ(entries[0].fr, "pa");
+  EXPECT_EQ(entries[2].fr, "avis de recherche");
+  EXPECT_EQ(entries.back().fr, "Coiffe du Bouftou");
+  EXPECT_EQ(lexicon->composition.primary, 2u);
+  EXPECT_EQ(lexicon->composition.builtin, 255u);
+  EXPECT_EQ(lexicon->composition.supplementary, 1u);
+  ASSERT_EQ(lexicon->members.size(), 2u);
+  EXPECT_EQ(lexicon->members[0].name, "meta");
+  EXPECT_EQ(lexicon->members[1].name, "alias_conflicts");
+}
+
+TEST(Loader, ReadsTextsHandedOverInMemory) {
+  const auto source = std::make_shared<MemoryDatasetSource>(
+      R"({"entries": [{"fr": "gg", "en": "good game", "aliases_fr": []}]})", std::nullopt);
+  LexiconLoader loader(source, nullptr, nullptr);
+  const auto lexicon = loader.load();
+  EXPECT_EQ(lexicon->origin, LexiconOrigin::Datasets);
+  EXPECT_EQ(lexicon->entries->size(), 257u);
+}
+
+// Counts reads and makes the load slow enough for callers to pile up.
+class SlowCountingSource : public DatasetSource {
+ public:
+  std::optional<std::string> read(Which which) const override {
+    ++reads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (which == Which::Community) return std::string(R"({"entries": []})");
+    return std::nullopt;
+  }
+  std::string describe(Which) const override { return "slow"; }
+  mutable std::atomic<int> reads{0};
+};
+
+TEST(Loader, ConcurrentCallersShareOneLoad) {
+  const auto source = std::make_shared<SlowCountingSource>();
+  PublishedEntries slot;
+  LexiconLoader loader(source, nullptr, &slot);
+  std::vector<std::shared_ptr<const Lexicon>> results(8);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    threads.emplace_back([&, i] { results[i] = loader.load(); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(source->reads.load(), 2);  // one read per dataset
+  for (const auto& result : results) EXPECT_EQ(result, results[0]);
+  EXPECT_EQ(results[0]->entries->size(), 256u);
+  EXPECT_EQ(slot.get(), results[0]->entries);
+  EXPECT_EQ(loader.load(), results[0]);
+  EXPECT_EQ(source->reads.load(), 2);
+}
+
+}  // namespace
+}  // namespace parlavista
+
+namespace parlavista {
+namespace {
+
+TEST(ProcessLexicon, LoadsOnceFromTheChosenSourceAndPublishes) {
+  ASSERT_TRUE(setLexiconSource(std::make_shared<FolderDatasetSource>(fixture("full"))));
+  const auto lexicon = loadLexicon();
+  EXPECT_EQ(lexicon->entries->size(), 258u);
+  EXPECT_EQ(publishedEntries().get(), lexicon->entries);
+  EXPECT_FALSE(setLexiconSource(std::make_shared<FolderDatasetSource>(fixture("none"))));
+  EXPECT_EQ(loadLexicon(), lexicon);
+}
+
+}  // namespace
+}  // namespace parlavista

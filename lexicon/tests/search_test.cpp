@@ -1,0 +1,122 @@
+// Lexicon search: query handling, searched fields, order, limit and counts.
+#include "parlavista/categories.h"
+#include "parlavista/lexicon_search.h"
+
+#include <gtest/gtest.h>
+
+namespace parlavista {
+namespace {
+
+std::shared_ptr<const EntryList> sampleEntries() {
+  return std::make_shared<const EntryList>(parseDatasetEntries(R"({"entries": [
+    {"fr": "Bouftou royal", "en": "Royal Gobball", "es": "Jalató Real", "aliases_fr": ["br", "dj br"],
+     "category": "monster", "note": "Boss de donjon"},
+    {"fr": "L'Éternel", "en": "The Eternal", "aliases_fr": ["eternel"], "category": "bounties_and_hunting",
+     "note": "Xelorium Wanted"},
+    {"fr": "Élevage", "en": "Breeding", "category": "breeding_and_mounts", "note": ""},
+    {"fr": "pa", "en": "AP", "aliases_fr": [], "category": "combat", "note": "Use only in combat",
+     "origin": "searchable? no", "aliases_en": ["action points"]},
+    {"fr": "Brakmar", "en": "Brakmar", "aliases_fr": [], "category": "zone", "note": ""},
+    {"fr": "Truc", "en": "Thing", "aliases_fr": [], "category": "custom_category", "note": "ÉNORME"}
+  ]})"));
+}
+
+std::vector<std::string> frOf(const LexiconSearchIndex& index, const LexiconSearchResult& result) {
+  std::vector<std::string> out;
+  for (std::size_t i : result.shown) out.push_back(index.entries()[i].fr);
+  return out;
+}
+
+TEST(Search, MatchesLowerCasedFieldsInLexiconOrder) {
+  const LexiconSearchIndex index(sampleEntries());
+  const struct {
+    std::string query;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"br", {"Bouftou royal", "Élevage", "Brakmar"}},         // alias, English form, French form
+      {"  BR  ", {"Bouftou royal", "Élevage", "Brakmar"}},     // trimmed and lower-cased
+      {"jalató", {"Bouftou royal"}},                           // Spanish form
+      {"jalato", {}},                                          // no accent folding
+      {"éternel", {"L'Éternel"}},                              // accented capital lower-cased
+      {"ÉLEVAGE", {"Élevage"}},
+      {"wanted", {"L'Éternel"}},                               // note
+      {"énorme", {"Truc"}},                                    // note lower-cased
+      {"action points", {}},                                   // English aliases are not searched
+      {"searchable", {}},                                      // provenance is not searched
+      {"monster", {}},                                         // nor the category
+      {"royal\xC2\xA0", {"Bouftou royal"}},                  // no-break space trimmed
+      {"l'é", {"L'Éternel"}},
+      {std::string("r\0b", 3), {}},
+  };
+  for (const auto& c : cases) {
+    const LexiconSearchResult result = index.search(c.query);
+    EXPECT_EQ(frOf(index, result), c.expected) << c.query;
+    EXPECT_EQ(result.total, c.expected.size()) << c.query;
+  }
+}
+
+TEST(Search, EmptyOrBlankQueryListsEverythingInTheCategory) {
+  const LexiconSearchIndex index(sampleEntries());
+  EXPECT_EQ(index.search("").total, 6u);
+  EXPECT_EQ(index.search(" \t\u3000").total, 6u);
+  EXPECT_EQ(frOf(index, index.search("", "zone")), std::vector<std::string>{"Brakmar"});
+  EXPECT_EQ(index.search("", "quests").total, 0u);
+  EXPECT_EQ(index.search("", "custom_category").total, 1u);
+  EXPECT_EQ(frOf(index, index.search("br", "monster")), std::vector<std::string>{"Bouftou royal"});
+  EXPECT_EQ(index.search("br", "Monster").total, 0u);
+}
+
+TEST(Search, ShowsTheFirstMatchesAndCountsThemAll) {
+  EntryList many;
+  for (int i = 0; i < 400; ++i) {
+    LexiconEntry entry;
+    entry.fr = "Tofu " + std::to_string(i);
+    entry.en = i % 2 ? "Tofu" : "Other";
+    entry.category = "monster";
+    many.push_back(entry);
+  }
+  const LexiconSearchIndex index(std::make_shared<const EntryList>(std::move(many)));
+  const LexiconSearchResult result = index.search("tofu");
+  EXPECT_EQ(result.total, 400u);
+  ASSERT_EQ(result.shown.size(), 150u);
+  for (std::size_t i = 0; i < 150; ++i) EXPECT_EQ(result.shown[i], i);
+  EXPECT_EQ(index.search("tofu 39").total, 11u);  // "Tofu 39" and "Tofu 390".."Tofu 399"
+  EXPECT_EQ(index.search("tofu", "all", 5).shown.size(), 5u);
+}
+
+TEST(Search, CategoryCountsCoverTheWholeListInTableOrder) {
+  const LexiconSearchIndex index(sampleEntries());
+  const auto& counts = index.categoryCounts();
+  ASSERT_EQ(counts.size(), CategoryTable.size() + 1);
+  for (std::size_t i = 0; i < CategoryTable.size(); ++i) EXPECT_EQ(counts[i].id, CategoryTable[i].id);
+  auto countOf = [&](std::string_view id) {
+    for (const auto& c : counts) {
+      if (c.id == id) return c.count;
+    }
+    return std::size_t(99);
+  };
+  EXPECT_EQ(countOf("monster"), 1u);
+  EXPECT_EQ(countOf("zone"), 1u);
+  EXPECT_EQ(countOf("quests"), 0u);
+  EXPECT_EQ(counts.back().id, "custom_category");
+  EXPECT_EQ(counts.back().count, 1u);
+}
+
+TEST(Search, EmptyListFindsNothing) {
+  const LexiconSearchIndex index(std::make_shared<const EntryList>());
+  EXPECT_EQ(index.search("").total, 0u);
+  EXPECT_EQ(index.search("br").total, 0u);
+  EXPECT_EQ(index.categoryCounts().size(), CategoryTable.size());
+}
+
+TEST(Search, FindsTheBuiltinBossThroughItsMergedAlias) {
+  const Lexicon lexicon = mergeLexicon(Dataset{}, parseDatasetEntries(R"({"entries": [
+    {"fr": "Bouftou Royal", "en": "Royal Gobball", "aliases_fr": ["br", "dj br"], "category": "monster", "note": ""}]})"));
+  const LexiconSearchIndex index(lexicon.entries);
+  const LexiconSearchResult result = index.search("dj br");
+  ASSERT_EQ(result.total, 1u);
+  EXPECT_EQ(index.entries()[result.shown[0]].fr, "Bouftou royal");
+}
+
+}  // namespace
+}  // namespace parlavista
