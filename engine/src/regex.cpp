@@ -206,9 +206,9 @@ const CaseFolding& caseFolding() {
 void closeUnderCase(UnitSet& set) {
   const CaseFolding& f = caseFolding();
   UnitSet extra;
-  for (char16_t c : f.foldable) {
-    if (set.contains(c)) {
-      for (char16_t v : f.variants.at(c)) extra.add(v);
+  for (const Range& r : set.ranges()) {
+    for (auto it = std::lower_bound(f.foldable.begin(), f.foldable.end(), r.lo); it != f.foldable.end() && *it <= r.hi; ++it) {
+      for (char16_t v : f.variants.at(*it)) extra.add(v);
     }
   }
   set.add(extra);
