@@ -1,0 +1,291 @@
+"""Shape of the two shipped lexicon datasets, and the rules of their builders."""
+
+import copy
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tooling import ASSETS_DIR, TOOLS_DIR, load_tool  # noqa: E402
+
+validate = load_tool("validate-datasets")
+encyclopedia = load_tool("build-encyclopedia")
+community = load_tool("build-community-dictionary")
+
+COMMUNITY_PATH = os.path.join(ASSETS_DIR, "community-dictionary.json")
+OFFICIAL_PATH = os.path.join(ASSETS_DIR, "dofus_official_encyclopedia.json")
+
+
+def read(path):
+    with open(path, encoding="utf-8") as handle:
+        return handle.read()
+
+
+class ShippedDatasets(unittest.TestCase):
+    def test_community_dictionary_is_well_formed(self):
+        data, problems = validate.validate_file(COMMUNITY_PATH, validate.check_community)
+        self.assertEqual(problems, [])
+        self.assertGreaterEqual(len(data["entries"]), 400)
+
+    def test_official_encyclopedia_is_well_formed(self):
+        data, problems = validate.validate_file(OFFICIAL_PATH, validate.check_official)
+        self.assertEqual(problems, [])
+        self.assertEqual(data["total_entries"], len(data["entries"]))
+
+    def test_community_dictionary_matches_its_table(self):
+        # The asset is generated from the table in build-community-dictionary;
+        # an edit of one without the other is caught here.
+        self.assertEqual(community.render(community.build()), read(COMMUNITY_PATH))
+
+    def test_community_provenance_is_editorial(self):
+        data = json.loads(read(COMMUNITY_PATH))
+        for entry in data["entries"]:
+            self.assertEqual((entry["origin"], entry["status"], entry["source_url"]),
+                             ("Parlavista editorial", "editorial_to_review", ""), entry["fr"])
+
+    def test_core_abbreviations_render_as_the_engine_does(self):
+        # Same abbreviations, same meaning as the chat normalizers and the
+        # phrase table: a change on one side must be made on the other.
+        data = json.loads(read(COMMUNITY_PATH))
+        forms = {}
+        for entry in data["entries"]:
+            for form in [entry["fr"]] + entry["aliases_fr"]:
+                forms.setdefault(form.lower(), entry)
+        expected = {
+            "pa": "AP", "pm": "MP", "po": "range", "ldv": "line of sight", "cac": "melee",
+            "tacle": "lock", "fuite": "dodge", "retrait pm": "MP reduction",
+            "exo pa": "AP exo", "over vita": "vitality overmage", "forgemagie": "smithmagic",
+            "jet parfait": "clean roll", "puits pa": "AP sink", "havre-sac": "haven bag",
+            "percepteur": "perceptor", "mule": "alt", "passeur": "carry",
+            "trousseau de clefs": "keyring", "mp moi": "DM me", "prix ferme": "firm price",
+            "tkt": "don't worry", "mdr": "lol", "dsl": "sorry", "slt": "hi", "kolizéum": "Kolossium",
+        }
+        for form, en in expected.items():
+            self.assertIn(form, forms)
+            self.assertEqual(forms[form]["en"], en, form)
+        for short in ("pa", "pm", "po", "cac", "mp", "glace", "mule", "os"):
+            self.assertTrue(forms[short]["context_sensitive"], short)
+
+
+class ValidatorCatchesFaults(unittest.TestCase):
+    """Each broken variant of a valid dataset must be reported."""
+
+    def setUp(self):
+        self.community = json.loads(read(COMMUNITY_PATH))
+        self.official = json.loads(read(OFFICIAL_PATH))
+
+    def reorder(self, entry, first, second):
+        keys = list(entry.keys())
+        i, j = keys.index(first), keys.index(second)
+        keys[i], keys[j] = keys[j], keys[i]
+        return {k: entry[k] for k in keys}
+
+    def test_broken_community_variants(self):
+        def set_member(member, value):
+            def change(d):
+                d["entries"][3][member] = value
+            return change
+
+        def duplicate_fr(d):
+            d["entries"][5]["fr"] = d["entries"][4]["fr"].upper()
+
+        def swap_members(d):
+            d["entries"][0] = self.reorder(d["entries"][0], "note", "status")
+
+        def drop_member(d):
+            del d["entries"][1]["evidence"]
+
+        def bad_conflict(d):
+            d["alias_conflicts"][0]["candidate_translations"][0]["entries"] = ["no such entry"]
+
+        def drop_top(d):
+            del d["alias_conflicts"]
+
+        cases = {
+            "empty en": set_member("en", ""),
+            "blank fr": set_member("fr", "  "),
+            "unknown category": set_member("category", "Monster"),
+            "aliases not a list": set_member("aliases_fr", "pa"),
+            "too many aliases": set_member("aliases_fr", [str(n) for n in range(8)]),
+            "non-boolean flag": set_member("context_sensitive", "true"),
+            "unknown status": set_member("status", "draft"),
+            "duplicate fr": duplicate_fr,
+            "member order": swap_members,
+            "missing member": drop_member,
+            "conflict names unknown entry": bad_conflict,
+            "missing alias_conflicts": drop_top,
+        }
+        for name, change in cases.items():
+            with self.subTest(name):
+                data = copy.deepcopy(self.community)
+                change(data)
+                self.assertNotEqual(validate.check_community(data), [])
+
+    def test_broken_official_variants(self):
+        def set_member(member, value):
+            def change(d):
+                d["entries"][7][member] = value
+            return change
+
+        def duplicate(d):
+            d["entries"].append(copy.deepcopy(d["entries"][10]))
+
+        def swap(d):
+            d["entries"][2] = self.reorder(d["entries"][2], "fr", "en")
+
+        def extra(d):
+            d["entries"][2]["origin"] = "somewhere"
+
+        def bad_date(d):
+            d["updated_at"] = "yesterday"
+
+        cases = {
+            "empty fr": set_member("fr", ""),
+            "unknown category": set_member("category", "boss"),
+            "empty pt": set_member("pt", ""),
+            "exact duplicate": duplicate,
+            "member order": swap,
+            "unexpected member": extra,
+            "bad updated_at": bad_date,
+        }
+        for name, change in cases.items():
+            with self.subTest(name):
+                data = copy.deepcopy(self.official)
+                change(data)
+                self.assertNotEqual(validate.check_official(data), [])
+
+    def test_repeated_member_name_and_bad_json(self):
+        for text in ('{"meta": {}, "meta": {}}', '{"entries": [', '[]'):
+            with self.subTest(text):
+                data, problems = validate.parse(text)
+                self.assertIsNone(data)
+                self.assertNotEqual(problems, [])
+
+
+EQUIPMENT_HEADER = "source\tid\tcategory\ttype\tfr\ten\tes\tpt\n"
+MONSTER_HEADER = "kind\tid\tfr\ten\tes\n"
+CHARACTERISTIC_HEADER = "key\tfr\ten\tes\tpt\n"
+
+
+class EncyclopediaRules(unittest.TestCase):
+    """The converter's rules on a small source folder."""
+
+    def write_sources(self, folder, equipment, monsters, characteristics):
+        for name, header, rows in (
+                (encyclopedia.EQUIPMENT_FILE, EQUIPMENT_HEADER, equipment),
+                (encyclopedia.MONSTER_FILE, MONSTER_HEADER, monsters),
+                (encyclopedia.CHARACTERISTIC_FILE, CHARACTERISTIC_HEADER, characteristics)):
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as handle:
+                handle.write(header + "".join("\t".join(r) + "\n" for r in rows))
+
+    def build(self, equipment, monsters, characteristics):
+        with tempfile.TemporaryDirectory() as folder:
+            self.write_sources(folder, equipment, monsters, characteristics)
+            return encyclopedia.build(folder, "2026-01-01T00:00:00.000Z")
+
+    EQUIPMENT = [
+        ("db", "1", "equipment", "Hat", "Citwouille", "Pumpkwin", "Calawaza", "Abóbowa"),
+        ("db", "2", "equipment", "Sword", "Patte d'Ecaflip", "Ecaflip Paw", "Pata", "Pata"),
+        ("db", "3", "equipment", "Sword", "Patte d'Ecaflip", "Ecaflip Paw", "Pata", "Pata"),
+        ("db", "4", "equipment", "set", "Panoplie du Chalœil", "Catseye Set", "Set", "Conjunto"),
+        ("db", "5", "breeding_and_mounts", "Pet", "Vampire", "Vampire", "Vampiro", "Vampiro"),
+    ]
+    MONSTERS = [
+        ("monster", "9", "Citwouille", "Pumpkwin", "Calawaza"),
+        ("boss", "8", "Écumouth", "Dreggon Mouth", "Boca"),
+        ("zone", "7", "Astrub", "Astrub", "Astrub"),
+    ]
+    CHARACTERISTICS = [
+        ("AP", "PA", "AP", "PA", "PA"),
+        ("CONDITIONS.AND", "et", "and", "y", "E"),
+        ("CONDITIONS.OR", "ou", "or", "o", "Ou"),
+        ("RANGE", "Portée", "Range", "Alcance", "Alcance "),
+    ]
+
+    def test_rules(self):
+        data = self.build(self.EQUIPMENT, self.MONSTERS, self.CHARACTERISTICS)
+        entries = data["entries"]
+        by_note = [(e["fr"], e["note"]) for e in entries]
+        # Order of kinds: boss, monster, zone, characteristic, set, equipment, pet;
+        # the monster Citwouille comes before the hat of the same name.
+        self.assertEqual([fr for fr, _ in by_note], [
+            "Écumouth", "Citwouille", "Astrub", "PA", "Portée",
+            "Panoplie du Chalœil", "Citwouille", "Patte d'Ecaflip", "Vampire"])
+        frs = [e["fr"] for e in entries]
+        self.assertNotIn("et", frs)  # condition labels are skipped
+        self.assertEqual(frs.count("Patte d'Ecaflip"), 1)  # exact duplicate dropped
+        self.assertEqual(data["meta"]["exact_duplicates_dropped"], 1)
+        self.assertEqual(data["total_entries"], len(entries))
+        self.assertEqual(data["updated_at"], "2026-01-01T00:00:00.000Z")
+
+        entry = {(e["fr"], e["category"]): e for e in entries}
+        monster = entry[("Citwouille", "monster")]
+        self.assertNotIn("pt", monster)  # monsters have no Portuguese
+        self.assertEqual(entry[("Citwouille", "equipment")]["pt"], "Abóbowa")
+        self.assertEqual(entry[("Écumouth", "monster")]["aliases_fr"], ["ecumouth"])
+        self.assertEqual(entry[("Panoplie du Chalœil", "equipment")]["aliases_fr"],
+                         ["panoplie du chaloeil"])
+        self.assertEqual(entry[("Astrub", "zones_and_locations")]["aliases_fr"], [])
+        self.assertEqual(entry[("Portée", "characteristics")]["pt"], "Alcance")  # trimmed
+        self.assertEqual(entry[("Écumouth", "monster")]["note"], "Boss de donjon (Dungeon Boss)")
+        self.assertEqual(entry[("Vampire", "breeding_and_mounts")]["category"], "breeding_and_mounts")
+
+        sensitive = {e["fr"]: e["context_sensitive"] for e in entries}
+        self.assertTrue(sensitive["PA"])        # very short
+        self.assertTrue(sensitive["Portée"])    # ordinary word
+        self.assertTrue(sensitive["Vampire"])   # ordinary word
+        self.assertFalse(sensitive["Écumouth"])
+        self.assertFalse(sensitive["Panoplie du Chalœil"])
+
+    def test_output_does_not_depend_on_row_order(self):
+        forward = self.build(self.EQUIPMENT, self.MONSTERS, self.CHARACTERISTICS)
+        backward = self.build(self.EQUIPMENT[::-1], self.MONSTERS[::-1], self.CHARACTERISTICS[::-1])
+        self.assertEqual(encyclopedia.render(forward), encyclopedia.render(backward))
+
+    def test_unknown_kind_is_refused(self):
+        rows = self.EQUIPMENT + [("db", "6", "equipment", "Gloves", "Gant", "Glove", "Guante", "Luva")]
+        with self.assertRaises(SystemExit):
+            self.build(rows, self.MONSTERS, self.CHARACTERISTICS)
+
+    def test_missing_source_folder_is_an_error(self):
+        result = subprocess.run(
+            [sys.executable, os.path.join(TOOLS_DIR, "build-encyclopedia"),
+             "--sources", "/nonexistent/lexicon-sources", "--output", "-"],
+            capture_output=True, text=True)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("source folder not found", result.stderr)
+
+
+class CommunityTableRules(unittest.TestCase):
+    def test_table_errors_are_reported(self):
+        cases = {
+            "unknown category": "@ monsters community x\nfoo | bar |  | note\n",
+            "missing field": "@ chat community x\nfoo | bar | note\n",
+            "duplicate fr": "@ chat community x\nfoo | a |  | n\nFOO | b |  | n\n",
+            "row before header": "foo | bar |  | note\n",
+        }
+        for name, table in cases.items():
+            with self.subTest(name):
+                with self.assertRaises(community.TableError):
+                    community.parse_table(table)
+
+    def test_conflicts_list_forms_with_different_renderings(self):
+        entries = community.parse_table(
+            "@ chat community x\n"
+            "~coucou | hi | cc;kikou | n\n"
+            "coup critique | critical hit | cc;crit | n\n"
+            "salut | hi | kikou | n\n")
+        conflicts = community.alias_conflicts(entries)
+        self.assertEqual([c["surface_form"] for c in conflicts], ["cc"])  # kikou: same rendering
+        self.assertEqual(conflicts[0]["candidate_translations"],
+                         [{"en": "hi", "entries": ["coucou"]},
+                          {"en": "critical hit", "entries": ["coup critique"]}])
+        self.assertTrue(entries[0]["context_sensitive"])
+        self.assertEqual(entries[0]["fr"], "coucou")
+
+
+if __name__ == "__main__":
+    unittest.main()
