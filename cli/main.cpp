@@ -5,6 +5,7 @@
 
 namespace parlavista::cli {
 // Each engine area registers its subcommands here (one function per cmd_*.cpp).
+void registerNormalizeCommands(CLI::App& app);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
                "parlavista-cli"};
   app.set_version_flag("--version", std::string("parlavista-cli ") + PARLAVISTA_VERSION);
   app.require_subcommand(0, 1);
+  parlavista::cli::registerNormalizeCommands(app);
 
   try {
     app.parse(argc, argv);
