@@ -1,0 +1,14 @@
+# Chat phrase table: unit tests and the differential test against node.
+add_executable(phrases_tests ${CMAKE_CURRENT_LIST_DIR}/phrases_test.cpp)
+target_link_libraries(phrases_tests PRIVATE parlavista_engine GTest::gtest GTest::gtest_main)
+gtest_discover_tests(phrases_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS phrases)
+
+add_executable(phrases-probe ${CMAKE_CURRENT_LIST_DIR}/phrases_probe.cpp)
+target_link_libraries(phrases-probe PRIVATE parlavista_engine)
+
+# Every corpus of tests/differential/corpus, so new chat corpora are picked up.
+file(GLOB PHRASE_CORPORA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/differential/corpus/*.txt)
+add_test(NAME phrases_differential
+  COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/tests/differential/diff-phrases.mjs $<TARGET_FILE:phrases-probe>
+          ${PROJECT_SOURCE_DIR}/engine/rules/phrase-patterns.jsonl ${PHRASE_CORPORA})
+set_tests_properties(phrases_differential PROPERTIES LABELS phrases)
