@@ -8,6 +8,7 @@ packages=(
   libpcre2-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libsimdjson-dev
+  python3
   libcurl4-openssl-dev libcpp-httplib-dev libbrotli-dev
 )
 
