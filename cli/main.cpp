@@ -6,6 +6,7 @@
 namespace parlavista::cli {
 // Each engine area registers its subcommands here (one function per cmd_*.cpp).
 void registerNormalizeCommands(CLI::App& app);
+void registerPhrasesCommands(CLI::App& app);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("parlavista-cli ") + PARLAVISTA_VERSION);
   app.require_subcommand(0, 1);
   parlavista::cli::registerNormalizeCommands(app);
+  parlavista::cli::registerPhrasesCommands(app);
 
   try {
     app.parse(argc, argv);
