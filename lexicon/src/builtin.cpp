@@ -8,10 +8,6 @@ namespace parlavista {
 
 namespace {
 
-std::vector<std::string> toStrings(TermList list) {
-  return std::vector<std::string>(list.begin(), list.end());
-}
-
 // The first character upper-cased, the rest unchanged ("xélorium" -> "Xélorium").
 std::string capitalised(std::string_view text) {
   if (text.empty()) return std::string();
@@ -24,14 +20,14 @@ std::string capitalised(std::string_view text) {
   return toUpperJs(text.substr(0, first)) + std::string(text.substr(first));
 }
 
-LexiconEntry makeEntry(std::string fr, std::string_view en, std::vector<std::string> aliases,
-                       std::string_view category, std::string note) {
+LexiconEntry makeEntry(std::string_view fr, std::string_view en, TextList aliases, std::string_view category,
+                       std::string_view note) {
   LexiconEntry entry;
-  entry.fr = std::move(fr);
-  entry.en = std::string(en);
-  entry.aliases_fr = std::move(aliases);
-  entry.category = std::string(category);
-  entry.note = std::move(note);
+  entry.fr = fr;
+  entry.en = en;
+  entry.aliases_fr = aliases;
+  entry.category = category;
+  entry.note = note;
   entry.context_sensitive = false;
   return entry;
 }
@@ -40,10 +36,10 @@ LexiconEntry makeEntry(std::string fr, std::string_view en, std::vector<std::str
 // compare.
 class BuiltinList {
  public:
-  void add(LexiconEntry entry) {
+  void add(const LexiconEntry& entry) {
     keys_.push_back(lexiconKey(entry.fr));
     englishKeys_.push_back(lexiconKey(entry.en));
-    entries_.push_back(std::move(entry));
+    entries_.push_back(entry);
   }
   bool hasKey(const std::string& key) const {
     for (const std::string& k : keys_) {
@@ -63,6 +59,8 @@ class BuiltinList {
     }
     return false;
   }
+  std::string_view keep(std::string_view text) { return entries_.keep(text); }
+  TextList keep(std::initializer_list<std::string_view> items) { return entries_.keep(items); }
   EntryList take() { return std::move(entries_); }
 
  private:
@@ -73,16 +71,16 @@ class BuiltinList {
 
 }  // namespace
 
-const std::vector<LexiconEntry>& BaseTermTable() {
-  static const std::vector<LexiconEntry> table = [] {
-    std::vector<LexiconEntry> entries;
+const EntryList& BaseTermTable() {
+  // Every string is constant data, so the entries need no storage of their own.
+  static const EntryList table = [] {
+    EntryList entries;
     entries.reserve(BaseTermRows.size());
     for (const BaseTermRow& row : BaseTermRows) {
-      LexiconEntry entry = makeEntry(std::string(row.fr), row.en, toStrings(row.aliases_fr),
-                                     row.category, std::string(row.note));
-      if (!row.es.empty()) entry.es = std::string(row.es);
-      if (!row.pt.empty()) entry.pt = std::string(row.pt);
-      entries.push_back(std::move(entry));
+      LexiconEntry entry = makeEntry(row.fr, row.en, row.aliases_fr, row.category, row.note);
+      if (!row.es.empty()) entry.es = row.es;
+      if (!row.pt.empty()) entry.pt = row.pt;
+      entries.push_back(entry);
     }
     return entries;
   }();
@@ -95,40 +93,40 @@ EntryList buildBuiltinEntries() {
 
   for (const ZonePair& zone : ZoneTable) {
     if (list.hasKey(lexiconKey(zone.key))) continue;
-    list.add(makeEntry(capitalised(zone.key), zone.en, {}, "zone",
+    list.add(makeEntry(list.keep(capitalised(zone.key)), zone.en, TextList(), "zone",
                        "Dimension divine / Région du Monde des Douze"));
   }
 
   for (const ClassNicknamePair& row : ClassNicknameTable) {
     if (list.hasEnglishIn("builds_and_classes", lexiconKey(row.en))) continue;
-    list.add(makeEntry(capitalised(row.key), row.en, toStrings(row.shortForms), "builds_and_classes",
-                       "Classe officielle Dofus (" + std::string(row.en) + ")"));
+    list.add(makeEntry(list.keep(capitalised(row.key)), row.en, row.shortForms, "builds_and_classes",
+                       list.keep("Classe officielle Dofus (" + std::string(row.en) + ")")));
   }
 
   for (const BossNicknamePair& boss : BossNicknameTable) {
     if (list.hasKey(lexiconKey(boss.key))) continue;
-    list.add(makeEntry(capitalised(boss.key), boss.en, {}, "monster",
+    list.add(makeEntry(list.keep(capitalised(boss.key)), boss.en, TextList(), "monster",
                        "Boss de donjon / Archi-monstre Dofus"));
   }
 
   for (const MonsterFamilyRow& row : MonsterFamilyTable) {
     const std::string pluralKey = lexiconKey(row.fr);
     if (!list.hasKeyIn("monster", pluralKey)) {
-      LexiconEntry entry = makeEntry(std::string(row.fr), row.en, toStrings(row.shortForms), "monster",
-                                     "Famille de monstres officielle (" + std::string(row.en) + ")");
-      entry.es = std::string(row.es);
-      entry.pt = std::string(row.pt);
-      list.add(std::move(entry));
+      LexiconEntry entry = makeEntry(row.fr, row.en, row.shortForms, "monster",
+                                     list.keep("Famille de monstres officielle (" + std::string(row.en) + ")"));
+      entry.es = row.es;
+      entry.pt = row.pt;
+      list.add(entry);
     }
     if (row.fr_singular.empty()) continue;
     const std::string singularKey = lexiconKey(row.fr_singular);
     if (singularKey == pluralKey || list.hasKeyIn("monster", singularKey)) continue;
     const std::string_view en = row.en_singular.empty() ? row.en : row.en_singular;
-    LexiconEntry entry = makeEntry(std::string(row.fr_singular), en, {singularKey, "un " + singularKey},
-                                   "monster", "Monstre officiel (" + std::string(en) + ")");
-    entry.es = std::string(row.es_singular.empty() ? row.es : row.es_singular);
-    entry.pt = std::string(row.pt_singular.empty() ? row.pt : row.pt_singular);
-    list.add(std::move(entry));
+    LexiconEntry entry = makeEntry(row.fr_singular, en, list.keep({singularKey, "un " + singularKey}), "monster",
+                                   list.keep("Monstre officiel (" + std::string(en) + ")"));
+    entry.es = row.es_singular.empty() ? row.es : row.es_singular;
+    entry.pt = row.pt_singular.empty() ? row.pt : row.pt_singular;
+    list.add(entry);
   }
   return list.take();
 }

@@ -1,182 +1,291 @@
 // Reading lexicon datasets: one JSON object whose `entries` member is a list
 // of term records.
+//
+// The entry list (the bulk of a 5.7 MB dataset) is read in one forward pass;
+// every other value is taken as raw text and checked and compacted on its
+// own, so malformed JSON anywhere in the dataset is an error.
 #include "parlavista/lexicon.h"
 
+#include "parlavista/json.h"
+
 #include <simdjson.h>
+
+#include <cstring>
 
 namespace parlavista {
 
 namespace {
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
+namespace od = simdjson::ondemand;
 
-const std::vector<std::string> kNoAliases;
 
-std::string rawJson(element value) { return simdjson::minify(value); }
-
-// Reads a string member; a value of another type is kept verbatim instead.
-bool readString(element value, std::string& out) {
-  std::string_view text;
-  if (value.get_string().get(text) != simdjson::SUCCESS) return false;
-  out.assign(text.data(), text.size());
-  return true;
+[[noreturn]] void fail(const std::string& what, simdjson::error_code error) {
+  throw DatasetError(what + ": " + simdjson::error_message(error));
 }
 
-bool readOptionalString(element value, std::optional<std::string>& out) {
-  std::string_view text;
-  if (value.get_string().get(text) != simdjson::SUCCESS) return false;
-  out.emplace(text);
-  return true;
+template <typename T>
+T take(simdjson::simdjson_result<T>&& result, const char* what) {
+  T value;
+  if (auto error = std::move(result).get(value)) fail(std::string("the dataset is not valid JSON (") + what + ")", error);
+  return value;
 }
 
-// Reads a list of strings; a list holding anything else is kept verbatim.
-bool readStringList(element value, std::optional<std::vector<std::string>>& out) {
-  simdjson::dom::array array;
-  if (value.get_array().get(array) != simdjson::SUCCESS) return false;
-  for (element item : array) {
-    if (item.type() != element_type::STRING) return false;
-  }
-  std::vector<std::string> list;
-  list.reserve(array.size());
-  for (element item : array) list.emplace_back(std::string_view(item.get_string().value_unsafe()));
-  out = std::move(list);
-  return true;
-}
-
-void keepExtra(LexiconEntry& entry, std::string_view name, element value) {
-  // A repeated member replaces the earlier one, as a JSON object keeps the
-  // last value of a repeated name.
-  for (RawMember& member : entry.extra) {
-    if (member.name == name) {
-      member.json = rawJson(value);
-      return;
-    }
-  }
-  entry.extra.push_back({std::string(name), rawJson(value)});
-}
-
-LexiconEntry readEntry(simdjson::dom::object object) {
-  LexiconEntry entry;
-  for (auto [key, value] : object) {
-    bool read = false;
-    if (key == "fr") {
-      read = readString(value, entry.fr);
-    } else if (key == "en") {
-      read = readString(value, entry.en);
-    } else if (key == "es") {
-      read = readOptionalString(value, entry.es);
-    } else if (key == "pt") {
-      read = readOptionalString(value, entry.pt);
-    } else if (key == "aliases_fr") {
-      read = readStringList(value, entry.aliases_fr);
-    } else if (key == "category") {
-      read = readString(value, entry.category);
-    } else if (key == "note") {
-      read = readString(value, entry.note);
-    } else if (key == "context_sensitive") {
-      bool flag = false;
-      read = value.get_bool().get(flag) == simdjson::SUCCESS;
-      if (read) entry.context_sensitive = flag;
-    } else if (key == "aliases_en") {
-      read = readStringList(value, entry.aliases_en);
-    } else if (key == "status") {
-      read = readOptionalString(value, entry.status);
-    } else if (key == "origin") {
-      read = readOptionalString(value, entry.origin);
-    } else if (key == "source_url") {
-      read = readOptionalString(value, entry.source_url);
-    } else if (key == "source_kind") {
-      read = readOptionalString(value, entry.source_kind);
-    } else if (key == "evidence") {
-      read = readOptionalString(value, entry.evidence);
-    }
-    if (!read) keepExtra(entry, key, value);
-  }
-  return entry;
-}
-
-EntryList readEntries(element value) {
-  simdjson::dom::array array;
-  if (value.get_array().get(array) != simdjson::SUCCESS) {
-    throw DatasetError("the dataset's entries member is not a list");
-  }
-  EntryList entries;
-  entries.reserve(array.size());
-  std::size_t position = 0;
-  for (element item : array) {
-    simdjson::dom::object object;
-    if (item.get_object().get(object) != simdjson::SUCCESS) {
-      throw DatasetError("entry " + std::to_string(position) + " of the dataset is not an object");
-    }
-    entries.push_back(readEntry(object));
-    ++position;
-  }
-  return entries;
-}
-
-template <typename OnMember>
-void parseObject(std::string_view json, OnMember&& onMember) {
-  simdjson::dom::parser parser;
-  element root;
-  // The text is copied into a padded buffer by the parser.
-  if (auto error = parser.parse(json.data(), json.size()).get(root); error != simdjson::SUCCESS) {
-    throw DatasetError(std::string("the dataset is not valid JSON: ") + simdjson::error_message(error));
-  }
-  simdjson::dom::object object;
-  if (root.get_object().get(object) != simdjson::SUCCESS) {
-    throw DatasetError("the dataset is not a JSON object");
-  }
-  // A repeated `entries` member: the last one counts.
-  element entries;
-  bool hasEntries = false;
-  for (auto [key, value] : object) {
-    if (key == "entries") {
-      entries = value;
-      hasEntries = true;
+class Reader {
+ public:
+  // The value as compact JSON, checked to be well-formed.
+  std::string raw(od::value value) {
+    const od::json_type type = take(value.type(), "value");
+    std::string_view text;
+    simdjson::error_code error = simdjson::SUCCESS;
+    if (type == od::json_type::object) {
+      error = take(value.get_object(), "object").raw_json().get(text);
+    } else if (type == od::json_type::array) {
+      error = take(value.get_array(), "array").raw_json().get(text);
     } else {
-      onMember(key, value);
+      text = value.raw_json_token();
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+      }
+    }
+    if (error) fail("the dataset is not valid JSON", error);
+    simdjson::dom::element element;
+    if (auto domError = small_.parse(text.data(), text.size()).get(element)) fail("the dataset is not valid JSON", domError);
+    return simdjson::minify(element);
+  }
+
+  // Reads an entry list into `list`, whose store already holds the text.
+  void entries(od::value value, EntryList& list) {
+    od::array array;
+    if (value.get_array().get(array)) throw DatasetError("the dataset's entries member is not a list");
+    list.clear();
+    std::size_t count = 0;
+    if (array.count_elements().get(count) == simdjson::SUCCESS) list.reserve(count);
+    std::size_t position = 0;
+    for (auto item : array) {
+      od::object object;
+      if (auto error = item.get_object().get(object)) {
+        if (error == simdjson::INCORRECT_TYPE) {
+          throw DatasetError("entry " + std::to_string(position) + " of the dataset is not an object");
+        }
+        fail("the dataset is not valid JSON (entry " + std::to_string(position) + ")", error);
+      }
+      list.push_back(entry(object, list));
+      ++position;
     }
   }
-  if (hasEntries) onMember("entries", entries);
+
+ private:
+  // The text of a string value: a view into the dataset text (which the
+  // list keeps) when it holds no escape, else an unescaped copy.
+  static std::string_view text(od::value& value, EntryList& list) {
+    std::string_view token = value.raw_json_token();
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r')) {
+      token.remove_suffix(1);
+    }
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
+      const std::string_view inner = token.substr(1, token.size() - 2);
+      bool plain = true;
+      for (char c : inner) {
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20) {
+          plain = false;
+          break;
+        }
+      }
+      if (plain) return inner;
+    }
+    return list.keep(take(value.get_string(), "string"));
+  }
+
+  static bool readString(od::value& value, od::json_type type, EntryList& list, std::string_view& out) {
+    if (type != od::json_type::string) return false;
+    out = text(value, list);
+    return true;
+  }
+
+  static bool readOptionalString(od::value& value, od::json_type type, EntryList& list,
+                                 std::optional<std::string_view>& out) {
+    if (type != od::json_type::string) return false;
+    out = text(value, list);
+    return true;
+  }
+
+  // A list of strings. A list holding anything else is kept verbatim: the
+  // strings read so far are written back as JSON ahead of the rest.
+  bool readStringList(od::value& value, od::json_type type, EntryList& list, std::optional<TextList>& out,
+                      std::string& rawOnMismatch) {
+    if (type != od::json_type::array) return false;
+    items_.clear();
+    bool mismatch = false;
+    std::string rest;
+    for (auto item : take(value.get_array(), "array")) {
+      od::value element = take(std::move(item), "list item");
+      if (!mismatch && take(element.type(), "list item") == od::json_type::string) {
+        items_.push_back(text(element, list));
+        continue;
+      }
+      mismatch = true;
+      rest += ',';
+      rest += raw(element);
+    }
+    if (!mismatch) {
+      out = list.store().add(items_);
+      return true;
+    }
+    rawOnMismatch = "[";
+    for (std::string_view item : items_) {
+      appendJsonString(rawOnMismatch, item);
+      rawOnMismatch += ',';
+    }
+    rawOnMismatch += rest.substr(1);
+    rawOnMismatch += ']';
+    return false;
+  }
+
+  void keepExtra(std::string_view name, std::string json) {
+    // A repeated member replaces the earlier one, as a JSON object keeps the
+    // last value of a repeated name.
+    for (auto& member : extra_) {
+      if (member.first == name) {
+        member.second = std::move(json);
+        return;
+      }
+    }
+    extra_.emplace_back(std::string(name), std::move(json));
+  }
+
+  LexiconEntry entry(od::object& object, EntryList& list) {
+    LexiconEntry entry;
+    CarriedMembers carried;
+    bool hasCarried = false;
+    extra_.clear();
+    for (auto field : object) {
+      od::field member = take(std::move(field), "entry member");
+      const std::string_view key = take(member.unescaped_key(), "member name");
+      od::value value = member.value();
+      const od::json_type type = take(value.type(), "member value");
+      bool read = false;
+      std::string rawList;
+      switch (key.empty() ? '\0' : key[0]) {
+        case 'f':
+          if (key == "fr") read = readString(value, type, list, entry.fr);
+          break;
+        case 'e':
+          if (key == "en") read = readString(value, type, list, entry.en);
+          else if (key == "es") read = readOptionalString(value, type, list, entry.es);
+          else if (key == "evidence" && (read = readOptionalString(value, type, list, carried.evidence))) hasCarried = true;
+          break;
+        case 'p':
+          if (key == "pt") read = readOptionalString(value, type, list, entry.pt);
+          break;
+        case 'a':
+          if (key == "aliases_fr") read = readStringList(value, type, list, entry.aliases_fr, rawList);
+          else if (key == "aliases_en") read = readStringList(value, type, list, entry.aliases_en, rawList);
+          break;
+        case 'c':
+          if (key == "category") {
+            read = readString(value, type, list, entry.category);
+          } else if (key == "context_sensitive" && type == od::json_type::boolean) {
+            entry.context_sensitive = take(value.get_bool(), "boolean");
+            read = true;
+          }
+          break;
+        case 'n':
+          if (key == "note") read = readString(value, type, list, entry.note);
+          break;
+        case 's':
+          if (key == "status") read = readOptionalString(value, type, list, carried.status);
+          else if (key == "source_url") read = readOptionalString(value, type, list, carried.source_url);
+          else if (key == "source_kind") read = readOptionalString(value, type, list, carried.source_kind);
+          if (read) hasCarried = true;
+          break;
+        case 'o':
+          if (key == "origin" && (read = readOptionalString(value, type, list, carried.origin))) hasCarried = true;
+          break;
+        default:
+          break;
+      }
+      if (read) continue;
+      const std::string name(key);
+      keepExtra(name, rawList.empty() ? raw(value) : std::move(rawList));
+    }
+    if (!extra_.empty()) {
+      auto* members = static_cast<RawMember*>(list.store().allocate(extra_.size() * sizeof(RawMember), alignof(RawMember)));
+      for (std::size_t i = 0; i < extra_.size(); ++i) {
+        new (members + i) RawMember{list.keep(extra_[i].first), list.keep(extra_[i].second)};
+      }
+      carried.extra = std::span<const RawMember>(members, extra_.size());
+      hasCarried = true;
+    }
+    if (hasCarried) {
+      void* place = list.store().allocate(sizeof(CarriedMembers), alignof(CarriedMembers));
+      entry.carried = new (place) CarriedMembers(carried);
+    }
+    return entry;
+  }
+
+  simdjson::dom::parser small_;
+  std::vector<std::string_view> items_;
+  std::vector<std::pair<std::string, std::string>> extra_;
+};
+
+// Walks the top-level object: the `entries` member is read into `list`
+// (the last one when repeated), `onMember` gets the name and compact JSON of
+// every other member.
+template <typename OnMember>
+void readDataset(std::string_view json, EntryList& list, OnMember&& onMember) {
+  // The padded copy of the text lives in the list's store: entries refer to
+  // their strings in place.
+  TextStore& store = list.store();
+  char* text = static_cast<char*>(store.allocate(json.size() + simdjson::SIMDJSON_PADDING, 64));
+  std::memcpy(text, json.data(), json.size());
+  std::memset(text + json.size(), 0, simdjson::SIMDJSON_PADDING);
+  od::parser parser;
+  od::document document;
+  if (auto error = parser.iterate(text, json.size(), json.size() + simdjson::SIMDJSON_PADDING).get(document)) {
+    fail("the dataset is not valid JSON", error);
+  }
+  od::object root;
+  if (auto error = document.get_object().get(root)) {
+    if (error == simdjson::INCORRECT_TYPE) throw DatasetError("the dataset is not a JSON object");
+    fail("the dataset is not valid JSON", error);
+  }
+  Reader reader;
+  for (auto field : root) {
+    od::field member = take(std::move(field), "member");
+    const std::string name(take(member.unescaped_key(), "member name"));
+    od::value value = member.value();
+    if (name == "entries") {
+      reader.entries(value, list);
+    } else {
+      onMember(name, reader.raw(value));
+    }
+  }
+  // Past the object's end nothing may follow.
+  const char* rest = nullptr;
+  if (document.current_location().get(rest) == simdjson::SUCCESS) {
+    throw DatasetError("the dataset is not valid JSON: text after the object");
+  }
 }
 
 }  // namespace
 
-const std::vector<std::string>& LexiconEntry::aliases() const {
-  return aliases_fr ? *aliases_fr : kNoAliases;
-}
-
-const std::string& renderingIn(const LexiconEntry& entry, std::string_view language) {
-  if (language == "fr") return entry.fr.empty() ? entry.en : entry.fr;
-  if (language == "es" && entry.es && !entry.es->empty()) return *entry.es;
-  if (language == "pt" && entry.pt && !entry.pt->empty()) return *entry.pt;
-  return entry.en;
-}
-
 Dataset parseDataset(std::string_view json) {
   Dataset dataset;
-  parseObject(json, [&](std::string_view key, element value) {
-    if (key == "entries") {
-      dataset.entries = readEntries(value);
-      return;
-    }
-    for (RawMember& member : dataset.members) {
-      if (member.name == key) {
-        member.json = rawJson(value);
+  readDataset(json, dataset.entries, [&](const std::string& name, std::string raw) {
+    for (JsonMember& member : dataset.members) {
+      if (member.name == name) {
+        member.json = std::move(raw);
         return;
       }
     }
-    dataset.members.push_back({std::string(key), rawJson(value)});
+    dataset.members.push_back({name, std::move(raw)});
   });
   return dataset;
 }
 
 EntryList parseDatasetEntries(std::string_view json) {
   EntryList entries;
-  parseObject(json, [&](std::string_view key, element value) {
-    if (key == "entries") entries = readEntries(value);
-  });
+  readDataset(json, entries, [](const std::string&, std::string) {});
   return entries;
 }
 

@@ -2,89 +2,163 @@
 #include "parlavista/lexicon.h"
 #include "parlavista/json.h"
 #include "parlavista/text.h"
+#include "lower.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
+#include <bit>
+#include <functional>
 
 namespace parlavista {
 
 namespace {
 
+bool nonEmpty(const std::optional<std::string_view>& value) { return value && !value->empty(); }
+
 // The receiving list followed by the incoming one, each string kept at its
 // first occurrence only (exact comparison).
-void unionInto(std::optional<std::vector<std::string>>& target, const std::vector<std::string>& incoming) {
-  std::vector<std::string> merged;
-  std::unordered_set<std::string_view> seen;
-  const std::vector<std::string> existing = target ? std::move(*target) : std::vector<std::string>();
-  merged.reserve(existing.size() + incoming.size());
-  for (const std::vector<std::string>* list : {&existing, &incoming}) {
-    for (const std::string& item : *list) {
-      if (seen.insert(item).second) merged.push_back(item);
+void unionInto(std::optional<TextList>& target, TextList incoming, EntryList& owner,
+               std::vector<std::string_view>& scratch) {
+  scratch.clear();
+  auto append = [&](TextList list) {
+    for (std::string_view item : list) {
+      if (std::find(scratch.begin(), scratch.end(), item) == scratch.end()) scratch.push_back(item);
+    }
+  };
+  if (target) append(*target);
+  append(incoming);
+  target = owner.store().add(scratch);
+}
+
+// Keys of the entries claimed so far: open addressing over positions in the
+// result list, keyed by the lower-cased French form.
+class KeyIndex {
+ public:
+  explicit KeyIndex(std::size_t expected) {
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, expected * 2));
+    slots_.assign(capacity, kEmpty);
+    mask_ = capacity - 1;
+    keys_.reserve(expected);
+    positions_.reserve(expected);
+  }
+
+  // The position indexed under `key`, or npos.
+  std::size_t find(std::string_view key) const {
+    for (std::size_t slot = std::hash<std::string_view>{}(key) & mask_;; slot = (slot + 1) & mask_) {
+      const std::uint32_t at = slots_[slot];
+      if (at == kEmpty) return npos;
+      if (keys_[at] == key) return positions_[at];
     }
   }
-  target = std::move(merged);
-}
 
-bool nonEmpty(const std::optional<std::string>& value) { return value && !value->empty(); }
-
-// The indexed entry takes from a candidate sharing its key only what it lacks:
-// Spanish and Portuguese forms when its own are absent or empty, and the
-// candidate's aliases appended to its own.
-void absorb(LexiconEntry& into, const LexiconEntry& candidate) {
-  if (nonEmpty(candidate.es) && !nonEmpty(into.es)) into.es = candidate.es;
-  if (nonEmpty(candidate.pt) && !nonEmpty(into.pt)) into.pt = candidate.pt;
-  if (candidate.aliases_fr && !candidate.aliases_fr->empty()) unionInto(into.aliases_fr, *candidate.aliases_fr);
-  if (candidate.aliases_en && !candidate.aliases_en->empty()) unionInto(into.aliases_en, *candidate.aliases_en);
-}
-
-bool isAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  // Indexes `position` under `key`, replacing an earlier position.
+  void assign(std::string_view key, std::size_t position) {
+    if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+    for (std::size_t slot = std::hash<std::string_view>{}(key) & mask_;; slot = (slot + 1) & mask_) {
+      std::uint32_t& at = slots_[slot];
+      if (at == kEmpty) {
+        at = static_cast<std::uint32_t>(keys_.size());
+        keys_.push_back(key);
+        positions_.push_back(position);
+        return;
+      }
+      if (keys_[at] == key) {
+        positions_[at] = position;
+        return;
+      }
+    }
   }
-  return true;
-}
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+ private:
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+  void grow() {
+    std::vector<std::uint32_t> old(slots_.size() * 2, kEmpty);
+    slots_.swap(old);
+    mask_ = slots_.size() - 1;
+    for (std::uint32_t at = 0; at < keys_.size(); ++at) {
+      std::size_t slot = std::hash<std::string_view>{}(keys_[at]) & mask_;
+      while (slots_[slot] != kEmpty) slot = (slot + 1) & mask_;
+      slots_[slot] = at;
+    }
+  }
+
+  std::vector<std::uint32_t> slots_;
+  std::size_t mask_ = 0;
+  std::vector<std::string_view> keys_;
+  std::vector<std::size_t> positions_;
+};
+
+// Lower-cased keys; a form that is already lower-case ASCII is its own key.
+class KeyMaker {
+ public:
+  std::string_view operator()(std::string_view fr) {
+    bool plain = true;
+    for (char c : fr) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u >= 0x80 || (c >= 'A' && c <= 'Z')) {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) return fr;
+    scratch_.clear();
+    lexicon_detail::appendLower(scratch_, fr);
+    return store_.add(scratch_);
+  }
+
+ private:
+  TextStore store_;
+  std::string scratch_;
+};
 
 }  // namespace
 
-std::string lexiconKey(std::string_view fr) {
-  if (isAscii(fr)) {
-    std::string key(fr);
-    for (char& c : key) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
-  }
-  return toLowerJs(fr);
-}
+std::string lexiconKey(std::string_view fr) { return lexicon_detail::lower(fr); }
 
 Lexicon mergeLexicon(Dataset primary, EntryList supplementary) {
-  EntryList builtin = buildBuiltinEntries();
+  const EntryList builtin = buildBuiltinEntries();
   auto result = std::make_shared<EntryList>(std::move(primary.entries));
   EntryList& list = *result;
-  list.reserve(list.size() + builtin.size() + supplementary.size());
+  list.adopt(builtin);
+  list.adopt(supplementary);
+  const std::size_t expected = list.size() + builtin.size() + supplementary.size();
+  list.reserve(expected);
 
-  std::unordered_map<std::string, std::size_t> index;
-  index.reserve(list.capacity());
+  KeyMaker keyOf;
+  KeyIndex index(expected);
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (list[i].fr.empty()) continue;
-    index.insert_or_assign(lexiconKey(list[i].fr), i);  // the later duplicate is the one indexed
+    index.assign(keyOf(list[i].fr), i);  // the later of two equal keys is the one indexed
   }
 
   Lexicon lexicon;
   lexicon.composition.primary = list.size();
-  auto take = [&](EntryList& candidates, std::size_t& appended) {
-    for (LexiconEntry& candidate : candidates) {
+  std::vector<std::string_view> scratch;
+  auto take = [&](const EntryList& candidates, std::size_t& appended) {
+    for (const LexiconEntry& candidate : candidates) {
       if (candidate.fr.empty()) continue;
-      std::string key = lexiconKey(candidate.fr);
-      auto found = index.find(key);
-      if (found != index.end()) {
-        // "roub" is the one key whose entry is never completed.
-        if (key != "roub") absorb(list[found->second], candidate);
+      const std::string_view key = keyOf(candidate.fr);
+      const std::size_t found = index.find(key);
+      if (found == KeyIndex::npos) {
+        index.assign(key, list.size());
+        list.push_back(candidate);
+        ++appended;
         continue;
       }
-      index.emplace(std::move(key), list.size());
-      list.push_back(std::move(candidate));
-      ++appended;
+      // "roub" is the one key whose entry is never completed.
+      if (key == "roub") continue;
+      // The indexed entry takes only what it lacks: Spanish and Portuguese
+      // forms when its own are absent or empty, and the candidate's aliases
+      // after its own.
+      LexiconEntry& into = list[found];
+      if (nonEmpty(candidate.es) && !nonEmpty(into.es)) into.es = candidate.es;
+      if (nonEmpty(candidate.pt) && !nonEmpty(into.pt)) into.pt = candidate.pt;
+      if (!candidate.aliases().empty()) unionInto(into.aliases_fr, *candidate.aliases_fr, list, scratch);
+      if (candidate.aliases_en && !candidate.aliases_en->empty()) {
+        unionInto(into.aliases_en, *candidate.aliases_en, list, scratch);
+      }
     }
   };
   take(builtin, lexicon.composition.builtin);

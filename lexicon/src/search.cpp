@@ -2,6 +2,7 @@
 #include "parlavista/lexicon_search.h"
 #include "parlavista/categories.h"
 #include "parlavista/text.h"
+#include "lower.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,29 +14,17 @@ namespace parlavista {
 
 namespace {
 
-void appendLower(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      out += toLowerJs(text);
-      return;
-    }
-  }
-  const std::size_t start = out.size();
-  out.append(text);
-  for (std::size_t i = start; i < out.size(); ++i) {
-    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
-  }
-}
+using lexicon_detail::appendLower;
 
 // The fields a query is matched against, in no particular order.
 template <typename Fn>
 void forEachSearchedField(const LexiconEntry& entry, Fn&& fn) {
-  fn(std::string_view(entry.fr));
-  fn(std::string_view(entry.en));
-  if (entry.es) fn(std::string_view(*entry.es));
-  if (entry.pt) fn(std::string_view(*entry.pt));
-  for (const std::string& alias : entry.aliases()) fn(std::string_view(alias));
-  fn(std::string_view(entry.note));
+  fn(entry.fr);
+  fn(entry.en);
+  if (entry.es) fn(*entry.es);
+  if (entry.pt) fn(*entry.pt);
+  for (std::string_view alias : entry.aliases()) fn(alias);
+  fn(entry.note);
 }
 
 }  // namespace
@@ -59,7 +48,7 @@ LexiconSearchIndex::LexiconSearchIndex(std::shared_ptr<const EntryList> entries)
     auto [slot, added] = categoryIndex.emplace(entry.category, static_cast<std::uint16_t>(counts_.size()));
     if (added) {
       if (counts_.size() == UINT16_MAX) throw std::length_error("too many lexicon categories");
-      counts_.push_back({entry.category, 0});
+      counts_.push_back({std::string(entry.category), 0});
     }
     ++counts_[slot->second].count;
     categoryOf_.push_back(slot->second);
@@ -91,7 +80,7 @@ LexiconSearchIndex::LexiconSearchIndex(std::shared_ptr<const EntryList> entries)
 
 LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::string_view category,
                                                std::size_t limit) const {
-  const std::string q = toLowerJs(trimJs(query));
+  const std::string q = lexicon_detail::lower(trimJs(query));
   const bool anyCategory = category == "all";
   std::size_t wanted = counts_.size();
   if (!anyCategory) {

@@ -1,6 +1,8 @@
 // Reading datasets: member order, optional and extra members, malformed text.
 #include "parlavista/lexicon.h"
 
+#include "test_util.h"
+
 #include <gtest/gtest.h>
 
 namespace parlavista {
@@ -26,26 +28,26 @@ TEST(Dataset, ReadsEveryFieldInAnyOrderAndKeepsExtras) {
   EXPECT_EQ(boss.fr, "Bouftou Royal");
   EXPECT_EQ(boss.es, "Jalató Real");
   EXPECT_EQ(boss.pt, "Papatudo Real");
-  EXPECT_EQ(boss.aliases_fr, (std::vector<std::string>{"br", "dj br"}));
+  EXPECT_EQ(strings(boss.aliases_fr), (std::vector<std::string>{"br", "dj br"}));
   EXPECT_TRUE(boss.context_sensitive);
-  EXPECT_EQ(boss.aliases_en, std::vector<std::string>{});  // present and empty
-  ASSERT_EQ(boss.extra.size(), 1u);
-  EXPECT_EQ(boss.extra[0].name, "rarity");
-  EXPECT_EQ(boss.extra[0].json, R"({"level":3,"tags":["a","b"]})");
+  EXPECT_EQ(strings(boss.aliases_en), std::vector<std::string>{});  // present and empty
+  ASSERT_EQ(boss.extra().size(), 1u);
+  EXPECT_EQ(boss.extra()[0].name, "rarity");
+  EXPECT_EQ(boss.extra()[0].json, R"({"level":3,"tags":["a","b"]})");
 
   const LexiconEntry& community = dataset.entries[1];
   EXPECT_FALSE(community.es.has_value());
   EXPECT_FALSE(community.aliases_en.has_value());
-  EXPECT_EQ(community.source_url, "");  // present and empty
-  EXPECT_EQ(community.evidence, "legacy_editorial_unverified");
+  EXPECT_EQ(community.source_url(), "");  // present and empty
+  EXPECT_EQ(community.evidence(), "legacy_editorial_unverified");
 
   const LexiconEntry& obsolete = dataset.entries[2];
   EXPECT_EQ(obsolete.es, "");  // present and empty, not absent
   EXPECT_FALSE(obsolete.pt.has_value());
   EXPECT_FALSE(obsolete.aliases_fr.has_value());
   EXPECT_TRUE(obsolete.aliases().empty());
-  EXPECT_EQ(obsolete.status, "obsolete_confirmed");
-  EXPECT_FALSE(obsolete.origin.has_value());
+  EXPECT_EQ(obsolete.status(), "obsolete_confirmed");
+  EXPECT_FALSE(obsolete.origin().has_value());
 
   ASSERT_EQ(dataset.members.size(), 2u);
   EXPECT_EQ(dataset.members[0].name, "meta");
@@ -61,10 +63,10 @@ TEST(Dataset, UnexpectedValueTypesAreKeptNotRead) {
   EXPECT_FALSE(entries[0].es.has_value());
   EXPECT_FALSE(entries[0].aliases_fr.has_value());
   EXPECT_FALSE(entries[0].context_sensitive);
-  ASSERT_EQ(entries[0].extra.size(), 3u);
-  EXPECT_EQ(entries[0].extra[0].name, "es");
-  EXPECT_EQ(entries[0].extra[0].json, "null");
-  EXPECT_EQ(entries[0].extra[1].json, R"(["tof",3])");
+  ASSERT_EQ(entries[0].extra().size(), 3u);
+  EXPECT_EQ(entries[0].extra()[0].name, "es");
+  EXPECT_EQ(entries[0].extra()[0].json, "null");
+  EXPECT_EQ(entries[0].extra()[1].json, R"(["tof",3])");
 }
 
 TEST(Dataset, WithoutEntriesIsAnEmptyList) {
@@ -87,6 +89,12 @@ TEST(Dataset, MalformedTextIsAnError) {
       R"({"entries": [{"fr": "a"}, "b"]})",
       "{\"entries\": [{\"fr\": \"\xC3\"}]}",  // invalid UTF-8
       "<!doctype html><html></html>",
+      R"({"meta": {"a": tru}, "entries": []})",          // in a member that is not read
+      R"({"entries": [{"fr": "a", "x": [1, }]}]})",
+      R"({"entries": [{"fr": "a", "x": 01}]})",
+      R"({"entries": [{"fr": "a", "es": nul}]})",
+      R"({"entries": [{"fr": "a", "context_sensitive": tru}]})",
+      R"({"entries": []} })",
   };
   for (const char* text : cases) {
     EXPECT_THROW(parseDataset(text), DatasetError) << text;

@@ -2,6 +2,8 @@
 // shared by concurrent callers.
 #include "parlavista/lexicon.h"
 
+#include "test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,6 +1,9 @@
 // Merging: which entry survives a shared key and what it takes from the others.
 #include "parlavista/lexicon.h"
 #include "parlavista/term_tables.h"
+#include "parlavista/text.h"
+
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +77,8 @@ TEST(Merge, OrderIsPrimaryThenBuiltinThenSupplementary) {
   EXPECT_EQ(entries[2].fr, "avis de recherche");
   EXPECT_EQ(entries[257].fr, "Corruption");
   EXPECT_EQ(entries[258].fr, "Gelée Royale");
-  ASSERT_EQ(entries[258].extra.size(), 1u);
-  EXPECT_EQ(entries[258].extra[0].json, "5");
+  ASSERT_EQ(entries[258].extra().size(), 1u);
+  EXPECT_EQ(entries[258].extra()[0].json, "5");
   // The primary's other members are carried over in order.
   ASSERT_EQ(lexicon.members.size(), 2u);
   EXPECT_EQ(lexicon.members[0].name, "meta");
@@ -92,7 +95,7 @@ TEST(Merge, BuiltinBossAbsorbsTheOfficialEntry) {
   EXPECT_EQ(boss->note, "Boss de donjon / Archi-monstre Dofus");
   EXPECT_EQ(boss->es, "Jalató Real");
   EXPECT_EQ(boss->pt, "Papatudo Real");
-  EXPECT_EQ(boss->aliases_fr, (std::vector<std::string>{"br", "dj br"}));
+  EXPECT_EQ(strings(boss->aliases_fr), (std::vector<std::string>{"br", "dj br"}));
   EXPECT_EQ(countKey(*lexicon.entries, "bouftou royal"), 1u);
 }
 
@@ -105,20 +108,20 @@ TEST(Merge, FirstOfTwoOfficialEntriesStaysAndTakesFromTheSecond) {
   EXPECT_EQ(corruption->category, "monster");
   EXPECT_EQ(corruption->es, "Corrupción");
   EXPECT_EQ(corruption->pt, "Corrupção");
-  EXPECT_EQ(corruption->aliases_fr, (std::vector<std::string>{"corrup", "corrup enu"}));
+  EXPECT_EQ(strings(corruption->aliases_fr), (std::vector<std::string>{"corrup", "corrup enu"}));
 }
 
 TEST(Merge, AliasUnionKeepsFirstOrderAndDropsRepeats) {
   const Lexicon lexicon = mergeFixture();
   const LexiconEntry* stone = findKey(*lexicon.entries, "pierre d'âme");
   EXPECT_EQ(stone->en, "soul stone");
-  EXPECT_EQ(stone->aliases_fr,
+  EXPECT_EQ(strings(stone->aliases_fr),
             (std::vector<std::string>{"pierre ame", "pda", "pierre d'ame", "gigantesque pierre d'âme"}));
-  EXPECT_EQ(stone->status, "approved");  // provenance unchanged
+  EXPECT_EQ(stone->status(), "approved");  // provenance unchanged
 
   // Case matters when dropping repeats: "kimb" once, "KIMB" kept.
   const LexiconEntry* kimbo = findKey(*lexicon.entries, "kimbo");
-  EXPECT_EQ(kimbo->aliases_fr, (std::vector<std::string>{"kimb", "KIMB"}));
+  EXPECT_EQ(strings(kimbo->aliases_fr), (std::vector<std::string>{"kimb", "KIMB"}));
 }
 
 TEST(Merge, RoubEntryIsNeverCompleted) {
@@ -126,7 +129,7 @@ TEST(Merge, RoubEntryIsNeverCompleted) {
   ASSERT_EQ(countKey(*lexicon.entries, "roub"), 1u);
   const LexiconEntry* roub = findKey(*lexicon.entries, "roub");
   EXPECT_EQ(roub->fr, "Roub");
-  EXPECT_EQ(roub->aliases_fr, std::vector<std::string>{"roublard"});
+  EXPECT_EQ(strings(roub->aliases_fr), std::vector<std::string>{"roublard"});
   EXPECT_FALSE(roub->es.has_value());
   EXPECT_FALSE(roub->pt.has_value());
 }
@@ -181,8 +184,8 @@ TEST(Merge, DuplicatePrimaryKeysBothStayAndTheLaterIsCompleted) {
                                        parseDatasetEntries(R"({"entries": [{"fr": "KIMBO", "en": "x", "aliases_fr": ["c"]}]})"));
   const EntryList& entries = *lexicon.entries;
   EXPECT_EQ(entries.size(), 3u + 255u);
-  EXPECT_EQ(entries[0].aliases_fr, std::vector<std::string>{"a"});
-  EXPECT_EQ(entries[1].aliases_fr, (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(strings(entries[0].aliases_fr), std::vector<std::string>{"a"});
+  EXPECT_EQ(strings(entries[1].aliases_fr), (std::vector<std::string>{"b", "c"}));
   EXPECT_EQ(entries[2].en, "no French form");
 }
 
@@ -199,6 +202,22 @@ TEST(Merge, FallbackLexiconHasMetadata) {
   EXPECT_EQ(lexicon.members[0].name, "metadata");
   EXPECT_EQ(lexicon.members[0].json,
             R"({"title":"Dictionnaire Dofus Complet","version":"2.0","description":"Lexique communautaire, quêtes et avis de recherche","total_entries":257,"categories":{}})");
+}
+
+}  // namespace
+}  // namespace parlavista
+
+namespace parlavista {
+namespace {
+
+TEST(Keys, LowerCaseLikeTheEngineEverywhere) {
+  std::vector<std::string> samples = {"Bouftou ROYAL", "XÉLORIUM", "Île des Wabbits", "ÀÉÎÕÜÇÑ×Ø Þß", "İstanbul",
+                                      "ΣΑΣ", "ÿŸ", "ǅ", "MÉLANGE Ǆ", std::string("A\0B", 3), ""};
+  for (char32_t c = 1; c < 0x300; ++c) {
+    std::u16string one(1, static_cast<char16_t>(c));
+    samples.push_back("x" + toUtf8(one) + "Y");
+  }
+  for (const std::string& sample : samples) EXPECT_EQ(lexiconKey(sample), toLowerJs(sample)) << sample;
 }
 
 }  // namespace

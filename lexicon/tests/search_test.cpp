@@ -2,6 +2,8 @@
 #include "parlavista/categories.h"
 #include "parlavista/lexicon_search.h"
 
+#include "test_util.h"
+
 #include <gtest/gtest.h>
 
 namespace parlavista {
@@ -23,7 +25,7 @@ std::shared_ptr<const EntryList> sampleEntries() {
 
 std::vector<std::string> frOf(const LexiconSearchIndex& index, const LexiconSearchResult& result) {
   std::vector<std::string> out;
-  for (std::size_t i : result.shown) out.push_back(index.entries()[i].fr);
+  for (std::size_t i : result.shown) out.emplace_back(index.entries()[i].fr);
   return out;
 }
 
@@ -70,7 +72,7 @@ TEST(Search, ShowsTheFirstMatchesAndCountsThemAll) {
   EntryList many;
   for (int i = 0; i < 400; ++i) {
     LexiconEntry entry;
-    entry.fr = "Tofu " + std::to_string(i);
+    entry.fr = many.keep("Tofu " + std::to_string(i));
     entry.en = i % 2 ? "Tofu" : "Other";
     entry.category = "monster";
     many.push_back(entry);

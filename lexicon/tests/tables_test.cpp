@@ -3,6 +3,8 @@
 #include "parlavista/lexicon.h"
 #include "parlavista/term_tables.h"
 
+#include "test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -68,8 +70,8 @@ TEST(BuiltinEntries, AreTheTablesInOrderWithSkippedKeys) {
   };
   for (const auto& [position, fr] : expected) EXPECT_EQ(entries[position].fr, fr) << position;
 
-  std::map<std::string, int> perCategory;
-  for (const LexiconEntry& entry : entries) ++perCategory[entry.category];
+  std::map<std::string, int, std::less<>> perCategory;
+  for (const LexiconEntry& entry : entries) ++perCategory[std::string(entry.category)];
   EXPECT_EQ(perCategory["bounties_and_hunting"], 46);
   EXPECT_EQ(perCategory["quests"], 44);
   EXPECT_EQ(perCategory["zone"], 23);
@@ -97,12 +99,12 @@ TEST(BuiltinEntries, MadeEntriesCarryTheirFields) {
   const LexiconEntry& boss = find("Bouftou royal", "monster");
   EXPECT_EQ(boss.en, "Royal Gobball");
   EXPECT_EQ(boss.note, "Boss de donjon / Archi-monstre Dofus");
-  EXPECT_EQ(boss.aliases_fr, std::vector<std::string>{});
+  EXPECT_EQ(strings(boss.aliases_fr), std::vector<std::string>{});
   EXPECT_FALSE(boss.es.has_value());
 
   const LexiconEntry& rogue = find("Roublard", "builds_and_classes");
   EXPECT_EQ(rogue.en, "Rogue");
-  EXPECT_EQ(rogue.aliases_fr, std::vector<std::string>{"roub"});
+  EXPECT_EQ(strings(rogue.aliases_fr), std::vector<std::string>{"roub"});
   EXPECT_EQ(rogue.note, "Classe officielle Dofus (Rogue)");
 
   const LexiconEntry& zone = find("Île des wabbits", "zone");
@@ -115,7 +117,7 @@ TEST(BuiltinEntries, MadeEntriesCarryTheirFields) {
   const LexiconEntry& single = find("Gelée", "monster");
   EXPECT_EQ(single.en, "Jelly");
   EXPECT_EQ(single.pt, "Geléia");
-  EXPECT_EQ(single.aliases_fr, (std::vector<std::string>{"gelée", "un gelée"}));
+  EXPECT_EQ(strings(single.aliases_fr), (std::vector<std::string>{"gelée", "un gelée"}));
   EXPECT_EQ(single.note, "Monstre officiel (Jelly)");
 
   // The zone and the singular monster "Koalak" are both made.
@@ -125,7 +127,7 @@ TEST(BuiltinEntries, MadeEntriesCarryTheirFields) {
 
 TEST(BuiltinEntries, EveryCallGivesAFreshList) {
   EntryList first = buildBuiltinEntries();
-  first[0].aliases_fr->push_back("changed");
+  first[0].aliases_fr = first.keep({"changed"});
   first[0].es = "changed";
   const EntryList second = buildBuiltinEntries();
   EXPECT_EQ(second[0].aliases_fr->size(), 5u);

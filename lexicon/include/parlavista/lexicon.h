@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,44 +23,128 @@
 
 namespace parlavista {
 
+// Append-only storage for the text of an entry list. Text handed out stays at
+// its address for the life of the store, so entries can refer to it.
+class TextStore {
+ public:
+  TextStore() = default;
+  TextStore(const TextStore&) = delete;
+  TextStore& operator=(const TextStore&) = delete;
+
+  // Makes room for about `bytes` more bytes in one block.
+  void reserve(std::size_t bytes);
+  std::string_view add(std::string_view text);
+  std::span<const std::string_view> add(std::span<const std::string_view> items);
+  // Raw storage for trivially destructible objects.
+  void* allocate(std::size_t bytes, std::size_t alignment);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+using TextList = std::span<const std::string_view>;
+
 // A JSON member kept as it was read: its name and its value as compact JSON.
 struct RawMember {
-  std::string name;
-  std::string json;
+  std::string_view name;
+  std::string_view json;
   bool operator==(const RawMember&) const = default;
 };
 
+// Members of an entry that travel with it unchanged and that nothing reads:
+// the provenance fields, and members not listed in LexiconEntry (or listed
+// members whose value has an unexpected JSON type) kept verbatim in the order
+// they were read.
+struct CarriedMembers {
+  std::optional<std::string_view> status;
+  std::optional<std::string_view> origin;
+  std::optional<std::string_view> source_url;
+  std::optional<std::string_view> source_kind;
+  std::optional<std::string_view> evidence;
+  std::span<const RawMember> extra;
+  bool operator==(const CarriedMembers& other) const;
+};
+
 // One game term. Fields that the datasets may leave out are optional, so an
-// absent value stays distinct from an empty one. Members not listed here (and
-// listed members whose value has an unexpected JSON type) are kept verbatim in
-// `extra`, in the order they were read.
+// absent value stays distinct from an empty one.
+//
+// The text of an entry is held by the EntryList it came from (or by constant
+// tables): an entry is a light record of views, valid while that list's
+// storage lives. Copying entries into another list with EntryList::adopt
+// keeps the storage alive.
 struct LexiconEntry {
-  std::string fr;  // French form; lower-cased, the entry's key
-  std::string en;  // English form, and the fallback rendering
-  std::optional<std::string> es;
-  std::optional<std::string> pt;
-  std::optional<std::vector<std::string>> aliases_fr;
-  std::optional<std::vector<std::string>> aliases_en;
-  std::string category;
-  std::string note;
+  std::string_view fr;  // French form; lower-cased, the entry's key
+  std::string_view en;  // English form, and the fallback rendering
+  std::optional<std::string_view> es;
+  std::optional<std::string_view> pt;
+  std::optional<TextList> aliases_fr;
+  std::optional<TextList> aliases_en;
+  std::string_view category;
+  std::string_view note;
   bool context_sensitive = false;
-  // Provenance: carried unchanged, read by nothing.
-  std::optional<std::string> status;
-  std::optional<std::string> origin;
-  std::optional<std::string> source_url;
-  std::optional<std::string> source_kind;
-  std::optional<std::string> evidence;
-  std::vector<RawMember> extra;
+  const CarriedMembers* carried = nullptr;  // null: none
 
   // The French aliases; an absent list counts as empty.
-  const std::vector<std::string>& aliases() const;
+  TextList aliases() const { return aliases_fr ? *aliases_fr : TextList(); }
+  // The carried members (all absent when the entry has none).
+  const CarriedMembers& carriedMembers() const;
+  const std::optional<std::string_view>& status() const { return carriedMembers().status; }
+  const std::optional<std::string_view>& origin() const { return carriedMembers().origin; }
+  const std::optional<std::string_view>& source_url() const { return carriedMembers().source_url; }
+  const std::optional<std::string_view>& source_kind() const { return carriedMembers().source_kind; }
+  const std::optional<std::string_view>& evidence() const { return carriedMembers().evidence; }
+  std::span<const RawMember> extra() const { return carriedMembers().extra; }
 
-  bool operator==(const LexiconEntry&) const = default;
+  bool operator==(const LexiconEntry& other) const;
+};
+
+// An ordered list of entries together with the storage of their text.
+class EntryList {
+ public:
+  using value_type = LexiconEntry;
+  using iterator = std::vector<LexiconEntry>::iterator;
+  using const_iterator = std::vector<LexiconEntry>::const_iterator;
+
+  EntryList() = default;
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const LexiconEntry& operator[](std::size_t i) const { return entries_[i]; }
+  LexiconEntry& operator[](std::size_t i) { return entries_[i]; }
+  const LexiconEntry& front() const { return entries_.front(); }
+  const LexiconEntry& back() const { return entries_.back(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  void reserve(std::size_t n) { entries_.reserve(n); }
+  void clear() { entries_.clear(); }
+
+  // Appends an entry whose text is held by this list, by constant data, or
+  // by a list adopted with adopt().
+  void push_back(const LexiconEntry& entry) { entries_.push_back(entry); }
+
+  // This list's own text storage.
+  TextStore& store();
+  std::string_view keep(std::string_view text) { return store().add(text); }
+  TextList keep(std::initializer_list<std::string_view> items);
+  TextList keep(const std::vector<std::string>& items);
+
+  // Keeps the storage of `other` alive with this list, so that its entries
+  // can be copied here.
+  void adopt(const EntryList& other);
+
+ private:
+  std::vector<LexiconEntry> entries_;
+  std::shared_ptr<TextStore> own_;
+  std::vector<std::shared_ptr<const TextStore>> shared_;
 };
 
 // The entry's rendering in a language ("fr", "en", "es" or "pt"): that
 // language's form when non-empty, else the English form.
-const std::string& renderingIn(const LexiconEntry& entry, std::string_view language);
+std::string_view renderingIn(const LexiconEntry& entry, std::string_view language);
 
 // Where the entries of a merged lexicon came from, in list order: the
 // primary's entries, then the built-in entries that were not absorbed, then
@@ -77,7 +162,11 @@ enum class LexiconOrigin {
   Merged,            // made by mergeLexicon outside the loader
 };
 
-using EntryList = std::vector<LexiconEntry>;
+// A top-level dataset member kept as compact JSON.
+struct JsonMember {
+  std::string name;
+  std::string json;
+};
 
 struct Lexicon {
   // The merged entry list. Shared so that the published slot and searches can
@@ -86,7 +175,7 @@ struct Lexicon {
   // Every other member of the primary dataset, unchanged and in order (for
   // the community dictionary `meta` and `alias_conflicts`; for the built-in
   // fallback `metadata`).
-  std::vector<RawMember> members;
+  std::vector<JsonMember> members;
   LexiconComposition composition;
   LexiconOrigin origin = LexiconOrigin::Merged;
   // The warning written when the load fell back to the built-in entries.
@@ -97,8 +186,8 @@ struct Lexicon {
 struct Dataset {
   // The `entries` member; an absent member gives an empty list.
   EntryList entries;
-  // Every other top-level member, in order.
-  std::vector<RawMember> members;
+  // Every other top-level member as compact JSON, in order.
+  std::vector<JsonMember> members;
 };
 
 // Parses a whole dataset (one JSON object). Throws DatasetError when the text

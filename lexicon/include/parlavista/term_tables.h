@@ -10,11 +10,10 @@
 #include <array>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace parlavista {
 
-struct LexiconEntry;
+class EntryList;
 
 using TermList = std::span<const std::string_view>;
 
@@ -103,6 +102,6 @@ extern const std::array<FamilyNameRow, 30> FamilyNameTable;
 
 // The base term table as lexicon entries (every row with `aliases_fr`,
 // `category`, `note` and `context_sensitive` false), built once and shared.
-const std::vector<LexiconEntry>& BaseTermTable();
+const EntryList& BaseTermTable();
 
 }  // namespace parlavista
