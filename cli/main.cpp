@@ -7,6 +7,7 @@ namespace parlavista::cli {
 // Each engine area registers its subcommands here (one function per cmd_*.cpp).
 void registerNormalizeCommands(CLI::App& app);
 void registerPhrasesCommands(CLI::App& app);
+void registerMtCommands(CLI::App& app);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   parlavista::cli::registerNormalizeCommands(app);
   parlavista::cli::registerPhrasesCommands(app);
+  parlavista::cli::registerMtCommands(app);
 
   try {
     app.parse(argc, argv);

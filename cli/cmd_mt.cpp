@@ -1,0 +1,60 @@
+// mt: one machine-translation request per input, straight to the endpoint
+// (no cache, no lexicon protection). Handy for checking the network path.
+#include "cli_io.h"
+
+#include <parlavista/json.h>
+#include <parlavista/language.h>
+#include <parlavista/mt_client.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace parlavista::cli {
+
+void registerMtCommands(CLI::App& app) {
+  struct Options {
+    std::optional<std::string> text;
+    std::string from = "auto";
+    std::string to;
+    std::string endpoint;
+  };
+  auto options = std::make_shared<Options>();
+
+  CLI::App* mt = app.add_subcommand(
+      "mt", "Send a text to the machine-translation endpoint; prints {\"text\":...,\"effectiveTarget\":...} "
+            "or null when the request fails");
+  mt->add_option("--from", options->from, "Source language: auto, fr, en, es or pt")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"auto", "fr", "en", "es", "pt"}));
+  mt->add_option("--to", options->to, "Target language: fr, en, es or pt")
+      ->required()
+      ->check(CLI::IsMember({"fr", "en", "es", "pt"}));
+  mt->add_option("--endpoint", options->endpoint,
+                 std::string("Endpoint address (default: $") + kMtEndpointEnvVar + ", else " +
+                     std::string(kDefaultMtEndpoint) + ")");
+  mt->add_option("text", options->text, "Text to translate (default: one text per input line on stdin)");
+  mt->callback([options] {
+    MtClientOptions clientOptions;
+    if (!options->endpoint.empty()) clientOptions.endpoint = options->endpoint;
+    const LanguageCode target = *parseLanguageCode(options->to);
+    MtClient client(clientOptions);
+    forEachInput(options->text, [&](const std::string& text) {
+      std::optional<MtResult> result;
+      try {
+        result = client.requestMachineTranslation(text, options->from, target).get();
+      } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+      }
+      if (!result) return std::string("null");
+      std::string out = "{\"text\":";
+      appendJsonString(out, result->text);
+      out += ",\"effectiveTarget\":";
+      appendJsonString(out, languageName(result->effectiveTarget));
+      out += '}';
+      return out;
+    });
+  });
+}
+
+}  // namespace parlavista::cli

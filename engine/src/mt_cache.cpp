@@ -1,0 +1,83 @@
+#include "parlavista/mt_cache.h"
+
+#include <memory>
+#include <utility>
+
+namespace parlavista {
+
+MtResultCache& MtResultCache::shared() {
+  static MtResultCache cache;
+  return cache;
+}
+
+std::optional<MtResult> MtResultCache::lookup(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  auto it = index_.find(key);
+  if (it == index_.end()) return std::nullopt;
+  return it->second->second;
+}
+
+void MtResultCache::store(const std::string& key, MtResult result) {
+  std::lock_guard lock(mutex_);
+  if (auto it = index_.find(key); it != index_.end()) {
+    it->second->second = std::move(result);
+    return;
+  }
+  if (order_.size() >= kCapacity) {
+    index_.erase(std::string_view(order_.front().first));
+    order_.pop_front();
+  }
+  order_.emplace_back(key, std::move(result));
+  auto last = std::prev(order_.end());
+  // The map's key views the string owned by the list node, which never moves.
+  index_.emplace(std::string_view(last->first), last);
+}
+
+std::size_t MtResultCache::size() const {
+  std::lock_guard lock(mutex_);
+  return order_.size();
+}
+
+namespace {
+
+std::string joinKey(std::string_view prefix, std::string_view source, LanguageCode target,
+                    std::string_view text) {
+  std::string key;
+  std::string_view targetName = languageName(target);
+  key.reserve(prefix.size() + source.size() + targetName.size() + text.size() + 2);
+  key.append(prefix).append(source).append("|").append(targetName).append("|").append(text);
+  return key;
+}
+
+}  // namespace
+
+std::string mtCacheKeyWithoutLexicon(std::string_view source, LanguageCode target,
+                                     std::string_view chatBody) {
+  return joinKey("nolx|", source, target, chatBody);
+}
+
+std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target,
+                                  std::string_view workingText) {
+  return joinKey("", source, target, workingText);
+}
+
+std::future<std::optional<MtResult>> requestCachedMachineTranslation(
+    MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
+    std::string_view source, LanguageCode target) {
+  if (auto hit = cache.lookup(key)) {
+    std::promise<std::optional<MtResult>> ready;
+    ready.set_value(std::move(hit));
+    return ready.get_future();
+  }
+  auto promise = std::make_shared<std::promise<std::optional<MtResult>>>();
+  auto future = promise->get_future();
+  client.requestMachineTranslation(
+      std::move(text), source, target,
+      [&cache, key, promise](std::optional<MtResult> result) {
+        if (result) cache.store(key, *result);
+        promise->set_value(std::move(result));
+      });
+  return future;
+}
+
+}  // namespace parlavista

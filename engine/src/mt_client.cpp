@@ -1,0 +1,391 @@
+#include "parlavista/mt_client.h"
+
+#include "parlavista/text.h"
+
+#include <curl/curl.h>
+#include <simdjson.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+
+namespace parlavista {
+
+std::string mtEndpointFromEnvironment() {
+  const char* value = std::getenv(kMtEndpointEnvVar);
+  if (value != nullptr && *value != '\0') return value;
+  return std::string(kDefaultMtEndpoint);
+}
+
+std::string encodeUriComponent(std::string_view utf8) {
+  if (!isValidUtf8(utf8)) {
+    throw std::invalid_argument("text to translate is not well-formed UTF-8");
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(utf8.size() * 3);
+  for (unsigned char c : utf8) {
+    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*' ||
+                      c == '\'' || c == '(' || c == ')';
+    if (unreserved) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0x0F]);
+    }
+  }
+  return out;
+}
+
+std::string mtRequestTarget(std::string_view text, std::string_view source,
+                            std::string_view target) {
+  std::string encoded = encodeUriComponent(text);
+  std::string out;
+  out.reserve(kMtPath.size() + 40 + encoded.size());
+  out.append(kMtPath)
+      .append("?client=gtx&sl=")
+      .append(source)
+      .append("&tl=")
+      .append(target)
+      .append("&dt=t&q=")
+      .append(encoded);
+  return out;
+}
+
+bool isMtSource(std::string_view source) {
+  return source == "auto" || parseLanguageCode(source).has_value();
+}
+
+// State shared by a client and its worker threads. Worker threads keep it
+// alive, so a thread finishing after the client is gone touches valid memory.
+struct MtClient::Shared {
+  std::mutex mutex;
+  std::condition_variable idle;
+  std::size_t running = 0;
+  bool stopping = false;
+  // Multi handles of the transfers in progress, woken up on shutdown.
+  std::unordered_set<CURLM*> transfers;
+};
+
+namespace {
+
+void initCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      throw std::runtime_error("libcurl could not be initialised");
+    }
+  });
+}
+
+// One HTTP exchange in progress.
+struct Transfer {
+  CURL* easy = nullptr;
+  long status = 0;        // status of the final response head
+  bool headDone = false;  // the final (non-1xx) response head has arrived
+  bool bodyTooLarge = false;
+  std::string body;
+};
+
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  // The blank line ends a head. Interim (1xx) heads and a proxy's answer to
+  // CONNECT leave the response code below 200 and do not count.
+  if (line == "\r\n" || line == "\n") {
+    long code = 0;
+    if (curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code >= 200) {
+      t->status = code;
+      t->headDone = true;
+    }
+  }
+  return size * count;
+}
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::size_t n = size * count;
+  // The body of a non-success answer is never read: stop the transfer.
+  if (!t->headDone || t->status < 200 || t->status > 299) return 0;
+  if (t->body.size() + n > kMtMaxBodyBytes) {
+    t->bodyTooLarge = true;
+    return 0;
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+struct HttpAnswer {
+  long status = 0;
+  std::string body;  // only for a success status
+};
+
+bool isSuccess(long status) { return status >= 200 && status <= 299; }
+
+// Sends one GET and waits for its answer. Gives nothing on a network failure,
+// on expiry of `headTimeout` before the response head, on shutdown and for a
+// success body that cannot be read in full (or is too large). For a
+// non-success status the answer carries the status only.
+std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url,
+                                std::optional<std::chrono::milliseconds> headTimeout) {
+  const auto start = std::chrono::steady_clock::now();
+  Transfer t;
+
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                              &curl_multi_cleanup);
+  if (!easy || !multi) return std::nullopt;
+  CURL* e = easy.get();
+  t.easy = e;
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMtMaxBodyBytes));
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  if (headTimeout) {
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(headTimeout->count()));
+  }
+  if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) return std::nullopt;
+
+  {
+    std::lock_guard lock(shared.mutex);
+    if (shared.stopping) {
+      curl_multi_remove_handle(multi.get(), e);
+      return std::nullopt;
+    }
+    shared.transfers.insert(multi.get());
+  }
+
+  bool aborted = false;
+  for (;;) {
+    int stillRunning = 0;
+    if (curl_multi_perform(multi.get(), &stillRunning) != CURLM_OK) {
+      aborted = true;
+      break;
+    }
+    if (stillRunning == 0) break;
+    {
+      std::lock_guard lock(shared.mutex);
+      if (shared.stopping) {
+        aborted = true;
+        break;
+      }
+    }
+    // Without a pending head deadline, wake up now and then anyway; shutdown
+    // wakes the poll directly.
+    std::chrono::milliseconds wait{1000};
+    if (headTimeout && !t.headDone) {
+      auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
+          start + *headTimeout - std::chrono::steady_clock::now());
+      if (remaining.count() <= 0) {
+        aborted = true;
+        break;
+      }
+      wait = std::min(wait, remaining + std::chrono::milliseconds(1));
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr) !=
+        CURLM_OK) {
+      aborted = true;
+      break;
+    }
+  }
+
+  {
+    std::lock_guard lock(shared.mutex);
+    shared.transfers.erase(multi.get());
+  }
+
+  CURLcode code = CURLE_OK;
+  bool finished = false;
+  if (!aborted) {
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
+        code = msg->data.result;
+        finished = true;
+      }
+    }
+  }
+  curl_multi_remove_handle(multi.get(), e);
+
+  // A head that arrived in time settles the status, even when the transfer
+  // was stopped afterwards for a non-success answer.
+  if (t.headDone && !isSuccess(t.status) && !aborted) return HttpAnswer{t.status, {}};
+  if (aborted || !finished || code != CURLE_OK || !t.headDone || t.bodyTooLarge) {
+    return std::nullopt;
+  }
+  return HttpAnswer{t.status, std::move(t.body)};
+}
+
+struct ParsedAnswer {
+  std::string text;                    // concatenated pieces
+  std::optional<std::string> detected; // element 2 when it is a string
+};
+
+// Reads an answer body: a JSON array whose element 0 is the list of segments,
+// each segment a list whose element 0 is a piece of the translation; element
+// 2 is the detected language. Gives nothing for any other shape.
+std::optional<ParsedAnswer> parseAnswer(std::string_view body) {
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);  // byte order mark
+  simdjson::dom::parser parser;
+  simdjson::padded_string padded(body);
+  simdjson::dom::element root;
+  if (parser.parse(padded).get(root) != simdjson::SUCCESS) return std::nullopt;
+  simdjson::dom::array top;
+  if (root.get_array().get(top) != simdjson::SUCCESS) return std::nullopt;
+  simdjson::dom::element first;
+  if (top.at(0).get(first) != simdjson::SUCCESS) return std::nullopt;
+  simdjson::dom::array segments;
+  if (first.get_array().get(segments) != simdjson::SUCCESS) return std::nullopt;
+
+  ParsedAnswer answer;
+  for (simdjson::dom::element segment : segments) {
+    simdjson::dom::array parts;
+    if (segment.get_array().get(parts) != simdjson::SUCCESS) continue;
+    simdjson::dom::element piece;
+    if (parts.at(0).get(piece) != simdjson::SUCCESS) continue;  // missing piece
+    std::string_view s;
+    if (piece.get_string().get(s) == simdjson::SUCCESS) answer.text.append(s);
+    // A null (or otherwise non-text) piece adds nothing.
+  }
+  simdjson::dom::element lang;
+  std::string_view detected;
+  if (top.at(2).get(lang) == simdjson::SUCCESS &&
+      lang.get_string().get(detected) == simdjson::SUCCESS) {
+    answer.detected = std::string(detected);
+  }
+  return answer;
+}
+
+std::string endpointBase(std::string endpoint) {
+  while (!endpoint.empty() && endpoint.back() == '/') endpoint.pop_back();
+  return endpoint;
+}
+
+std::optional<MtResult> translate(MtClient::Shared& shared, const std::string& base,
+                                  std::chrono::milliseconds headTimeout,
+                                  const std::string& firstTarget, const std::string& text,
+                                  const std::string& source, LanguageCode target) {
+  auto first = fetch(shared, base + firstTarget, headTimeout);
+  if (!first || !isSuccess(first->status)) return std::nullopt;
+  auto firstAnswer = parseAnswer(first->body);
+  if (!firstAnswer) return std::nullopt;
+
+  std::string_view targetName = languageName(target);
+  if (source == "auto" && firstAnswer->detected == targetName) {
+    // The text is already in the target language: translate it into the
+    // other language of the pair instead.
+    LanguageCode redirected = target == LanguageCode::fr ? LanguageCode::en : LanguageCode::fr;
+    std::string secondTarget =
+        mtRequestTarget(text, *firstAnswer->detected, languageName(redirected));
+    auto second = fetch(shared, base + secondTarget, std::nullopt);
+    if (!second) return std::nullopt;
+    if (!isSuccess(second->status)) return MtResult{std::move(firstAnswer->text), target};
+    auto secondAnswer = parseAnswer(second->body);
+    if (!secondAnswer) return std::nullopt;
+    return MtResult{std::move(secondAnswer->text), redirected};
+  }
+  return MtResult{std::move(firstAnswer->text), target};
+}
+
+}  // namespace
+
+MtClient::MtClient(MtClientOptions options)
+    : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
+  initCurlOnce();
+}
+
+MtClient::~MtClient() {
+  std::unique_lock lock(shared_->mutex);
+  shared_->stopping = true;
+  for (CURLM* m : shared_->transfers) curl_multi_wakeup(m);
+  shared_->idle.wait(lock, [this] { return shared_->running == 0; });
+}
+
+void MtClient::requestMachineTranslation(std::string text, std::string_view source,
+                                         LanguageCode target, MtCallback done) {
+  if (!isMtSource(source)) {
+    throw std::invalid_argument("unknown source language: " + std::string(source));
+  }
+  // Encoding first: text that cannot be sent is refused before anything starts.
+  std::string firstTarget = mtRequestTarget(text, source, languageName(target));
+
+  {
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->running;
+  }
+  auto finish = [shared = shared_] {
+    std::lock_guard lock(shared->mutex);
+    --shared->running;
+    shared->idle.notify_all();
+  };
+  try {
+    std::thread([shared = shared_, base = endpointBase(options_.endpoint),
+                 timeout = options_.headTimeout, firstTarget = std::move(firstTarget),
+                 text = std::move(text), source = std::string(source), target,
+                 done = std::move(done), finish] {
+      std::optional<MtResult> result;
+      try {
+        result = translate(*shared, base, timeout, firstTarget, text, source, target);
+      } catch (...) {
+        result.reset();
+      }
+      try {
+        if (done) done(std::move(result));
+      } catch (...) {
+      }
+      finish();
+    }).detach();
+  } catch (...) {
+    finish();
+    throw;
+  }
+}
+
+std::future<std::optional<MtResult>> MtClient::requestMachineTranslation(std::string text,
+                                                                         std::string_view source,
+                                                                         LanguageCode target) {
+  auto promise = std::make_shared<std::promise<std::optional<MtResult>>>();
+  auto future = promise->get_future();
+  requestMachineTranslation(std::move(text), source, target,
+                            [promise](std::optional<MtResult> result) {
+                              promise->set_value(std::move(result));
+                            });
+  return future;
+}
+
+namespace {
+std::mutex sharedClientMutex;
+std::optional<MtClientOptions> sharedClientOptions;
+std::unique_ptr<MtClient> sharedClient;
+}  // namespace
+
+MtClient& sharedMtClient() {
+  std::lock_guard lock(sharedClientMutex);
+  if (!sharedClient) {
+    sharedClient = std::make_unique<MtClient>(sharedClientOptions.value_or(MtClientOptions{}));
+  }
+  return *sharedClient;
+}
+
+void configureSharedMtClient(MtClientOptions options) {
+  std::lock_guard lock(sharedClientMutex);
+  if (sharedClient) throw std::logic_error("the machine-translation client is already in use");
+  sharedClientOptions = std::move(options);
+}
+
+}  // namespace parlavista

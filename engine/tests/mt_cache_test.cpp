@@ -1,0 +1,170 @@
+// Machine-translation result cache and the cached request.
+#include "parlavista/mt_cache.h"
+
+#include "mt_test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace parlavista {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::mtAnswer;
+using testing::TestServer;
+
+std::string key(int i) { return "auto|en|line " + std::to_string(i); }
+MtResult result(int i) { return MtResult{"text " + std::to_string(i), LanguageCode::en}; }
+
+std::optional<MtResult> await(std::future<std::optional<MtResult>> f) {
+  if (f.wait_for(20s) != std::future_status::ready) {
+    ADD_FAILURE() << "request did not finish";
+    return std::nullopt;
+  }
+  return f.get();
+}
+
+TEST(MtResultCache, EvictsFirstStoredKeyEvenRightAfterAHit) {
+  MtResultCache cache;
+  for (int i = 0; i < 300; ++i) cache.store(key(i), result(i));
+  EXPECT_EQ(cache.size(), 300u);
+  ASSERT_EQ(cache.lookup(key(0)), result(0));  // a hit does not refresh the entry
+  cache.store(key(300), result(300));
+  EXPECT_EQ(cache.size(), 300u);
+  EXPECT_FALSE(cache.lookup(key(0)));
+  EXPECT_EQ(cache.lookup(key(1)), result(1));
+  EXPECT_EQ(cache.lookup(key(300)), result(300));
+  cache.store(key(301), result(301));
+  EXPECT_FALSE(cache.lookup(key(1)));
+  EXPECT_EQ(cache.lookup(key(2)), result(2));
+}
+
+TEST(MtResultCache, StoringAnExistingKeyReplacesValueAndKeepsItsPlace) {
+  MtResultCache cache;
+  for (int i = 0; i < 300; ++i) cache.store(key(i), result(i));
+  MtResult redirected{"other", LanguageCode::fr};
+  cache.store(key(0), redirected);  // no eviction: the key is already there
+  EXPECT_EQ(cache.size(), 300u);
+  EXPECT_EQ(cache.lookup(key(0)), redirected);
+  EXPECT_EQ(cache.lookup(key(299)), result(299));
+  cache.store(key(300), result(300));  // key 0 is still the oldest
+  EXPECT_FALSE(cache.lookup(key(0)));
+  EXPECT_EQ(cache.lookup(key(1)), result(1));
+}
+
+TEST(MtResultCache, KeyForms) {
+  EXPECT_EQ(mtCacheKeyWithoutLexicon("auto", LanguageCode::en, "salut a tous"),
+            "nolx|auto|en|salut a tous");
+  EXPECT_EQ(mtCacheKeyWithLexicon("auto", LanguageCode::en, "salut a tous"), "auto|en|salut a tous");
+  EXPECT_EQ(mtCacheKeyWithLexicon("pt", LanguageCode::fr, "ZzDofus0zZ ok"), "pt|fr|ZzDofus0zZ ok");
+  EXPECT_EQ(mtCacheKeyWithoutLexicon("es", LanguageCode::pt, ""), "nolx|es|pt|");
+}
+
+TEST(MtResultCache, ConcurrentStoresKeepTheBound) {
+  MtResultCache cache;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&cache, t] {
+      for (int i = 0; i < 500; ++i) {
+        cache.store(key(t * 1000 + i), result(i));
+        cache.lookup(key(t * 1000 + i / 2));
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(cache.size(), 300u);
+}
+
+TEST(MtResultCache, SameKeyTwiceInARowSendsOneRequest) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    res.set_content(mtAnswer(R"([["Hello"]])", "fr"), "application/json");
+  });
+  MtClient client(MtClientOptions{server.endpoint(), 2s});
+  MtResultCache cache;
+  const std::string line = "Salut";
+  const std::string k = mtCacheKeyWithoutLexicon("auto", LanguageCode::en, line);
+  auto first = await(requestCachedMachineTranslation(client, cache, k, line, "auto", LanguageCode::en));
+  auto second = await(requestCachedMachineTranslation(client, cache, k, line, "auto", LanguageCode::en));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, (MtResult{"Hello", LanguageCode::en}));
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST(MtResultCache, LexiconOnAndOffAreTwoEntries) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    res.set_content(mtAnswer(R"([["hi all"]])", "fr"), "application/json");
+  });
+  MtClient client(MtClientOptions{server.endpoint(), 2s});
+  MtResultCache cache;
+  const std::string line = "salut a tous";
+  for (const std::string& k : {mtCacheKeyWithoutLexicon("fr", LanguageCode::en, line),
+                               mtCacheKeyWithLexicon("fr", LanguageCode::en, line)}) {
+    ASSERT_TRUE(await(requestCachedMachineTranslation(client, cache, k, line, "fr", LanguageCode::en)));
+  }
+  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(cache.size(), 2u);
+}
+
+TEST(MtResultCache, FailuresAreNotStored) {
+  std::atomic<int> calls{0};
+  TestServer server([&](const httplib::Request&, httplib::Response& res) {
+    if (calls++ == 0) {
+      res.status = 503;
+      return;
+    }
+    res.set_content(mtAnswer(R"([["works"]])", "fr"), "application/json");
+  });
+  MtClient client(MtClientOptions{server.endpoint(), 2s});
+  MtResultCache cache;
+  const std::string k = mtCacheKeyWithLexicon("fr", LanguageCode::en, "ca marche");
+  EXPECT_FALSE(await(requestCachedMachineTranslation(client, cache, k, "ca marche", "fr", LanguageCode::en)));
+  EXPECT_EQ(cache.size(), 0u);
+  auto r = await(requestCachedMachineTranslation(client, cache, k, "ca marche", "fr", LanguageCode::en));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->text, "works");
+  EXPECT_EQ(cache.lookup(k), r);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST(MtResultCache, OverlappingMissesForOneKeyBothSendAndTheLaterOneStays) {
+  std::atomic<int> calls{0};
+  TestServer* serverPtr = nullptr;
+  std::promise<void> firstMayAnswer;
+  auto firstGate = firstMayAnswer.get_future().share();
+  TestServer server([&](const httplib::Request&, httplib::Response& res) {
+    int n = calls++;
+    serverPtr->waitForRequests(2, 5s);  // both requests are in flight
+    if (n == 0) firstGate.wait_for(5s);  // the first one answers last
+    res.set_content(mtAnswer("[[\"answer " + std::to_string(n) + "\"]]", "fr"), "application/json");
+  });
+  serverPtr = &server;
+  MtClient client(MtClientOptions{server.endpoint(), 10s});
+  MtResultCache cache;
+  const std::string k = mtCacheKeyWithLexicon("fr", LanguageCode::en, "encore");
+  auto a = requestCachedMachineTranslation(client, cache, k, "encore", "fr", LanguageCode::en);
+  ASSERT_TRUE(server.waitForRequests(1, 5s));
+  auto b = requestCachedMachineTranslation(client, cache, k, "encore", "fr", LanguageCode::en);
+  auto rb = await(std::move(b));
+  firstMayAnswer.set_value();
+  auto ra = await(std::move(a));
+  ASSERT_TRUE(ra && rb);
+  EXPECT_EQ(rb->text, "answer 1");
+  EXPECT_EQ(ra->text, "answer 0");
+  EXPECT_EQ(cache.lookup(k), ra);  // stored last
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST(MtResultCache, OneProcessWideInstance) {
+  EXPECT_EQ(&MtResultCache::shared(), &MtResultCache::shared());
+}
+
+}  // namespace
+}  // namespace parlavista

@@ -1,0 +1,457 @@
+// Machine-translation client against a real HTTP server on 127.0.0.1.
+#include "parlavista/mt_client.h"
+
+#include "mt_test_server.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+namespace parlavista {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::mtAnswer;
+using testing::TestServer;
+
+// Short head time-out so that the time-out cases stay fast.
+constexpr auto kTestTimeout = 300ms;
+
+std::optional<MtResult> await(std::future<std::optional<MtResult>> f) {
+  if (f.wait_for(20s) != std::future_status::ready) {
+    ADD_FAILURE() << "request did not finish";
+    return std::nullopt;
+  }
+  return f.get();
+}
+
+MtClientOptions optionsFor(const TestServer& server) {
+  return MtClientOptions{server.endpoint(), kTestTimeout};
+}
+
+void json(httplib::Response& res, const std::string& body) {
+  res.set_content(body, "application/json; charset=utf-8");
+}
+
+TEST(MtClient, ConcatenatesSegmentsAndSkipsNullPieces) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    json(res, mtAnswer(R"([["Hello ","Salut ",null,null,1],[null,"x"],[],["world","monde"],["!"]])",
+                       "fr"));
+  });
+  MtClient client(optionsFor(server));
+  auto r = await(client.requestMachineTranslation("Salut monde!", "fr", LanguageCode::en));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->text, "Hello world!");
+  EXPECT_EQ(r->effectiveTarget, LanguageCode::en);
+  ASSERT_EQ(server.requests().size(), 1u);
+}
+
+TEST(MtClient, EmptySegmentListGivesEmptyText) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    json(res, mtAnswer("[]", "fr"));
+  });
+  MtClient client(optionsFor(server));
+  auto r = await(client.requestMachineTranslation("   ", "fr", LanguageCode::es));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->text, "");
+  EXPECT_EQ(r->effectiveTarget, LanguageCode::es);
+  // The text is sent unchanged, not trimmed.
+  EXPECT_EQ(server.requests().at(0).q, "   ");
+}
+
+TEST(MtClient, ExactQueryString) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    json(res, mtAnswer(R"([["ok"]])", "fr"));
+  });
+  MtClient client(optionsFor(server));
+  const std::string text = "Déjà vu & co + 100% 🎉 -_.!~*'()/?#=é\t";
+  ASSERT_TRUE(await(client.requestMachineTranslation(text, "auto", LanguageCode::en)));
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  // Expected encoding taken from node's encodeURIComponent.
+  EXPECT_EQ(requests[0].target,
+            "/translate_a/single?client=gtx&sl=auto&tl=en&dt=t&q="
+            "D%C3%A9j%C3%A0%20vu%20%26%20co%20%2B%20100%25%20%F0%9F%8E%89%20-_.!~*'()%2F%3F%23%3D%C3%A9%09");
+  EXPECT_EQ(requests[0].q, text);
+  EXPECT_FALSE(requests[0].hasCookie);
+}
+
+TEST(MtClient, EndpointWithTrailingSlash) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    json(res, mtAnswer(R"([["ok"]])", "fr"));
+  });
+  MtClient client(MtClientOptions{server.endpoint() + "/", kTestTimeout});
+  ASSERT_TRUE(await(client.requestMachineTranslation("a", "fr", LanguageCode::en)));
+  EXPECT_EQ(server.requests().at(0).target.rfind("/translate_a/single?", 0), 0u);
+}
+
+TEST(MtClient, InvalidTextIsRefusedBeforeSending) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    json(res, mtAnswer(R"([["ok"]])", "fr"));
+  });
+  MtClient client(optionsFor(server));
+  // A lone surrogate (CESU form), a truncated sequence, an overlong form, a stray continuation byte.
+  for (std::string bad : {std::string("a\xED\xA0\x80"), std::string("caf\xC3"),
+                          std::string("\xC0\xAF"), std::string("x\x80y")}) {
+    EXPECT_THROW(client.requestMachineTranslation(bad, "auto", LanguageCode::fr),
+                 std::invalid_argument);
+  }
+  EXPECT_THROW(client.requestMachineTranslation("ok", "de", LanguageCode::fr),
+               std::invalid_argument);
+  EXPECT_THROW(encodeUriComponent("\xED\xB0\x80"), std::invalid_argument);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+// Source "auto" and a text already in the target language: a second request
+// to the other language of the pair.
+TEST(MtClient, RedirectWhenTextIsAlreadyInTarget) {
+  struct Case {
+    LanguageCode target;
+    const char* tl;
+    const char* secondTl;
+    LanguageCode effective;
+  };
+  for (Case c : {Case{LanguageCode::en, "en", "fr", LanguageCode::fr},
+                 Case{LanguageCode::fr, "fr", "en", LanguageCode::en},
+                 Case{LanguageCode::es, "es", "fr", LanguageCode::fr},
+                 Case{LanguageCode::pt, "pt", "fr", LanguageCode::fr}}) {
+    SCOPED_TRACE(c.tl);
+    std::string detected = c.tl;
+    TestServer server([&](const httplib::Request& req, httplib::Response& res) {
+      if (req.get_param_value("sl") == "auto") {
+        res.set_header("Set-Cookie", "session=1; Path=/");
+        json(res, mtAnswer(R"([["first"]])", detected));
+      } else {
+        json(res, mtAnswer(R"([["sec","x"],["ond","y"]])", detected));
+      }
+    });
+    MtClient client(optionsFor(server));
+    auto r = await(client.requestMachineTranslation("some text", "auto", c.target));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text, "second");
+    EXPECT_EQ(r->effectiveTarget, c.effective);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].target, std::string("/translate_a/single?client=gtx&sl=") + c.tl +
+                                      "&tl=" + c.secondTl + "&dt=t&q=some%20text");
+    // The cookie set by the first answer is not sent back.
+    EXPECT_FALSE(requests[1].hasCookie);
+  }
+}
+
+TEST(MtClient, NoRedirectForExplicitSourceOrOtherDetection) {
+  struct Case {
+    const char* source;
+    const char* detected;
+  };
+  for (Case c : {Case{"en", "fr"}, Case{"fr", "fr"}, Case{"auto", "es"}, Case{"auto", "FR"}}) {
+    SCOPED_TRACE(std::string(c.source) + "/" + c.detected);
+    std::string detected = c.detected;
+    TestServer server([&](const httplib::Request&, httplib::Response& res) {
+      json(res, mtAnswer(R"([["only"]])", detected));
+    });
+    MtClient client(optionsFor(server));
+    auto r = await(client.requestMachineTranslation("texte", c.source, LanguageCode::fr));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text, "only");
+    EXPECT_EQ(r->effectiveTarget, LanguageCode::fr);
+    EXPECT_EQ(server.requests().size(), 1u);
+  }
+}
+
+TEST(MtClient, RedirectSecondRequestFailureStatusKeepsFirstAnswer) {
+  for (int status : {404, 500, 302}) {
+    SCOPED_TRACE(status);
+    TestServer server([&](const httplib::Request& req, httplib::Response& res) {
+      if (req.get_param_value("sl") == "auto") {
+        json(res, mtAnswer(R"([["Hello ", "x"],["there"]])", "en"));
+      } else {
+        res.status = status;
+        if (status == 302) res.set_header("Location", "/translate_a/single?sl=auto");
+        json(res, mtAnswer(R"([["ignored"]])", "en"));
+      }
+    });
+    MtClient client(optionsFor(server));
+    auto r = await(client.requestMachineTranslation("Hello there", "auto", LanguageCode::en));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text, "Hello there");
+    EXPECT_EQ(r->effectiveTarget, LanguageCode::en);
+    EXPECT_EQ(server.requests().size(), 2u);  // the 302 is not followed
+  }
+}
+
+TEST(MtClient, RedirectSecondRequestBrokenGivesNull) {
+  enum class Break { cutConnection, notJson, noSegments };
+  for (Break b : {Break::cutConnection, Break::notJson, Break::noSegments}) {
+    SCOPED_TRACE(static_cast<int>(b));
+    TestServer server([&](const httplib::Request& req, httplib::Response& res) {
+      if (req.get_param_value("sl") == "auto") {
+        json(res, mtAnswer(R"([["Hello"]])", "en"));
+      } else if (b == Break::cutConnection) {
+        // Announces 1000 bytes, sends a few, then drops the connection.
+        res.set_content_provider(1000, "application/json",
+                                 [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                   sink.write("[[[\"Bon", 7);
+                                   return false;
+                                 });
+      } else if (b == Break::notJson) {
+        res.set_content("<html>oops</html>", "text/html");
+      } else {
+        json(res, "[null,null,\"en\"]");
+      }
+    });
+    MtClient client(optionsFor(server));
+    auto r = await(client.requestMachineTranslation("Hello", "auto", LanguageCode::en));
+    EXPECT_FALSE(r);
+    EXPECT_EQ(server.requests().size(), 2u);
+  }
+}
+
+TEST(MtClient, SecondRequestHasNoTimeout) {
+  TestServer server([](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("sl") == "auto") {
+      json(res, mtAnswer(R"([["Hello"]])", "en"));
+    } else {
+      std::this_thread::sleep_for(3 * kTestTimeout);
+      json(res, mtAnswer(R"([["Bonjour"]])", "en"));
+    }
+  });
+  MtClient client(optionsFor(server));
+  auto r = await(client.requestMachineTranslation("Hello", "auto", LanguageCode::en));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->text, "Bonjour");
+  EXPECT_EQ(r->effectiveTarget, LanguageCode::fr);
+}
+
+TEST(MtClient, MalformedFirstAnswersGiveNull) {
+  struct Case {
+    int status;
+    const char* body;
+  };
+  for (Case c : {Case{200, "not json"}, Case{200, "{\"0\":[[\"a\"]]}"}, Case{200, "\"text\""},
+                 Case{200, "[]"}, Case{200, "[null,null,\"fr\"]"}, Case{200, "[\"abc\",null,\"fr\"]"},
+                 Case{200, "[{\"a\":1},null,\"fr\"]"}, Case{200, "[[[\"a\"]],null,\"fr\""},
+                 Case{200, ""}, Case{404, "[[[\"a\"]],null,\"fr\"]"},
+                 Case{500, "[[[\"a\"]],null,\"fr\"]"}, Case{302, "[[[\"a\"]],null,\"fr\"]"}}) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+    TestServer server([&](const httplib::Request&, httplib::Response& res) {
+      res.status = c.status;
+      if (c.status == 302) res.set_header("Location", "/elsewhere");
+      json(res, c.body);
+    });
+    MtClient client(optionsFor(server));
+    EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
+    EXPECT_EQ(server.requests().size(), 1u);  // a redirect is not followed
+  }
+}
+
+TEST(MtClient, ConnectionRefusedGivesNull) {
+  int port;
+  {
+    TestServer server([](const httplib::Request&, httplib::Response&) {});
+    port = server.port();
+  }
+  MtClient client(MtClientOptions{"http://127.0.0.1:" + std::to_string(port), kTestTimeout});
+  EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
+}
+
+TEST(MtClient, UnsupportedSchemeGivesNull) {
+  MtClient client(MtClientOptions{"file:///etc", kTestTimeout});
+  EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
+}
+
+TEST(MtClient, LateResponseHeadTimesOut) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(4 * kTestTimeout);
+    json(res, mtAnswer(R"([["too late"]])", "fr"));
+  });
+  MtClient client(optionsFor(server));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
+  // Given up at the time-out, not when the answer finally came.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4 * kTestTimeout);
+}
+
+TEST(MtClient, SlowBodyAfterTimelyHeadIsNotAborted) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json",
+                                     [](std::size_t, httplib::DataSink& sink) {
+                                       std::this_thread::sleep_for(3 * kTestTimeout);
+                                       std::string body = mtAnswer(R"([["slow ","x"]])", "fr");
+                                       sink.write(body.data(), body.size() / 2);
+                                       std::this_thread::sleep_for(kTestTimeout);
+                                       sink.write(body.data() + body.size() / 2,
+                                                  body.size() - body.size() / 2);
+                                       sink.done();
+                                       return true;
+                                     });
+  });
+  MtClient client(optionsFor(server));
+  auto r = await(client.requestMachineTranslation("lent", "fr", LanguageCode::en));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->text, "slow ");
+}
+
+TEST(MtClient, BodyLimit) {
+  // A valid answer padded with white space to the exact size wanted.
+  auto padded = [](std::size_t size) {
+    std::string body = mtAnswer(R"([["big"]])", "fr");
+    body.append(size - body.size(), ' ');
+    return body;
+  };
+  struct Case {
+    std::size_t size;
+    bool chunked;
+    bool ok;
+  };
+  for (Case c : {Case{kMtMaxBodyBytes, false, true}, Case{kMtMaxBodyBytes + 1, false, false},
+                 Case{kMtMaxBodyBytes, true, true}, Case{kMtMaxBodyBytes + 1, true, false}}) {
+    SCOPED_TRACE(std::to_string(c.size) + (c.chunked ? " chunked" : ""));
+    std::string body = padded(c.size);
+    TestServer server([&](const httplib::Request&, httplib::Response& res) {
+      if (!c.chunked) {
+        json(res, body);
+        return;
+      }
+      res.set_chunked_content_provider("application/json",
+                                       [&](std::size_t offset, httplib::DataSink& sink) {
+                                         std::size_t n = std::min<std::size_t>(65536, body.size() - offset);
+                                         sink.write(body.data() + offset, n);
+                                         if (offset + n == body.size()) sink.done();
+                                         return true;
+                                       });
+    });
+    MtClient client(optionsFor(server));
+    auto r = await(client.requestMachineTranslation("gros", "fr", LanguageCode::en));
+    EXPECT_EQ(r.has_value(), c.ok);
+    if (r) {
+      EXPECT_EQ(r->text, "big");
+    }
+  }
+}
+
+TEST(MtClient, OverlappingRequestsRunConcurrently) {
+  std::atomic<int> heldTogether{0};
+  TestServer* serverPtr = nullptr;
+  TestServer server([&](const httplib::Request& req, httplib::Response& res) {
+    // Each answer is held until the three requests have all arrived: that
+    // only happens if the client sends them side by side.
+    if (serverPtr->waitForRequests(3, 3s)) ++heldTogether;
+    json(res, mtAnswer("[[\"" + req.get_param_value("q") + "!\"]]", "fr"));
+  });
+  serverPtr = &server;
+  MtClient client(MtClientOptions{server.endpoint(), 10s});
+  auto a = client.requestMachineTranslation("a", "fr", LanguageCode::en);
+  auto b = client.requestMachineTranslation("b", "fr", LanguageCode::en);
+  auto c = client.requestMachineTranslation("c", "fr", LanguageCode::en);
+  EXPECT_EQ(await(std::move(a))->text, "a!");
+  EXPECT_EQ(await(std::move(b))->text, "b!");
+  EXPECT_EQ(await(std::move(c))->text, "c!");
+  EXPECT_EQ(heldTogether.load(), 3);
+}
+
+TEST(MtClient, DestructionAbortsRunningRequests) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  TestServer server([&](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("sl") == "auto") {
+      json(res, mtAnswer(R"([["Hello"]])", "en"));
+    } else {
+      released.wait_for(10s);  // the second request hangs (it has no time-out)
+      json(res, mtAnswer(R"([["Bonjour"]])", "en"));
+    }
+  });
+  std::future<std::optional<MtResult>> pending;
+  auto start = std::chrono::steady_clock::now();
+  {
+    MtClient client(optionsFor(server));
+    pending = client.requestMachineTranslation("Hello", "auto", LanguageCode::en);
+    ASSERT_TRUE(server.waitForRequests(2, 5s));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  ASSERT_EQ(pending.wait_for(0s), std::future_status::ready);
+  EXPECT_FALSE(pending.get());
+  release.set_value();
+}
+
+TEST(MtClient, CallbackFormRunsOnWorkerThread) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    json(res, mtAnswer(R"([["ok"]])", "fr"));
+  });
+  MtClient client(optionsFor(server));
+  std::promise<std::pair<std::optional<MtResult>, std::thread::id>> got;
+  auto f = got.get_future();
+  client.requestMachineTranslation("x", "fr", LanguageCode::pt, [&](std::optional<MtResult> r) {
+    got.set_value({std::move(r), std::this_thread::get_id()});
+  });
+  ASSERT_EQ(f.wait_for(20s), std::future_status::ready);
+  auto [r, id] = f.get();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, (MtResult{"ok", LanguageCode::pt}));
+  EXPECT_NE(id, std::this_thread::get_id());
+}
+
+TEST(MtClient, EndpointSetting) {
+  ::unsetenv(kMtEndpointEnvVar);
+  EXPECT_EQ(mtEndpointFromEnvironment(), "https://translate.googleapis.com");
+  EXPECT_EQ(MtClientOptions{}.headTimeout, std::chrono::milliseconds(4500));
+  ::setenv(kMtEndpointEnvVar, "", 1);
+  EXPECT_EQ(mtEndpointFromEnvironment(), "https://translate.googleapis.com");
+  ::setenv(kMtEndpointEnvVar, "http://127.0.0.1:9", 1);
+  EXPECT_EQ(MtClientOptions{}.endpoint, "http://127.0.0.1:9");
+  ::unsetenv(kMtEndpointEnvVar);
+}
+
+// A self-signed certificate for 127.0.0.1, made in memory.
+struct SelfSigned {
+  EVP_PKEY* key = nullptr;
+  X509* cert = nullptr;
+  SelfSigned() {
+    key = EVP_EC_gen("P-256");
+    cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_set_pubkey(cert, key);
+    X509_sign(cert, key, EVP_sha256());
+  }
+  ~SelfSigned() {
+    X509_free(cert);
+    EVP_PKEY_free(key);
+  }
+};
+
+TEST(MtClient, UntrustedCertificateIsRefused) {
+  SelfSigned id;
+  TestServer server(
+      [](const httplib::Request&, httplib::Response& res) {
+        json(res, mtAnswer(R"([["ok"]])", "fr"));
+      },
+      std::make_unique<httplib::SSLServer>(id.cert, id.key));
+  // The server itself works over TLS when the certificate is not checked.
+  {
+    httplib::SSLClient probe("127.0.0.1", server.port());
+    probe.enable_server_certificate_verification(false);
+    auto res = probe.Get("/translate_a/single?q=probe");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+  }
+  MtClient client(MtClientOptions{server.endpoint("https"), 2s});
+  EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
+  EXPECT_EQ(server.requests().size(), 1u);  // only the probe got through
+}
+
+}  // namespace
+}  // namespace parlavista

@@ -1,0 +1,10 @@
+# Machine-translation client and cache, against a local HTTP(S) server.
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(OpenSSL REQUIRED)
+add_executable(mt_tests
+  ${CMAKE_CURRENT_LIST_DIR}/mt_client_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mt_cache_test.cpp
+)
+target_link_libraries(mt_tests PRIVATE parlavista_engine PkgConfig::CPP_HTTPLIB OpenSSL::SSL
+                      OpenSSL::Crypto GTest::gtest GTest::gtest_main)
+gtest_discover_tests(mt_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS mt)
