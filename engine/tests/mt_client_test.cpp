@@ -167,7 +167,8 @@ TEST(MtClient, NoRedirectForExplicitSourceOrOtherDetection) {
 }
 
 TEST(MtClient, RedirectSecondRequestFailureStatusKeepsFirstAnswer) {
-  for (int status : {404, 500, 302}) {
+  // 503 comes with a body far above the size limit: a non-success body is not read.
+  for (int status : {404, 500, 302, 503}) {
     SCOPED_TRACE(status);
     TestServer server([&](const httplib::Request& req, httplib::Response& res) {
       if (req.get_param_value("sl") == "auto") {
@@ -175,7 +176,8 @@ TEST(MtClient, RedirectSecondRequestFailureStatusKeepsFirstAnswer) {
       } else {
         res.status = status;
         if (status == 302) res.set_header("Location", "/translate_a/single?sl=auto");
-        json(res, mtAnswer(R"([["ignored"]])", "en"));
+        json(res, status == 503 ? std::string(3 * kMtMaxBodyBytes, ' ')
+                                : mtAnswer(R"([["ignored"]])", "en"));
       }
     });
     MtClient client(optionsFor(server));

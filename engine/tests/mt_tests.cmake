@@ -8,3 +8,7 @@ add_executable(mt_tests
 target_link_libraries(mt_tests PRIVATE parlavista_engine PkgConfig::CPP_HTTPLIB OpenSSL::SSL
                       OpenSSL::Crypto GTest::gtest GTest::gtest_main)
 gtest_discover_tests(mt_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS mt)
+
+# The CLI subcommand against a local endpoint served by node.
+add_test(NAME mt_cli COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/mt_cli_test.mjs $<TARGET_FILE:parlavista-cli>)
+set_tests_properties(mt_cli PROPERTIES LABELS mt TIMEOUT 60)

@@ -1,0 +1,77 @@
+// `parlavista-cli mt` end to end against a local endpoint on 127.0.0.1.
+// Usage: node mt_cli_test.mjs <parlavista-cli>
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import http from 'node:http';
+
+const cli = process.argv[2];
+const seen = [];
+
+// Echoes the text upper-cased, tagged with the target; "Hello..." is detected
+// as English, anything else as French; "boom" answers 500.
+const server = http.createServer((req, res) => {
+  seen.push(req.url);
+  const url = new URL(req.url, 'http://x');
+  const q = url.searchParams.get('q');
+  if (q === 'boom') {
+    res.writeHead(500).end();
+    return;
+  }
+  const detected = q.startsWith('Hello') ? 'en' : 'fr';
+  res.writeHead(200, { 'Content-Type': 'application/json' });
+  res.end(JSON.stringify([[[`${q.toUpperCase()} <${url.searchParams.get('tl')}>`, q]], null, detected]));
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const endpoint = `http://127.0.0.1:${server.address().port}`;
+
+function run(args, { input = '', env = {} } = {}) {
+  return new Promise((ok) => {
+    const child = spawn(cli, args, { env: { ...process.env, ...env } });
+    let out = '';
+    let err = '';
+    child.stdout.on('data', (d) => (out += d));
+    child.stderr.on('data', (d) => (err += d));
+    child.on('close', (code) => ok({ code, out, err }));
+    child.stdin.end(input);
+  });
+}
+
+try {
+  let r = await run(['mt', '--from', 'fr', '--to', 'en', '--endpoint', endpoint, 'salut à tous']);
+  assert.equal(r.code, 0, r.err);
+  assert.equal(r.out, '{"text":"SALUT À TOUS <en>","effectiveTarget":"en"}\n');
+  assert.equal(seen.at(-1), '/translate_a/single?client=gtx&sl=fr&tl=en&dt=t&q=salut%20%C3%A0%20tous');
+
+  // One result per stdin line; the endpoint from the environment; the
+  // already-in-target redirect; a failing request prints null.
+  r = await run(['mt', '--to', 'en'], {
+    input: 'Hello there\nça va "bien"?\nboom\n',
+    env: { PARLAVISTA_MT_ENDPOINT: endpoint },
+  });
+  assert.equal(r.code, 0, r.err);
+  assert.deepEqual(r.out.split('\n'), [
+    '{"text":"HELLO THERE <fr>","effectiveTarget":"fr"}',
+    '{"text":"ÇA VA \\"BIEN\\"? <en>","effectiveTarget":"en"}',
+    'null',
+    '',
+  ]);
+
+  // The option wins over the environment.
+  r = await run(['mt', '--to', 'es', '--endpoint', endpoint, 'hola'], {
+    env: { PARLAVISTA_MT_ENDPOINT: 'http://127.0.0.1:1' },
+  });
+  assert.equal(r.out, '{"text":"HOLA <es>","effectiveTarget":"es"}\n');
+
+  // Text that is not UTF-8 is an error, not a request.
+  const before = seen.length;
+  r = await run(['mt', '--to', 'en', '--endpoint', endpoint], { input: Buffer.from([0x61, 0xc3, 0x0a]) });
+  assert.notEqual(r.code, 0);
+  assert.match(r.err, /UTF-8/);
+  assert.equal(seen.length, before);
+
+  r = await run(['mt', '--to', 'de', '--endpoint', endpoint, 'x']);
+  assert.notEqual(r.code, 0);
+  console.log('mt CLI: ok');
+} finally {
+  server.close();
+}
