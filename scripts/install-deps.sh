@@ -10,6 +10,7 @@ packages=(
   libcli11-dev libsimdjson-dev
   python3
   libcurl4-openssl-dev libcpp-httplib-dev libbrotli-dev
+  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth xdotool x11-utils openbox
 )
 
 missing=()

@@ -1,0 +1,228 @@
+#include "bridge.h"
+
+#include "parlavista/json.h"
+
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace parlavista::host {
+
+// --- parameters -------------------------------------------------------------
+
+std::optional<simdjson::dom::element> BridgeParams::member(const char* key) const {
+  simdjson::dom::element found;
+  if (value_ && value_->is_object() && (*value_)[key].get(found) == simdjson::SUCCESS && !found.is_null())
+    return found;
+  return std::nullopt;
+}
+
+std::string_view BridgeParams::string(const char* key) const {
+  auto found = member(key);
+  if (!found) throw BridgeError(std::string("missing parameter \"") + key + "\"");
+  std::string_view text;
+  if (found->get(text) != simdjson::SUCCESS)
+    throw BridgeError(std::string("parameter \"") + key + "\" must be a string");
+  return text;
+}
+
+std::string_view BridgeParams::string(const char* key, std::string_view fallback) const {
+  return member(key) ? string(key) : fallback;
+}
+
+double BridgeParams::number(const char* key) const {
+  auto found = member(key);
+  double value = 0;
+  if (!found || found->get(value) != simdjson::SUCCESS || !std::isfinite(value))
+    throw BridgeError(std::string("parameter \"") + key + "\" must be a number");
+  return value;
+}
+
+std::int64_t BridgeParams::integer(const char* key, std::int64_t fallback) const {
+  if (!member(key)) return fallback;
+  const double value = number(key);
+  if (value != std::floor(value) || std::fabs(value) > 9.0e15)
+    throw BridgeError(std::string("parameter \"") + key + "\" must be an integer");
+  return static_cast<std::int64_t>(value);
+}
+
+// --- replies ----------------------------------------------------------------
+
+std::string successReply(std::string_view idJson, std::string_view resultJson) {
+  std::string out = "{\"id\":";
+  out += idJson;
+  out += ",\"ok\":true,\"result\":";
+  out += resultJson;
+  out += '}';
+  return out;
+}
+
+std::string errorReply(std::string_view idJson, std::string_view message) {
+  std::string out = "{\"id\":";
+  out += idJson;
+  out += ",\"ok\":false,\"error\":";
+  appendJsonString(out, message);
+  out += '}';
+  return out;
+}
+
+// --- window operations ------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kNull = "null";
+
+std::string windowOperation(HostWindow& window, std::string_view name, const BridgeParams& params) {
+  using Op = std::string (*)(HostWindow&, const BridgeParams&);
+  static const std::pair<std::string_view, Op> kOperations[] = {
+      {"minimize", [](HostWindow& w, const BridgeParams&) { w.minimize(); return std::string(kNull); }},
+      {"unminimize", [](HostWindow& w, const BridgeParams&) { w.unminimize(); return std::string(kNull); }},
+      {"close", [](HostWindow& w, const BridgeParams&) { w.close(); return std::string(kNull); }},
+      {"show", [](HostWindow& w, const BridgeParams&) { w.show(); return std::string(kNull); }},
+      {"hide", [](HostWindow& w, const BridgeParams&) { w.hide(); return std::string(kNull); }},
+      {"setFocus", [](HostWindow& w, const BridgeParams&) { w.setFocus(); return std::string(kNull); }},
+      {"toggleMaximize", [](HostWindow& w, const BridgeParams&) { w.toggleMaximize(); return std::string(kNull); }},
+      {"startDragging", [](HostWindow& w, const BridgeParams&) { w.startDragging(); return std::string(kNull); }},
+      {"isVisible", [](HostWindow& w, const BridgeParams&) { return std::string(w.isVisible() ? "true" : "false"); }},
+      {"setSize",
+       [](HostWindow& w, const BridgeParams& p) {
+         const LogicalSize size{std::round(p.number("width")), std::round(p.number("height"))};
+         if (size.width < 1 || size.height < 1) throw BridgeError("size must be positive");
+         w.setSize(size);
+         return std::string(kNull);
+       }},
+      {"setPosition",
+       [](HostWindow& w, const BridgeParams& p) {
+         w.setPosition({std::round(p.number("x")), std::round(p.number("y"))});
+         return std::string(kNull);
+       }},
+      {"scaleFactor", [](HostWindow& w, const BridgeParams&) { return std::to_string(w.scaleFactor()); }},
+      {"outerPosition",
+       [](HostWindow& w, const BridgeParams&) {
+         const PhysicalPosition p = w.outerPosition();
+         return "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
+       }},
+  };
+  for (const auto& [opName, op] : kOperations)
+    if (opName == name) return op(window, params);
+  throw BridgeError("unknown method \"window." + std::string(name) + "\"");
+}
+
+// Runs `task` and turns whatever it throws into an error reply.
+template <typename Task>
+std::string guarded(std::string_view idJson, Task task) {
+  try {
+    return successReply(idJson, task());
+  } catch (const std::exception& e) {
+    return errorReply(idJson, e.what());
+  } catch (...) {
+    return errorReply(idJson, "internal error");
+  }
+}
+
+}  // namespace
+
+// --- engine calls off the event-loop thread --------------------------------
+
+class Bridge::Workers {
+ public:
+  explicit Workers(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& thread : threads_) thread.join();
+  }
+  void submit(std::function<void()> task) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        task = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      task();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Several workers, so that a slow machine-translation request does not hold
+// up lexicon searches typed meanwhile.
+Bridge::Bridge(Application& app, const EngineRegistry& engine)
+    : app_(app), engine_(engine), workers_(std::make_unique<Workers>(3)) {}
+
+Bridge::~Bridge() = default;
+
+void Bridge::handle(std::string_view message, Reply reply) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(message.data(), message.size(), true).get(root) != simdjson::SUCCESS || !root.is_object()) {
+    reply(errorReply(kNull, "malformed bridge message"));
+    return;
+  }
+  simdjson::dom::element idValue;
+  if (root["id"].get(idValue) != simdjson::SUCCESS || !(idValue.is_number() || idValue.is_string())) {
+    reply(errorReply(kNull, "bridge message without an id"));
+    return;
+  }
+  const std::string id = simdjson::minify(idValue);
+  std::string_view method;
+  if (root["method"].get(method) != simdjson::SUCCESS) {
+    reply(errorReply(id, "bridge message without a method"));
+    return;
+  }
+  std::optional<simdjson::dom::element> params;
+  if (simdjson::dom::element value; root["params"].get(value) == simdjson::SUCCESS && !value.is_null()) params = value;
+
+  if (method.starts_with("window.")) {
+    const auto operation = method.substr(7);
+    reply(guarded(id, [&] {
+      HostWindow* window = app_.findWindow("main");
+      if (!window) throw HostError("window main not found");
+      return windowOperation(*window, operation, BridgeParams(params));
+    }));
+    return;
+  }
+
+  const EngineFunction* function = method.starts_with("engine.") ? engine_.find(method.substr(7)) : nullptr;
+  if (!function) {
+    reply(errorReply(id, "unknown method \"" + std::string(method) + "\""));
+    return;
+  }
+  // The worker parses its own copy: the DOM above belongs to this thread's parser.
+  std::string paramsJson = params ? simdjson::minify(*params) : "{}";
+  workers_->submit([this, function, id, paramsJson = std::move(paramsJson), reply = std::move(reply)]() mutable {
+    std::string answer = guarded(id, [&] {
+      simdjson::dom::parser workerParser;
+      simdjson::dom::element workerParams;
+      if (workerParser.parse(paramsJson).get(workerParams) != simdjson::SUCCESS)
+        throw BridgeError("malformed parameters");
+      return (*function)(BridgeParams(workerParams));
+    });
+    app_.post([reply = std::move(reply), answer = std::move(answer)] { reply(answer); });
+  });
+}
+
+}  // namespace parlavista::host

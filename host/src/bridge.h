@@ -1,0 +1,48 @@
+// The host bridge: the page posts JSON messages {id, method, params} and gets
+// one JSON reply {id, ok, result} or {id, ok: false, error} per message.
+//
+// Methods are "window.<operation>" (run at once on the event-loop thread
+// against window `main`) and "engine.<function>" (run on a worker thread; the
+// reply hops back to the event-loop thread). Every failure, including a
+// malformed message, becomes an error reply: nothing the page sends can take
+// the host down.
+#pragma once
+
+#include "engine_registry.h"
+#include "platform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parlavista::host {
+
+class Bridge {
+ public:
+  // Receives the reply text; always called on the event-loop thread.
+  using Reply = std::function<void(std::string)>;
+
+  Bridge(Application& app, const EngineRegistry& engine);
+  ~Bridge();
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  // Call on the event-loop thread.
+  void handle(std::string_view message, Reply reply);
+
+  // The names the page sees in its engine namespace.
+  std::vector<std::string> engineFunctionNames() const { return engine_.names(); }
+
+ private:
+  class Workers;
+  Application& app_;
+  const EngineRegistry& engine_;
+  std::unique_ptr<Workers> workers_;
+};
+
+std::string successReply(std::string_view idJson, std::string_view resultJson);
+std::string errorReply(std::string_view idJson, std::string_view message);
+
+}  // namespace parlavista::host

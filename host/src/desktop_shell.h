@@ -1,0 +1,87 @@
+// The desktop shell: the platform's event loop, window `main` with its web
+// view, the page's asset scheme and the bridge transport. One implementation
+// per platform (linux/gtk_webkit_shell.cpp here).
+#pragma once
+
+#include "packed_assets.h"
+#include "platform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace parlavista::host {
+
+// The fixed settings of window `main` (sizes in logical pixels).
+struct MainWindowSettings {
+  std::string label = "main";
+  std::string page = "index.html";
+  std::string title = "Parlavista (Always-On-Top)";
+  int width = 460;
+  int height = 560;
+  int minWidth = 300;
+  int minHeight = 240;
+  bool decorations = false;
+  bool alwaysOnTop = true;
+  bool resizable = true;
+  bool visible = true;
+  bool focused = true;
+  bool skipTaskbar = false;
+  bool dropsReachPage = false;  // files dropped on the window stay with the host
+};
+
+// Everything the shell needs to build the application, prepared before the
+// event loop starts.
+struct StartupData {
+  MainWindowSettings window;
+  const PackedAssetTable* assets = nullptr;
+  std::string iconKey = "/icon.png";
+  // The scripts injected into the program's own page before its script, in order.
+  std::vector<std::string> pageScripts;
+};
+
+class Bridge;
+
+class DesktopShell : public Application {
+ public:
+  // The page's origin: only pages from it are served assets and the bridge.
+  static constexpr const char* kScheme = "parlavista";
+  static constexpr const char* kHost = "app";
+
+  // Creates window `main`, injects the scripts, loads the page, runs `setup`
+  // and then the event loop until window `main` closes. Throws HostError when
+  // the application cannot be built.
+  virtual void run(const StartupData& data, Bridge& bridge, const std::function<void()>& setup) = 0;
+};
+
+struct ShellOptions {
+  // Hand the web view to WebKit's WebDriver (automation allowed; closing the
+  // view ends the program).
+  bool automation = false;
+};
+
+// Connects to the display. Throws HostError when there is none.
+std::unique_ptr<DesktopShell> createDesktopShell(int& argc, char**& argv, const ShellOptions& options);
+
+// The platform's global-hotkey service, created with no hotkeys.
+std::unique_ptr<GlobalHotkeys> createGlobalHotkeys();
+
+// Single instance: the first process of an application id holds a lock that
+// vanishes with it (even after a crash); later ones hand over to it.
+class SingleInstance {
+ public:
+  virtual ~SingleInstance() = default;
+  // Starts answering later launches on the event loop: each one calls
+  // `onSecondLaunch` on the event-loop thread.
+  virtual void listen(Application& app, std::function<void()> onSecondLaunch) = 0;
+};
+
+// Null when another process of `appId` already runs: this launch's arguments
+// and working directory have been handed to it, and the caller ends with 0.
+std::unique_ptr<SingleInstance> acquireSingleInstance(const std::string& appId, int argc, char** argv);
+
+// Runs `task` on a new thread with the given stack size and waits for it.
+// Rethrows what the task throws.
+void runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& task);
+
+}  // namespace parlavista::host

@@ -1,0 +1,102 @@
+// The engine functions of the page's engine namespace. Adding one is one line
+// in registerEngineFunctions.
+#include "engine_registry.h"
+
+#include "parlavista/categories.h"
+#include "parlavista/json.h"
+#include "parlavista/language.h"
+#include "parlavista/lexicon.h"
+#include "parlavista/lexicon_search.h"
+#include "parlavista/mt_client.h"
+
+namespace parlavista::host {
+
+namespace {
+
+LanguageCode language(const BridgeParams& params, const char* key, std::string_view fallback) {
+  const std::string_view name = params.string(key, fallback);
+  if (auto code = parseLanguageCode(name)) return *code;
+  throw BridgeError("unknown language \"" + std::string(name) + "\"");
+}
+
+// The search index over the loaded lexicon, prepared once.
+const LexiconSearchIndex& lexiconIndex() {
+  static const LexiconSearchIndex index(loadLexicon()->entries);
+  return index;
+}
+
+std::string categoryLabelCall(const BridgeParams& params) {
+  return jsonString(categoryLabel(params.string("id"), params.string("language", "fr")));
+}
+
+std::string loadLexiconCall(const BridgeParams&) {
+  const auto lexicon = loadLexicon();
+  std::string out = "{\"total\":" + std::to_string(lexicon->entries->size()) + ",\"origin\":";
+  out += lexicon->origin == LexiconOrigin::BuiltinFallback ? "\"builtin\"" : "\"datasets\"";
+  out += ",\"warning\":";
+  out += lexicon->warning ? jsonString(*lexicon->warning) : "null";
+  return out + "}";
+}
+
+// {total, categories: [{id, label, count}]} in category-table order.
+std::string lexiconCountsCall(const BridgeParams& params) {
+  const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
+  const LexiconSearchIndex& index = lexiconIndex();
+  std::string out = "{\"total\":" + std::to_string(index.size()) + ",\"categories\":[";
+  bool first = true;
+  for (const CategoryCount& count : index.categoryCounts()) {
+    if (!first) out += ',';
+    first = false;
+    out += "{\"id\":" + jsonString(count.id) + ",\"label\":" +
+           jsonString(categoryLabel(count.id, interfaceLanguage)) + ",\"count\":" + std::to_string(count.count) + "}";
+  }
+  return out + "]}";
+}
+
+// {total, results: [{fr, display, category, categoryLabel, aliases_fr, note}]}.
+std::string lexiconSearchCall(const BridgeParams& params) {
+  const std::string_view target = languageName(language(params, "target", "en"));
+  const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
+  const auto limit = params.integer("limit", static_cast<std::int64_t>(kLexiconShownResults));
+  if (limit < 0) throw BridgeError("limit must not be negative");
+  const LexiconSearchIndex& index = lexiconIndex();
+  const LexiconSearchResult found =
+      index.search(params.string("query", ""), params.string("category", "all"), static_cast<std::size_t>(limit));
+  std::string out = "{\"total\":" + std::to_string(found.total) + ",\"results\":[";
+  for (std::size_t i = 0; i < found.shown.size(); ++i) {
+    const LexiconEntry& entry = index.entries()[found.shown[i]];
+    if (i) out += ',';
+    out += "{\"fr\":" + jsonString(entry.fr) + ",\"display\":" + jsonString(renderingIn(entry, target)) +
+           ",\"category\":" + jsonString(entry.category) +
+           ",\"categoryLabel\":" + jsonString(categoryLabel(entry.category, interfaceLanguage)) + ",\"aliases_fr\":[";
+    for (std::size_t a = 0; a < entry.aliases().size(); ++a) {
+      if (a) out += ',';
+      appendJsonString(out, entry.aliases()[a]);
+    }
+    out += "],\"note\":" + jsonString(entry.note) + "}";
+  }
+  return out + "]}";
+}
+
+// {text, effectiveTarget} or null when the endpoint gave nothing.
+std::string machineTranslationCall(const BridgeParams& params) {
+  const LanguageCode target = language(params, "target", "en");
+  auto pending = sharedMtClient().requestMachineTranslation(std::string(params.string("text")),
+                                                            params.string("source", "auto"), target);
+  const std::optional<MtResult> result = pending.get();
+  if (!result) return "null";
+  return "{\"text\":" + jsonString(result->text) + ",\"effectiveTarget\":" +
+         jsonString(languageName(result->effectiveTarget)) + "}";
+}
+
+}  // namespace
+
+void registerEngineFunctions(EngineRegistry& registry) {
+  registry.add("categoryLabel", categoryLabelCall);
+  registry.add("loadLexicon", loadLexiconCall);
+  registry.add("lexiconCounts", lexiconCountsCall);
+  registry.add("lexiconSearch", lexiconSearchCall);
+  registry.add("requestMachineTranslation", machineTranslationCall);
+}
+
+}  // namespace parlavista::host

@@ -1,0 +1,65 @@
+// The engine functions the page may call through the bridge, by name.
+#pragma once
+
+#include <simdjson.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace parlavista::host {
+
+// Bad parameters from the page; becomes the promise's rejection.
+struct BridgeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Read access to a call's `params` object; a missing or mistyped required
+// member throws BridgeError.
+class BridgeParams {
+ public:
+  // No value (the message had no `params`) reads like an empty object.
+  explicit BridgeParams(std::optional<simdjson::dom::element> value) : value_(value) {}
+
+  std::string_view string(const char* key) const;
+  std::string_view string(const char* key, std::string_view fallback) const;
+  double number(const char* key) const;
+  std::int64_t integer(const char* key, std::int64_t fallback) const;
+
+ private:
+  std::optional<simdjson::dom::element> member(const char* key) const;
+  std::optional<simdjson::dom::element> value_;
+};
+
+// Returns the result as JSON text. May throw; the message becomes the rejection.
+using EngineFunction = std::function<std::string(const BridgeParams&)>;
+
+class EngineRegistry {
+ public:
+  void add(std::string name, EngineFunction function) {
+    functions_.emplace_back(std::move(name), std::move(function));
+  }
+  const EngineFunction* find(std::string_view name) const {
+    for (const auto& [n, f] : functions_)
+      if (n == name) return &f;
+    return nullptr;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : functions_) out.push_back(entry.first);
+    return out;
+  }
+
+ private:
+  std::vector<std::pair<std::string, EngineFunction>> functions_;
+};
+
+// Fills the registry with every engine function the page can call.
+void registerEngineFunctions(EngineRegistry& registry);
+
+}  // namespace parlavista::host

@@ -1,0 +1,340 @@
+// The desktop shell on Linux: GTK 3 window, WebKitGTK web view, the page's
+// custom scheme and the bridge's message channel.
+#include "../bridge.h"
+#include "../desktop_shell.h"
+#include "../window_commands.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <iostream>
+
+namespace parlavista::host {
+
+namespace {
+
+template <typename T>
+struct GUnref {
+  void operator()(T* object) const { g_object_unref(object); }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, GUnref<T>>;
+
+bool isOwnOrigin(const char* uri) {
+  if (!uri) return false;
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  if (!parsed) return false;
+  const char* host = g_uri_get_host(parsed);
+  const bool own = g_strcmp0(g_uri_get_scheme(parsed), DesktopShell::kScheme) == 0 &&
+                   g_strcmp0(host, DesktopShell::kHost) == 0;
+  g_uri_unref(parsed);
+  return own;
+}
+
+// Addresses handed to the system browser when the user follows a link.
+bool opensInBrowser(const char* uri) {
+  return g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://") ||
+         g_str_has_prefix(uri, "mailto:");
+}
+
+class GtkMainWindow final : public HostWindow {
+ public:
+  GtkMainWindow(GtkWindow* window, WebKitWebView* view) : window_(window), view_(view) {}
+
+  bool isVisible() const override { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+  void show() override { gtk_widget_show(GTK_WIDGET(window_)); }
+  void hide() override { gtk_widget_hide(GTK_WIDGET(window_)); }
+  void minimize() override { gtk_window_iconify(window_); }
+  void unminimize() override { gtk_window_deiconify(window_); }
+  void setFocus() override {
+    gtk_window_present_with_time(window_, gtk_get_current_event_time());
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  }
+  void close() override { gtk_window_close(window_); }
+  void toggleMaximize() override {
+    if (gtk_window_is_maximized(window_)) gtk_window_unmaximize(window_);
+    else gtk_window_maximize(window_);
+  }
+  void startDragging() override {
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!gdkWindow) throw HostError("window is not realized");
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdkWindow));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) throw HostError("no pointer");
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(window_, GDK_BUTTON_PRIMARY, x, y, gtk_get_current_event_time());
+  }
+  void setSize(LogicalSize size) override {
+    gtk_window_resize(window_, static_cast<int>(size.width), static_cast<int>(size.height));
+  }
+  void setPosition(LogicalPosition position) override {
+    gtk_window_move(window_, static_cast<int>(position.x), static_cast<int>(position.y));
+  }
+  double scaleFactor() const override { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
+  PhysicalPosition outerPosition() const override {
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!gdkWindow) throw HostError("window is not realized");
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdkWindow, &frame);
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    return {frame.x * scale, frame.y * scale};
+  }
+
+ private:
+  GtkWindow* window_;
+  WebKitWebView* view_;
+};
+
+// One pending bridge reply: holds the WebKit reply object until the host answers.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+  void answer(const std::string& text) {
+    GPtr<JSCValue> value(jsc_value_new_string(context, text.c_str()));
+    webkit_script_message_reply_return_value(reply, value.get());
+  }
+};
+
+class GtkWebKitShell final : public DesktopShell {
+ public:
+  explicit GtkWebKitShell(const ShellOptions& options) : options_(options) {}
+
+  HostWindow* findWindow(std::string_view label) override {
+    return label == kMainWindowLabel && mainWindow_ ? mainWindow_.get() : nullptr;
+  }
+
+  void post(std::function<void()> task) override {
+    auto* heap = new std::function<void()>(std::move(task));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  }
+
+  void run(const StartupData& data, Bridge& bridge, const std::function<void()>& setup) override {
+    data_ = &data;
+    bridge_ = &bridge;
+    buildWebContext();
+    buildWindow();
+    const std::string uri = std::string(kScheme) + "://" + kHost + "/" +
+                            (data.window.page == "index.html" ? "" : data.window.page);
+    webkit_web_view_load_uri(view_, uri.c_str());
+    if (data.window.visible) gtk_widget_show_all(GTK_WIDGET(window_));
+    if (data.window.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
+    setup();
+    gtk_main();
+    mainWindow_.reset();
+  }
+
+ private:
+  void buildWebContext() {
+    context_ = webkit_web_context_new();
+    webkit_web_context_register_uri_scheme(context_, kScheme, &GtkWebKitShell::serveAsset, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    // Secure: the page is a secure context (asynchronous clipboard writes need it).
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    if (options_.automation) {
+      webkit_web_context_set_automation_allowed(context_, TRUE);
+      g_signal_connect(context_, "automation-started", G_CALLBACK(&GtkWebKitShell::onAutomationStarted), this);
+    }
+  }
+
+  void buildWindow() {
+    const MainWindowSettings& settings = data_->window;
+    content_ = webkit_user_content_manager_new();
+    const std::string allowed = std::string(kScheme) + "://" + kHost + "/*";
+    const char* allowList[] = {allowed.c_str(), nullptr};
+    for (const std::string& source : data_->pageScripts) {
+      WebKitUserScript* script =
+          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+      webkit_user_content_manager_add_script(content_, script);
+      webkit_user_script_unref(script);
+    }
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_, "parlavista", nullptr);
+    g_signal_connect(content_, "script-message-with-reply-received::parlavista",
+                     G_CALLBACK(&GtkWebKitShell::onBridgeMessage), this);
+
+    WebKitSettings* webSettings = webkit_settings_new();
+    webkit_settings_set_javascript_can_access_clipboard(webSettings, TRUE);
+    webkit_settings_set_enable_developer_extras(webSettings, FALSE);
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                         content_, "settings", webSettings, "is-controlled-by-automation",
+                                         options_.automation ? TRUE : FALSE, nullptr));
+    g_object_unref(webSettings);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWebKitShell::onDecidePolicy), this);
+    g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+                       auto* shell = static_cast<GtkWebKitShell*>(self);
+                       if (shell->window_) gtk_widget_destroy(GTK_WIDGET(shell->window_));
+                     }),
+                     this);
+    if (!settings.dropsReachPage) gtk_drag_dest_unset(GTK_WIDGET(view_));
+
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(window_, settings.title.c_str());
+    gtk_window_set_default_size(window_, settings.width, settings.height);
+    GdkGeometry geometry{};
+    geometry.min_width = settings.minWidth;
+    geometry.min_height = settings.minHeight;
+    gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    gtk_window_set_decorated(window_, settings.decorations);
+    gtk_window_set_keep_above(window_, settings.alwaysOnTop);
+    gtk_window_set_resizable(window_, settings.resizable);
+    gtk_window_set_skip_taskbar_hint(window_, settings.skipTaskbar);
+    gtk_window_set_accept_focus(window_, TRUE);
+    setIcon();
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                       auto* shell = static_cast<GtkWebKitShell*>(self);
+                       shell->window_ = nullptr;
+                       shell->view_ = nullptr;
+                       shell->mainWindow_.reset();
+                       gtk_main_quit();
+                     }),
+                     this);
+    mainWindow_ = std::make_unique<GtkMainWindow>(window_, view_);
+  }
+
+  void setIcon() {
+    std::optional<std::string> png;
+    try {
+      png = data_->assets->read(data_->iconKey);
+    } catch (const std::exception&) {
+    }
+    if (!png) return;
+    GPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+    if (!loader) return;
+    const bool loaded =
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png->data()), png->size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader.get(), nullptr);
+    GdkPixbuf* icon = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+    if (!icon) return;
+    // X11 drops an icon property above 256 K longs, which the 512 x 512 image
+    // alone exceeds: hand over the usual sizes instead.
+    GList* sizes = nullptr;
+    for (int size : {256, 128, 64, 48, 32, 16})
+      sizes = g_list_append(sizes, gdk_pixbuf_scale_simple(icon, size, size, GDK_INTERP_HYPER));
+    gtk_window_set_icon_list(window_, sizes);
+    g_list_free_full(sizes, g_object_unref);
+  }
+
+  // Every request to the page's origin, whatever its method: resolveAsset's
+  // fallback chain answers unknown paths with the page markup.
+  static void serveAsset(WebKitURISchemeRequest* request, gpointer self) {
+    const PackedAssetTable& assets = *static_cast<GtkWebKitShell*>(self)->data_->assets;
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    std::optional<std::string> key;
+    std::string* bytes = nullptr;
+    try {
+      key = resolveAsset(assets, path && *path ? path : "/");
+      if (key) bytes = new std::string(*assets.read(*key));
+    } catch (const std::exception& e) {
+      GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_FAILED, "%s", e.what());
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    if (!bytes) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    const gsize size = bytes->size();
+    GBytes* body = g_bytes_new_with_free_func(bytes->data(), size,
+                                              [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
+    GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
+    g_bytes_unref(body);
+    GPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+    webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+    const std::string type(contentTypeFor(*key));
+    webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    soup_message_headers_set_content_length(headers, static_cast<goffset>(size));
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+  }
+
+  // The page's bridge messages. Only the program's own page is answered.
+  static gboolean onBridgeMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                  gpointer self) {
+    auto* shell = static_cast<GtkWebKitShell*>(self);
+    if (!shell->view_ || !isOwnOrigin(webkit_web_view_get_uri(shell->view_))) {
+      webkit_script_message_reply_return_error_message(reply, "the host bridge serves only the program's page");
+      return TRUE;
+    }
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+    std::string text;
+    if (jsc_value_is_string(message)) {
+      char* raw = jsc_value_to_string(message);
+      text = raw ? raw : "";
+      g_free(raw);
+    }
+    shell->bridge_->handle(text, [pending](std::string answer) { pending->answer(answer); });
+    return TRUE;
+  }
+
+  // The web view never leaves the program's origin: links to the web open in
+  // the system browser when the user follows them, anything else is refused.
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        (isOwnOrigin(uri) || g_strcmp0(uri, "about:blank") == 0 || g_strcmp0(uri, "about:srcdoc") == 0))
+      return FALSE;
+    webkit_policy_decision_ignore(decision);
+    if (uri && webkit_navigation_action_is_user_gesture(action) && opensInBrowser(uri)) {
+      GError* error = nullptr;
+      if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) g_error_free(error);
+    }
+    return TRUE;
+  }
+
+  static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "parlavista");
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer shell) {
+                       return static_cast<GtkWebKitShell*>(shell)->view_;
+                     }),
+                     self);
+  }
+
+  ShellOptions options_;
+  const StartupData* data_ = nullptr;
+  Bridge* bridge_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  GtkWindow* window_ = nullptr;
+  std::unique_ptr<GtkMainWindow> mainWindow_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopShell> createDesktopShell(int& argc, char**& argv, const ShellOptions& options) {
+  g_set_prgname("parlavista");
+  if (!gtk_init_check(&argc, &argv)) throw HostError("cannot open the display");
+  return std::make_unique<GtkWebKitShell>(options);
+}
+
+}  // namespace parlavista::host

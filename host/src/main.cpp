@@ -1,0 +1,100 @@
+// parlavista: the desktop overlay. Starts the services in order, builds the
+// start-up data, opens window `main` with the page and runs the event loop.
+#include "bridge.h"
+#include "desktop_shell.h"
+#include "engine_registry.h"
+#include "packed_assets.h"
+#include "packed_dataset_source.h"
+#include "window_commands.h"
+
+#include "parlavista/json.h"
+#include "parlavista/lexicon.h"
+
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
+namespace parlavista::embedded {
+std::optional<std::string_view> parlavista_host_core_file(std::string_view name);
+}
+
+namespace {
+
+using namespace parlavista::host;
+
+constexpr const char* kApplicationId = "app.corvanell.parlavista";
+constexpr std::size_t kStartupStackBytes = 8u * 1024u * 1024u;
+
+[[noreturn]] void fatal(std::string_view what) {
+  std::cerr << "parlavista: " << what << std::endl;
+  std::exit(1);
+}
+
+std::string embeddedScript(std::string_view name) {
+  const auto text = parlavista::embedded::parlavista_host_core_file(name);
+  if (!text) throw HostError("missing embedded script " + std::string(name));
+  return std::string(*text);
+}
+
+// The bridge script, called with the engine function names, then the drag-region behaviour.
+std::vector<std::string> pageScripts(const std::vector<std::string>& engineFunctions) {
+  std::string names = "[";
+  for (const std::string& name : engineFunctions) {
+    if (names.size() > 1) names += ',';
+    parlavista::appendJsonString(names, name);
+  }
+  names += "]";
+  return {embeddedScript("bridge.js") + "(" + names + ");\n", embeddedScript("drag_region.js")};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // --automation: driven by WebKit's WebDriver (tests). Not single-instance.
+  const bool automation = argc > 1 && std::strcmp(argv[1], "--automation") == 0;
+
+  // 1. Services, in order. A second launch hands over here and ends before
+  //    anything is built.
+  std::unique_ptr<SingleInstance> singleInstance;
+  if (!automation) {
+    try {
+      singleInstance = acquireSingleInstance(kApplicationId, argc, argv);
+      if (!singleInstance) return 0;
+    } catch (const HostError& e) {
+      std::cerr << "parlavista: " << e.what() << " (running without single-instance)" << std::endl;
+    }
+  }
+
+  std::unique_ptr<DesktopShell> shell;
+  try {
+    shell = createDesktopShell(argc, argv, {.automation = automation});
+  } catch (const std::exception& e) {
+    fatal(e.what());
+  }
+  if (singleInstance) singleInstance->listen(*shell, [&shell] { revealMainWindow(*shell); });
+  const std::unique_ptr<GlobalHotkeys> hotkeys = createGlobalHotkeys();
+
+  // 2. Start-up data, built on its own thread with a large stack.
+  EngineRegistry engine;
+  StartupData startup;
+  try {
+    runOnThreadWithStack(kStartupStackBytes, [&] {
+      registerEngineFunctions(engine);
+      startup.assets = &packedAssets();
+      startup.pageScripts = pageScripts(engine.names());
+      parlavista::setLexiconSource(std::make_shared<PackedDatasetSource>(*startup.assets));
+    });
+  } catch (const std::exception& e) {
+    fatal(std::string("cannot build the start-up data: ") + e.what());
+  }
+
+  // 3. The application: window `main`, the page, then the hotkey.
+  try {
+    Bridge bridge(*shell, engine);
+    shell->run(startup, bridge, [&] { registerVisibilityHotkey(*shell, *hotkeys, std::cerr); });
+  } catch (const std::exception& e) {
+    fatal(std::string("cannot run the application: ") + e.what());
+  }
+  return 0;
+}

@@ -1,0 +1,88 @@
+// What the host needs from the desktop platform: the application (event loop
+// and windows), window `main`, global hotkeys and the single-instance lock.
+// The GTK/WebKit backend implements these under linux/; a Windows web-view
+// backend implements the same set.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace parlavista::host {
+
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+};
+
+struct LogicalPosition {
+  double x = 0;
+  double y = 0;
+};
+
+struct PhysicalPosition {
+  int x = 0;
+  int y = 0;
+};
+
+// A failed platform operation; the message can be shown to a user.
+struct HostError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A top-level window. Every operation runs on the event-loop thread and throws
+// HostError on failure.
+class HostWindow {
+ public:
+  virtual ~HostWindow() = default;
+  // The window's visible style: a minimized window counts as visible.
+  virtual bool isVisible() const = 0;
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void minimize() = 0;
+  virtual void unminimize() = 0;
+  virtual void setFocus() = 0;
+  virtual void close() = 0;
+  virtual void toggleMaximize() = 0;
+  // Starts a native move that follows the pointer until the button is released.
+  virtual void startDragging() = 0;
+  virtual void setSize(LogicalSize size) = 0;
+  virtual void setPosition(LogicalPosition position) = 0;
+  virtual double scaleFactor() const = 0;
+  virtual PhysicalPosition outerPosition() const = 0;
+};
+
+// The running application: its event loop and its windows.
+class Application {
+ public:
+  virtual ~Application() = default;
+  // The window with this label, or null.
+  virtual HostWindow* findWindow(std::string_view label) = 0;
+  // Runs `task` on the event-loop thread. Callable from any thread.
+  virtual void post(std::function<void()> task) = 0;
+};
+
+enum class HotkeyState { Pressed, Released };
+
+struct Hotkey {
+  enum Modifier : unsigned { Shift = 1, Control = 2, Alt = 4, Super = 8 };
+  unsigned modifiers = 0;
+  char key = 0;  // a lower-case ASCII letter or a digit
+  bool operator==(const Hotkey&) const = default;
+};
+
+// Parses a hotkey text such as "alt+t" (modifiers and one letter or digit,
+// joined by "+", case-insensitive). Throws HostError when it cannot.
+Hotkey parseHotkey(std::string_view text);
+
+class GlobalHotkeys {
+ public:
+  using Handler = std::function<void(HotkeyState)>;
+  virtual ~GlobalHotkeys() = default;
+  // Throws HostError (for example when another program holds the hotkey).
+  // The handler runs on the event-loop thread.
+  virtual void registerHotkey(const Hotkey& hotkey, Handler handler) = 0;
+};
+
+}  // namespace parlavista::host

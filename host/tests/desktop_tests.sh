@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Desktop tests of the overlay, run on a private display with a window manager
+# (see with-xvfb.sh):  desktop_tests.sh TEST PARLAVISTA HOLD_HOTKEY
+set -uo pipefail
+test_name=$1 program=$2 hold_hotkey=$3
+title_pattern='^Parlavista \(Always-On-Top\)$'
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_overlay() {
+  "$program" "$@" >"$work/out" 2>"$work/err" &
+  overlay=$!
+  pids+=("$overlay")
+  window=
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || fail "no window"
+}
+
+# Waits until a condition holds (about 5 s at most).
+eventually() {
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+mapped() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
+unmapped() { ! mapped; }
+wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+iconic() { [ "$(wm_state)" = Iconic ]; }
+normal() { [ "$(wm_state)" = Normal ]; }
+focused() { [ "$(xdotool getwindowfocus)" = "$window" ]; }
+windows() { xdotool search --name "$title_pattern" 2>/dev/null | wc -l; }
+
+case $test_name in
+window_properties)
+  start_overlay
+  props=$(xprop -id "$window")
+  grep -q '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_ABOVE' <<<"$props" || fail "not always on top: $props"
+  # Motif hints: flags 0x2 (decorations given), decorations 0.
+  grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0' <<<"$props" || fail "decorated: $props"
+  grep -q 'program specified minimum size: 300 by 240' <<<"$props" || fail "minimum size: $props"
+  grep -q 'WM_NAME(STRING) = "Parlavista (Always-On-Top)"' <<<"$props" || fail "title: $props"
+  # X11 caps an icon property at 256 K values: the window carries the icon from 256 x 256 down.
+  icon=$(xprop -id "$window" -f _NET_WM_ICON 32c '=$0x$1' _NET_WM_ICON)
+  [ "$icon" = "_NET_WM_ICON(CARDINAL)=256x256" ] || fail "icon: $icon"
+  grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" && fail "hidden from the taskbar"
+  size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  [ "$size" = 460x560 ] || fail "size $size"
+  # The window manager keeps it at least 300 x 240.
+  xdotool windowsize "$window" 100 100
+  sleep 0.5
+  size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  [ "$size" = 300x240 ] || fail "shrunk to $size"
+  ;;
+hotkey_toggle)
+  start_overlay
+  grep -q 'Raccourci' "$work/err" && fail "hotkey refused: $(cat "$work/err")"
+  xdotool key alt+t
+  eventually unmapped || fail "Alt+T did not hide the window"
+  xdotool key alt+t
+  eventually mapped || fail "Alt+T did not show the window"
+  eventually focused || fail "the shown window has no focus"
+  # A minimized window counts as visible: Alt+T hides it, the next shows it.
+  xdotool windowminimize "$window"
+  eventually iconic || fail "not minimized"
+  xdotool key alt+t
+  eventually unmapped || fail "Alt+T did not hide the minimized window"
+  xdotool key alt+t
+  eventually mapped && eventually normal || fail "Alt+T did not show the window again"
+  kill -0 "$overlay" || fail "the program ended"
+  ;;
+second_launch)
+  start_overlay
+  xdotool windowminimize "$window"
+  eventually iconic || fail "not minimized"
+  timeout 10 "$program" --whatever 'some argument' || fail "second launch exited with $?"
+  eventually normal && eventually mapped || fail "second launch did not reveal the window"
+  eventually focused || fail "the revealed window has no focus"
+  [ "$(windows)" = 1 ] || fail "a second window appeared"
+  # A crashed instance leaves no lock behind: the next launch starts afresh.
+  kill -9 "$overlay"
+  wait "$overlay" 2>/dev/null
+  start_overlay
+  kill -0 "$overlay" || fail "the launch after a crash did not stay"
+  ;;
+hotkey_refused)
+  "$hold_hotkey" >"$work/hold" &
+  pids+=($!)
+  eventually grep -q ready "$work/hold" || fail "could not hold Alt+T"
+  start_overlay
+  eventually grep -q 'Raccourci' "$work/err" || fail "no error line"
+  line=$(grep 'Raccourci' "$work/err")
+  [[ $line == "Raccourci Alt+T indisponible : "?* ]] || fail "error line: $line"
+  sleep 0.5
+  kill -0 "$overlay" || fail "the program ended"
+  mapped || fail "the window is gone"
+  ;;
+*) fail "unknown test $test_name" ;;
+esac
+echo "$test_name: ok"

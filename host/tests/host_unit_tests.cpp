@@ -1,0 +1,342 @@
+// Unit tests of the host's platform-independent parts: asset resolution, the
+// packed table, the bridge protocol and the window commands.
+#include "bridge.h"
+#include "engine_registry.h"
+#include "packed_assets.h"
+#include "window_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+using namespace parlavista::host;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+PackedAssetTable tableOf(std::initializer_list<std::string_view> keys) {
+  std::vector<PackedAsset> assets;
+  for (std::string_view key : keys) assets.push_back({key, {}, 0});
+  return PackedAssetTable(std::move(assets));
+}
+
+const char* const kSixKeys[] = {
+    "/index.html",  "/assets/index-BodOvbn3.js", "/assets/index-Y-aKC0Zn.css",
+    "/icon.png",    "/assets/dofus_official_encyclopedia.json", "/assets/community-dictionary.json",
+};
+
+// --- resolveAsset -----------------------------------------------------------
+
+TEST(ResolveAsset, EveryKeyResolvesToItself) {
+  const auto table = tableOf({kSixKeys[0], kSixKeys[1], kSixKeys[2], kSixKeys[3], kSixKeys[4], kSixKeys[5]});
+  for (const char* key : kSixKeys) EXPECT_EQ(resolveAsset(table, key), key);
+}
+
+TEST(ResolveAsset, FallbackChain) {
+  const auto table = tableOf({"/index.html", "/icon.png", "/about.html", "/docs/index.html",
+                              "/assets/community-dictionary.json", "/a b.txt", "/100%.txt"});
+  const std::pair<const char*, const char*> cases[] = {
+      {"/", "/index.html"},
+      {"", "/index.html"},
+      {"//", "/index.html"},
+      {"/icon.png/", "/icon.png"},  // one trailing slash dropped
+      {"/about", "/about.html"},
+      {"/docs", "/docs/index.html"},
+      {"/docs/", "/docs/index.html"},
+      {"/index", "/index.html"},
+      {"/api/translate", "/index.html"},
+      {"/api/dictionary", "/index.html"},
+      {"/assets/missing.json", "/index.html"},
+      {"/icon.png//", "/index.html"},  // only one slash is dropped
+      {"/ICON.PNG", "/index.html"},    // keys are case-sensitive
+      // percent-decoding
+      {"/a%20b.txt", "/a b.txt"},
+      {"/%69con.png", "/icon.png"},
+      {"/assets%2Fcommunity%2ddictionary.json", "/assets/community-dictionary.json"},
+      {"/100%25.txt", "/100%.txt"},
+      {"/100%.txt", "/100%.txt"},  // a malformed escape stays as written
+      {"/%zzicon.png", "/index.html"},
+      {"/icon.png%2F", "/index.html"},  // the slash is dropped before decoding
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(resolveAsset(table, path), expected) << path;
+}
+
+TEST(ResolveAsset, FailsOnlyWithoutThePage) {
+  const auto table = tableOf({"/icon.png"});
+  EXPECT_EQ(resolveAsset(table, "/icon.png"), "/icon.png");
+  EXPECT_EQ(resolveAsset(table, "/"), std::nullopt);
+  EXPECT_EQ(resolveAsset(table, "/api/translate"), std::nullopt);
+}
+
+TEST(ContentType, ByExtension) {
+  EXPECT_EQ(contentTypeFor("/index.html"), "text/html; charset=utf-8");
+  EXPECT_EQ(contentTypeFor("/assets/index-BodOvbn3.js"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(contentTypeFor("/assets/index-Y-aKC0Zn.css"), "text/css; charset=utf-8");
+  EXPECT_EQ(contentTypeFor("/assets/community-dictionary.json"), "application/json");
+  EXPECT_EQ(contentTypeFor("/icon.png"), "image/png");
+  EXPECT_EQ(contentTypeFor("/LICENSE"), "application/octet-stream");
+}
+
+// --- the table linked into the program --------------------------------------
+
+TEST(PackedAssets, HoldsThePageTheIconAndTheDatasets) {
+  const PackedAssetTable& table = packedAssets();
+  EXPECT_EQ(table.read("/index.html"), readFile(PARLAVISTA_PAGE_DIR "/index.html"));
+  for (const char* dataset : {"community-dictionary.json", "dofus_official_encyclopedia.json"}) {
+    const std::string source = PARLAVISTA_ASSETS_DIR "/" + std::string(dataset);
+    if (!std::ifstream(source)) continue;  // not in this checkout yet
+    const PackedAsset* asset = table.find("/assets/" + std::string(dataset));
+    ASSERT_NE(asset, nullptr) << dataset;
+    EXPECT_LT(asset->packed.size() * 4, asset->size) << "datasets are stored compressed";
+    EXPECT_EQ(table.read(asset->key), readFile(source)) << dataset;
+  }
+  const auto icon = table.read("/icon.png");
+  ASSERT_TRUE(icon && icon->size() > 24);
+  EXPECT_EQ(icon->substr(1, 3), "PNG");
+  EXPECT_EQ(icon->substr(16, 8), std::string("\0\0\x02\0\0\0\x02\0", 8)) << "512 x 512";
+  // Every script and style sheet the page names is in the table.
+  for (const PackedAsset& asset : table.assets())
+    if (asset.key.ends_with(".js") || asset.key.ends_with(".css"))
+      EXPECT_NE(table.read("/index.html")->find("." + std::string(asset.key)), std::string::npos) << asset.key;
+}
+
+TEST(PackedAssets, CorruptStreamIsAnErrorNotACrash) {
+  const PackedAssetTable table({{"/x.json", "not brotli", 100}});
+  EXPECT_THROW(table.read("/x.json"), std::runtime_error);
+}
+
+// --- the bridge ---------------------------------------------------------------
+
+struct FakeWindow : HostWindow {
+  std::vector<std::string> calls;
+  bool visible = true;
+  bool failing = false;  // every command throws
+  bool failingQuery = false;
+
+  void record(std::string call) {
+    calls.push_back(std::move(call));
+    if (failing) throw HostError("refused");
+  }
+  bool isVisible() const override {
+    if (failingQuery) throw HostError("no answer");
+    return visible;
+  }
+  void show() override { record("show"); }
+  void hide() override { record("hide"); }
+  void minimize() override { record("minimize"); }
+  void unminimize() override { record("unminimize"); }
+  void setFocus() override { record("setFocus"); }
+  void close() override { record("close"); }
+  void toggleMaximize() override { record("toggleMaximize"); }
+  void startDragging() override { record("startDragging"); }
+  void setSize(LogicalSize s) override {
+    record("setSize " + std::to_string(int(s.width)) + "x" + std::to_string(int(s.height)));
+  }
+  void setPosition(LogicalPosition p) override {
+    record("setPosition " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+  }
+  double scaleFactor() const override { return 2; }
+  PhysicalPosition outerPosition() const override { return {200, 60}; }
+};
+
+// Runs posted tasks when the test drains it, like an event loop.
+struct FakeApp : Application {
+  FakeWindow window;
+  bool hasWindow = true;
+  std::mutex mutex;
+  std::deque<std::function<void()>> posted;
+
+  HostWindow* findWindow(std::string_view label) override {
+    return hasWindow && label == "main" ? &window : nullptr;
+  }
+  void post(std::function<void()> task) override {
+    std::lock_guard lock(mutex);
+    posted.push_back(std::move(task));
+  }
+  // Runs posted tasks until `done` or a time-out.
+  void drainUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      std::function<void()> task;
+      {
+        std::lock_guard lock(mutex);
+        if (!posted.empty()) {
+          task = std::move(posted.front());
+          posted.pop_front();
+        }
+      }
+      if (task) task();
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+};
+
+struct BridgeTest : ::testing::Test {
+  FakeApp app;
+  EngineRegistry registry;
+  std::thread::id mainThread = std::this_thread::get_id();
+
+  BridgeTest() {
+    registry.add("echo", [](const BridgeParams& p) { return "\"" + std::string(p.string("text")) + "\""; });
+    registry.add("fails", [](const BridgeParams&) -> std::string { throw std::runtime_error("engine failure"); });
+    registry.add("offThread", [this](const BridgeParams&) {
+      return std::string(std::this_thread::get_id() == mainThread ? "\"main\"" : "\"worker\"");
+    });
+  }
+
+  // Sends one message and returns the reply, checking it arrives on this thread.
+  std::string send(std::string_view message) {
+    Bridge bridge(app, registry);
+    std::optional<std::string> reply;
+    bridge.handle(message, [&](std::string text) {
+      EXPECT_EQ(std::this_thread::get_id(), mainThread);
+      reply = std::move(text);
+    });
+    app.drainUntil([&] { return reply.has_value(); });
+    return reply.value_or("<no reply>");
+  }
+};
+
+TEST_F(BridgeTest, MalformedMessagesAreRejected) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", R"({"id":null,"ok":false,"error":"malformed bridge message"})"},
+      {"{oops", R"({"id":null,"ok":false,"error":"malformed bridge message"})"},
+      {"[1,2]", R"({"id":null,"ok":false,"error":"malformed bridge message"})"},
+      {R"({"method":"window.minimize"})", R"({"id":null,"ok":false,"error":"bridge message without an id"})"},
+      {R"({"id":{},"method":"window.minimize"})", R"({"id":null,"ok":false,"error":"bridge message without an id"})"},
+      {R"({"id":3})", R"({"id":3,"ok":false,"error":"bridge message without a method"})"},
+      {R"({"id":3,"method":7})", R"({"id":3,"ok":false,"error":"bridge message without a method"})"},
+      {R"({"id":"a","method":"engine.missing"})", R"({"id":"a","ok":false,"error":"unknown method \"engine.missing\""})"},
+      {R"({"id":4,"method":"window.explode"})", R"({"id":4,"ok":false,"error":"unknown method \"window.explode\""})"},
+      {R"({"id":5,"method":"shell.open"})", R"({"id":5,"ok":false,"error":"unknown method \"shell.open\""})"},
+      {R"({"id":6,"method":"engine.echo","params":{"text":1}})",
+       R"({"id":6,"ok":false,"error":"parameter \"text\" must be a string"})"},
+      {R"({"id":7,"method":"window.setSize","params":{"width":"wide","height":3}})",
+       R"({"id":7,"ok":false,"error":"parameter \"width\" must be a number"})"},
+      {R"({"id":8,"method":"window.setSize","params":{"width":0,"height":3}})",
+       R"({"id":8,"ok":false,"error":"size must be positive"})"},
+  };
+  for (const auto& [message, expected] : cases) EXPECT_EQ(send(message), expected) << message;
+  EXPECT_TRUE(app.window.calls.empty());
+}
+
+TEST_F(BridgeTest, WindowOperations) {
+  EXPECT_EQ(send(R"({"id":1,"method":"window.minimize"})"), R"({"id":1,"ok":true,"result":null})");
+  EXPECT_EQ(send(R"({"id":2,"method":"window.setSize","params":{"width":520.4,"height":599.5}})"),
+            R"({"id":2,"ok":true,"result":null})");
+  EXPECT_EQ(send(R"({"id":3,"method":"window.setPosition","params":{"x":-10.6,"y":30}})"),
+            R"({"id":3,"ok":true,"result":null})");
+  EXPECT_EQ(send(R"({"id":4,"method":"window.outerPosition"})"), R"({"id":4,"ok":true,"result":{"x":200,"y":60}})");
+  EXPECT_EQ(send(R"({"id":5,"method":"window.isVisible"})"), R"({"id":5,"ok":true,"result":true})");
+  EXPECT_EQ(app.window.calls, (std::vector<std::string>{"minimize", "setSize 520x600", "setPosition -11,30"}));
+}
+
+TEST_F(BridgeTest, WindowFailuresAreRejections) {
+  app.window.failing = true;
+  EXPECT_EQ(send(R"({"id":1,"method":"window.close"})"), R"({"id":1,"ok":false,"error":"refused"})");
+  app.hasWindow = false;
+  EXPECT_EQ(send(R"({"id":2,"method":"window.close"})"), R"({"id":2,"ok":false,"error":"window main not found"})");
+}
+
+TEST_F(BridgeTest, EngineCallsRunOffTheEventLoopThread) {
+  EXPECT_EQ(send(R"({"id":1,"method":"engine.echo","params":{"text":"salut"}})"), R"({"id":1,"ok":true,"result":"salut"})");
+  EXPECT_EQ(send(R"({"id":2,"method":"engine.offThread"})"), R"({"id":2,"ok":true,"result":"worker"})");
+  EXPECT_EQ(send(R"({"id":3,"method":"engine.fails","params":null})"), R"({"id":3,"ok":false,"error":"engine failure"})");
+  EXPECT_EQ(send(R"({"id":4,"method":"engine.echo"})"), R"({"id":4,"ok":false,"error":"missing parameter \"text\""})");
+}
+
+TEST(EngineFunctions, CategoryLabelThroughTheRegistry) {
+  EngineRegistry registry;
+  registerEngineFunctions(registry);
+  const EngineFunction* categoryLabel = registry.find("categoryLabel");
+  ASSERT_NE(categoryLabel, nullptr);
+  simdjson::dom::parser parser;
+  simdjson::dom::element params = parser.parse(std::string_view(R"({"id":"no_such_category"})"));
+  EXPECT_EQ((*categoryLabel)(BridgeParams(params)), "\"no_such_category\"");
+}
+
+// --- window commands --------------------------------------------------------
+
+TEST(ToggleMainWindow, HidesAVisibleWindowAndShowsAHiddenOne) {
+  FakeApp app;
+  toggleMainWindow(app, HotkeyState::Pressed);
+  EXPECT_EQ(app.window.calls, (std::vector<std::string>{"hide"}));
+  app.window.calls.clear();
+  app.window.visible = false;
+  toggleMainWindow(app, HotkeyState::Pressed);
+  EXPECT_EQ(app.window.calls, (std::vector<std::string>{"show", "setFocus"}));
+}
+
+TEST(ToggleMainWindow, ReleasesAndMissingWindowsDoNothing) {
+  FakeApp app;
+  toggleMainWindow(app, HotkeyState::Released);
+  app.hasWindow = false;
+  toggleMainWindow(app, HotkeyState::Pressed);
+  EXPECT_TRUE(app.window.calls.empty());
+}
+
+TEST(ToggleMainWindow, AFailedQueryCountsAsHiddenAndErrorsAreDropped) {
+  FakeApp app;
+  app.window.failingQuery = true;
+  app.window.failing = true;
+  toggleMainWindow(app, HotkeyState::Pressed);
+  EXPECT_EQ(app.window.calls, (std::vector<std::string>{"show", "setFocus"}));
+}
+
+TEST(RevealMainWindow, RunsEveryStepEvenWhenOnesFail) {
+  FakeApp app;
+  app.window.failing = true;
+  revealMainWindow(app);
+  EXPECT_EQ(app.window.calls, (std::vector<std::string>{"unminimize", "show", "setFocus"}));
+}
+
+struct FakeHotkeys : GlobalHotkeys {
+  std::optional<std::string> refusal;
+  std::vector<Hotkey> registered;
+  Handler handler;
+  void registerHotkey(const Hotkey& hotkey, Handler h) override {
+    if (refusal) throw HostError(*refusal);
+    registered.push_back(hotkey);
+    handler = std::move(h);
+  }
+};
+
+TEST(RegisterVisibilityHotkey, RegistersAltT) {
+  FakeApp app;
+  FakeHotkeys hotkeys;
+  std::ostringstream errors;
+  registerVisibilityHotkey(app, hotkeys, errors);
+  ASSERT_EQ(hotkeys.registered, (std::vector<Hotkey>{{Hotkey::Alt, 't'}}));
+  EXPECT_EQ(errors.str(), "");
+  hotkeys.handler(HotkeyState::Pressed);
+  EXPECT_EQ(app.window.calls, (std::vector<std::string>{"hide"}));
+}
+
+TEST(RegisterVisibilityHotkey, ARefusalIsOneLineOnStandardError) {
+  FakeApp app;
+  FakeHotkeys hotkeys;
+  hotkeys.refusal = "already taken";
+  std::ostringstream errors;
+  registerVisibilityHotkey(app, hotkeys, errors);
+  EXPECT_EQ(errors.str(), "Raccourci Alt+T indisponible : already taken\n");
+}
+
+TEST(ParseHotkey, Texts) {
+  EXPECT_EQ(parseHotkey("alt+t"), (Hotkey{Hotkey::Alt, 't'}));
+  EXPECT_EQ(parseHotkey("Ctrl+Shift+K"), (Hotkey{Hotkey::Control | Hotkey::Shift, 'k'}));
+  for (const char* bad : {"", "alt", "alt+", "+t", "alt+tt", "t+u", "alt+é", "hyper+t"})
+    EXPECT_THROW(parseHotkey(bad), HostError) << bad;
+}
+
+}  // namespace

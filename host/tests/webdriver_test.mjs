@@ -1,0 +1,106 @@
+// Drives the real program through WebKit's WebDriver: the page in window
+// `main` calls engine functions and window operations through the host bridge.
+//   node webdriver_test.mjs PATH/TO/parlavista   (needs DISPLAY)
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+import assert from 'node:assert/strict';
+
+const binary = process.argv[2];
+const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
+
+function freePort() {
+  return new Promise((resolve) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const port = await freePort();
+const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'inherit', 'inherit'] });
+const base = `http://127.0.0.1:${port}`;
+
+async function call(method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const answer = await response.json();
+  if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
+  return answer.value;
+}
+
+let session;
+try {
+  for (let i = 0; ; i++) {
+    try { await fetch(`${base}/status`); break; } catch (error) {
+      if (i > 100) throw error;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+  ({ sessionId: session } = await call('POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+  }));
+
+  // Runs `body` in the page; it must return a promise.
+  const run = (body) => trace(body.trim().split('\n')[0]) || call('POST', `/session/${session}/execute/async`, {
+    script: `const done = arguments[arguments.length - 1];
+             Promise.resolve().then(async () => { ${body} })
+               .then((value) => done({ value }), (error) => done({ error: String(error.message ?? error) }));`,
+    args: [],
+  });
+
+  // The page is the program's own, in a secure context, with the bridge.
+  for (let i = 0; i < 100; i++) {
+    const state = await run('return document.readyState');
+    if (state.value === 'complete') break;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.deepEqual(await run('return [location.href, window.isSecureContext, typeof window.__PARLAVISTA__]'),
+    { value: ['parlavista://app/', true, 'object'] });
+
+  // Engine functions through the bridge.
+  assert.deepEqual(await run("return __PARLAVISTA__.engine.categoryLabel({ id: 'monster', language: 'en' })"),
+    { value: 'Archi & Bestiary' });
+  const search = await run("return __PARLAVISTA__.engine.lexiconSearch({ query: 'bouftou royal', target: 'es' })");
+  assert.ok(search.value.total >= 1, JSON.stringify(search));
+  assert.ok(search.value.results.some((entry) => entry.display === 'Jalató Real'), JSON.stringify(search));
+
+  // Rejections: bad parameters, unknown functions, malformed messages.
+  assert.deepEqual(await run("return __PARLAVISTA__.engine.categoryLabel({})"),
+    { error: 'missing parameter "id"' });
+  assert.deepEqual(await run("return window.webkit.messageHandlers.parlavista.postMessage('{oops').then(JSON.parse)"),
+    { value: { id: null, ok: false, error: 'malformed bridge message' } });
+  assert.deepEqual(await run("return window.webkit.messageHandlers.parlavista.postMessage(JSON.stringify({ id: 7, method: 'engine.nothing' })).then(JSON.parse)"),
+    { value: { id: 7, ok: false, error: 'unknown method "engine.nothing"' } });
+
+  // Window operations: size and position in logical pixels, position back in physical ones.
+  const geometry = await run(`
+    const w = __PARLAVISTA__.window.getCurrentWindow();
+    const { LogicalSize, LogicalPosition } = __PARLAVISTA__.window;
+    await w.setSize(new LogicalSize(520.4, 600));
+    await w.setPosition(new LogicalPosition(40, 30));
+    await new Promise((r) => setTimeout(r, 300));
+    const scale = await w.scaleFactor();
+    const position = (await w.outerPosition()).toLogical(scale);
+    return [window.innerWidth, window.innerHeight, position.x, position.y, scale];`);
+  assert.deepEqual(geometry, { value: [520, 600, 40, 30, 1] });
+
+  // Assets: unknown paths, whatever the method, answer the page markup.
+  const assets = await run(`
+    const text = async (path, init) => { const r = await fetch(path, init); return [r.status, (await r.text()).slice(0, 15)]; };
+    return [await text('/api/translate', { method: 'POST', body: '{}' }), await text('/api/dictionary'),
+            (await fetch('/icon.png')).headers.get('content-type')];`);
+  assert.deepEqual(assets, { value: [[200, '<!doctype html>'], [200, '<!doctype html>'], 'image/png'] });
+
+  // Navigation to another origin is refused: the page stays.
+  await run("location.href = 'https://example.invalid/'; await new Promise((r) => setTimeout(r, 300));");
+  assert.deepEqual(await run('return [location.href, typeof __PARLAVISTA__]'), { value: ['parlavista://app/', 'object'] });
+  console.log('webdriver: ok');
+} finally {
+  if (session) await call('DELETE', `/session/${session}`).catch(() => {});
+  driver.kill();
+}
