@@ -56,7 +56,7 @@ void BM_ProtectPhrasePatterns(benchmark::State& state) {
 }
 BENCHMARK(BM_ProtectPhrasePatterns)->Unit(benchmark::kMicrosecond);
 
-// A long pasted paragraph: 40 chat lines joined.
+// A long pasted paragraph: 42 chat lines joined.
 void BM_RenderLongText(benchmark::State& state) {
   phrasePatternTable();
   std::u16string text;
