@@ -143,7 +143,7 @@ BENCHMARK(BM_LexiconLoadAndMerge)->Unit(benchmark::kMillisecond)->Repetitions(10
 void BM_LexiconParseOfficial(benchmark::State& state) {
   for (auto _ : state) {
     EntryList entries = parseDatasetEntries(official());
-    benchmark::DoNotOptimize(entries.data());
+    benchmark::DoNotOptimize(&entries);
   }
 }
 BENCHMARK(BM_LexiconParseOfficial)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,8 @@ namespace {
 
 namespace od = simdjson::ondemand;
 
+static_assert(kDatasetPadding >= simdjson::SIMDJSON_PADDING);
+
 
 [[noreturn]] void fail(const std::string& what, simdjson::error_code error) {
   throw DatasetError(what + ": " + simdjson::error_message(error));
@@ -153,6 +155,15 @@ class Reader {
     extra_.emplace_back(std::string(name), std::move(json));
   }
 
+  // A member's name, read in place unless it holds an escape.
+  static std::string_view keyOf(od::field& member) {
+    const char* start = reinterpret_cast<const char*>(member.key().raw());
+    const char* end = start;
+    while (*end != '"' && *end != '\\') ++end;
+    if (*end == '"') return std::string_view(start, static_cast<std::size_t>(end - start));
+    return take(member.unescaped_key(), "member name");
+  }
+
   LexiconEntry entry(od::object& object, EntryList& list) {
     LexiconEntry entry;
     CarriedMembers carried;
@@ -160,7 +171,7 @@ class Reader {
     extra_.clear();
     for (auto field : object) {
       od::field member = take(std::move(field), "entry member");
-      const std::string_view key = take(member.unescaped_key(), "member name");
+      const std::string_view key = keyOf(member);
       od::value value = member.value();
       const od::json_type type = take(value.type(), "member value");
       bool read = false;
@@ -232,16 +243,22 @@ class Reader {
 // (the last one when repeated), `onMember` gets the name and compact JSON of
 // every other member.
 template <typename OnMember>
-void readDataset(std::string_view json, EntryList& list, OnMember&& onMember) {
-  // The padded copy of the text lives in the list's store: entries refer to
-  // their strings in place.
-  TextStore& store = list.store();
-  char* text = static_cast<char*>(store.allocate(json.size() + simdjson::SIMDJSON_PADDING, 64));
-  std::memcpy(text, json.data(), json.size());
-  std::memset(text + json.size(), 0, simdjson::SIMDJSON_PADDING);
+void readDataset(const DatasetText& json, EntryList& list, OnMember&& onMember) {
+  // Entries refer to their strings in the dataset text, which the list keeps.
+  const char* text = json->data();
+  std::size_t capacity = json->capacity();
+  if (capacity - json->size() < simdjson::SIMDJSON_PADDING) {
+    char* copy = static_cast<char*>(list.store().allocate(json->size() + simdjson::SIMDJSON_PADDING, 64));
+    std::memcpy(copy, json->data(), json->size());
+    std::memset(copy + json->size(), 0, simdjson::SIMDJSON_PADDING);
+    text = copy;
+    capacity = json->size() + simdjson::SIMDJSON_PADDING;
+  } else {
+    list.adopt(json);
+  }
   od::parser parser;
   od::document document;
-  if (auto error = parser.iterate(text, json.size(), json.size() + simdjson::SIMDJSON_PADDING).get(document)) {
+  if (auto error = parser.iterate(text, json->size(), capacity).get(document)) {
     fail("the dataset is not valid JSON", error);
   }
   od::object root;
@@ -269,7 +286,17 @@ void readDataset(std::string_view json, EntryList& list, OnMember&& onMember) {
 
 }  // namespace
 
-Dataset parseDataset(std::string_view json) {
+DatasetText makeDatasetText(std::string_view text) {
+  auto out = std::make_shared<std::string>();
+  out->reserve(text.size() + kDatasetPadding);
+  out->assign(text);
+  return out;
+}
+
+Dataset parseDataset(std::string_view json) { return parseDataset(makeDatasetText(json)); }
+EntryList parseDatasetEntries(std::string_view json) { return parseDatasetEntries(makeDatasetText(json)); }
+
+Dataset parseDataset(const DatasetText& json) {
   Dataset dataset;
   readDataset(json, dataset.entries, [&](const std::string& name, std::string raw) {
     for (JsonMember& member : dataset.members) {
@@ -283,7 +310,7 @@ Dataset parseDataset(std::string_view json) {
   return dataset;
 }
 
-EntryList parseDatasetEntries(std::string_view json) {
+EntryList parseDatasetEntries(const DatasetText& json) {
   EntryList entries;
   readDataset(json, entries, [](const std::string&, std::string) {});
   return entries;

@@ -76,9 +76,11 @@ TextList EntryList::keep(const std::vector<std::string>& items) {
 }
 
 void EntryList::adopt(const EntryList& other) {
-  for (const auto& store : other.shared_) {
-    if (std::find(shared_.begin(), shared_.end(), store) == shared_.end()) shared_.push_back(store);
-  }
+  for (const auto& owner : other.shared_) adopt(owner);
+}
+
+void EntryList::adopt(std::shared_ptr<const void> owner) {
+  if (owner && std::find(shared_.begin(), shared_.end(), owner) == shared_.end()) shared_.push_back(std::move(owner));
 }
 
 bool CarriedMembers::operator==(const CarriedMembers& other) const {

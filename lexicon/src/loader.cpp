@@ -16,16 +16,18 @@ std::string_view datasetName(DatasetSource::Which which) {
   return which == DatasetSource::Which::Community ? kCommunityDatasetName : kOfficialDatasetName;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
+DatasetText readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return nullptr;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
+  if (size < 0) return nullptr;
   in.seekg(0, std::ios::beg);
-  std::string text;
-  text.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(text.data(), size)) return std::nullopt;
+  auto text = std::make_shared<std::string>();
+  // Room after the text lets the reader use it in place.
+  text->reserve(static_cast<std::size_t>(size) + kDatasetPadding);
+  text->resize(static_cast<std::size_t>(size));
+  if (size > 0 && !in.read(text->data(), size)) return nullptr;
   return text;
 }
 
@@ -33,7 +35,7 @@ std::optional<std::string> readFile(const std::string& path) {
 
 FolderDatasetSource::FolderDatasetSource(std::string dir) : dir_(std::move(dir)) {}
 
-std::optional<std::string> FolderDatasetSource::read(Which which) const {
+DatasetText FolderDatasetSource::read(Which which) const {
   return readFile(dir_ + "/" + std::string(datasetName(which)));
 }
 
@@ -41,10 +43,12 @@ std::string FolderDatasetSource::describe(Which which) const {
   return dir_ + "/" + std::string(datasetName(which));
 }
 
-MemoryDatasetSource::MemoryDatasetSource(std::optional<std::string> community, std::optional<std::string> official)
-    : community_(std::move(community)), official_(std::move(official)) {}
+MemoryDatasetSource::MemoryDatasetSource(std::optional<std::string_view> community,
+                                         std::optional<std::string_view> official)
+    : community_(community ? makeDatasetText(*community) : nullptr),
+      official_(official ? makeDatasetText(*official) : nullptr) {}
 
-std::optional<std::string> MemoryDatasetSource::read(Which which) const {
+DatasetText MemoryDatasetSource::read(Which which) const {
   return which == Which::Community ? community_ : official_;
 }
 
@@ -62,17 +66,17 @@ Lexicon buildLexicon(const DatasetSource& source, const WarningSink& warn) {
     // The official entries are read first: a malformed official dataset
     // sends the load to the fallback whatever the state of the community one.
     EntryList supplementary;
-    if (std::optional<std::string> official = source.read(Which::Official)) {
-      supplementary = parseDatasetEntries(*official);
+    if (DatasetText official = source.read(Which::Official)) {
+      supplementary = parseDatasetEntries(official);
     }
     stage = 1;
-    std::optional<std::string> community = source.read(Which::Community);
+    DatasetText community = source.read(Which::Community);
     if (!community) {
       // Without the community dictionary the only other source is the
       // dictionary service, which this program does not have.
       throw DatasetError("the file could not be read and no dictionary service is available");
     }
-    Lexicon lexicon = mergeLexicon(parseDataset(*community), std::move(supplementary));
+    Lexicon lexicon = mergeLexicon(parseDataset(community), std::move(supplementary));
     lexicon.origin = LexiconOrigin::Datasets;
     return lexicon;
   } catch (const std::exception& error) {

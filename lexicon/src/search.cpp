@@ -5,6 +5,9 @@
 #include "lower.h"
 
 #include <algorithm>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <stdexcept>
 #include <string.h>
@@ -15,6 +18,54 @@ namespace parlavista {
 namespace {
 
 using lexicon_detail::appendLower;
+
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+// Position of the first occurrence of `q` (at least two bytes) in `s`.
+std::size_t findPortable(const char* s, std::size_t n, std::string_view q) {
+  const void* hit = memmem(s, n, q.data(), q.size());
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s) : kNotFound;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Compares the query's first and last bytes against 32 positions at a time
+// and checks the rest only where both match.
+__attribute__((target("avx2"))) std::size_t findAvx2(const char* s, std::size_t n, std::string_view q) {
+  const std::size_t m = q.size();
+  const __m256i first = _mm256_set1_epi8(q.front());
+  const __m256i last = _mm256_set1_epi8(q.back());
+  std::size_t i = 0;
+  for (; i + m - 1 + 32 <= n; i += 32) {
+    const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + m - 1));
+    auto mask = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(atFirst, first), _mm256_cmpeq_epi8(atLast, last))));
+    while (mask) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (std::memcmp(s + i + bit + 1, q.data() + 1, m - 2) == 0) return i + bit;
+      mask &= mask - 1;
+    }
+  }
+  const std::size_t rest = findPortable(s + i, n - i, q);
+  return rest == kNotFound ? kNotFound : i + rest;
+}
+
+bool hasAvx2() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+#endif
+
+std::size_t find(const char* s, std::size_t n, std::string_view q) {
+  if (q.size() == 1) {
+    const void* hit = std::memchr(s, q.front(), n);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s) : kNotFound;
+  }
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (hasAvx2()) return findAvx2(s, n, q);
+#endif
+  return findPortable(s, n, q);
+}
 
 // The fields a query is matched against, in no particular order.
 template <typename Fn>
@@ -118,18 +169,20 @@ LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::stri
     return result;
   }
 
-  // One scan over all fields: after a hit, skip to the next entry.
+  // One scan over all fields: after a hit, skip to the next entry. Entries
+  // are walked forward alongside the scan.
   const char* const base = text_.data();
-  std::size_t pos = 0;
   const std::size_t end = text_.size();
+  std::size_t pos = 0;
+  std::size_t i = 0;
   while (pos < end) {
-    const void* hit = memmem(base + pos, end - pos, q.data(), q.size());
-    if (!hit) break;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-    const auto next = std::upper_bound(offsets_.begin(), offsets_.end(), static_cast<std::uint32_t>(at));
-    const std::size_t i = static_cast<std::size_t>(next - offsets_.begin()) - 1;
+    const std::size_t found = find(base + pos, end - pos, q);
+    if (found == kNotFound) break;
+    const std::size_t at = pos + found;
+    while (offsets_[i + 1] <= at) ++i;
     accept(i);
     pos = offsets_[i + 1];
+    ++i;
   }
   return result;
 }

@@ -98,11 +98,11 @@ TEST(Loader, ReadsTextsHandedOverInMemory) {
 // Counts reads and makes the load slow enough for callers to pile up.
 class SlowCountingSource : public DatasetSource {
  public:
-  std::optional<std::string> read(Which which) const override {
+  DatasetText read(Which which) const override {
     ++reads;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (which == Which::Community) return std::string(R"({"entries": []})");
-    return std::nullopt;
+    if (which == Which::Community) return makeDatasetText(R"({"entries": []})");
+    return nullptr;
   }
   std::string describe(Which) const override { return "slow"; }
   mutable std::atomic<int> reads{0};

@@ -135,11 +135,13 @@ class EntryList {
   // Keeps the storage of `other` alive with this list, so that its entries
   // can be copied here.
   void adopt(const EntryList& other);
+  // Keeps any other owner of text that entries refer to alive with this list.
+  void adopt(std::shared_ptr<const void> owner);
 
  private:
   std::vector<LexiconEntry> entries_;
   std::shared_ptr<TextStore> own_;
-  std::vector<std::shared_ptr<const TextStore>> shared_;
+  std::vector<std::shared_ptr<const void>> shared_;
 };
 
 // The entry's rendering in a language ("fr", "en", "es" or "pt"): that
@@ -199,6 +201,15 @@ Dataset parseDataset(std::string_view json);
 // Parses only the `entries` member (the other members are checked, not kept).
 EntryList parseDatasetEntries(std::string_view json);
 
+// A dataset's text, shared so that entries can refer to their strings in
+// place. Read fastest when its capacity leaves kDatasetPadding bytes after
+// the text (makeDatasetText does so); otherwise it is copied once.
+using DatasetText = std::shared_ptr<const std::string>;
+inline constexpr std::size_t kDatasetPadding = 64;
+DatasetText makeDatasetText(std::string_view text);
+Dataset parseDataset(const DatasetText& json);
+EntryList parseDatasetEntries(const DatasetText& json);
+
 // The lower-cased French form used as an entry's key (full Unicode
 // lower-casing, no accent folding).
 std::string lexiconKey(std::string_view fr);
@@ -222,9 +233,9 @@ class DatasetSource {
  public:
   enum class Which { Community, Official };
   virtual ~DatasetSource() = default;
-  // The dataset's text, or nullopt when it is not available. A read error is
+  // The dataset's text, or null when it is not available. A read error is
   // reported as not available.
-  virtual std::optional<std::string> read(Which which) const = 0;
+  virtual DatasetText read(Which which) const = 0;
   // A short name for messages ("community-dictionary.json in DIR").
   virtual std::string describe(Which which) const = 0;
 };
@@ -236,7 +247,7 @@ inline constexpr std::string_view kOfficialDatasetName = "dofus_official_encyclo
 class FolderDatasetSource : public DatasetSource {
  public:
   explicit FolderDatasetSource(std::string dir);
-  std::optional<std::string> read(Which which) const override;
+  DatasetText read(Which which) const override;
   std::string describe(Which which) const override;
 
  private:
@@ -246,13 +257,13 @@ class FolderDatasetSource : public DatasetSource {
 // Serves two texts held in memory; a missing one is not available.
 class MemoryDatasetSource : public DatasetSource {
  public:
-  MemoryDatasetSource(std::optional<std::string> community, std::optional<std::string> official);
-  std::optional<std::string> read(Which which) const override;
+  MemoryDatasetSource(std::optional<std::string_view> community, std::optional<std::string_view> official);
+  DatasetText read(Which which) const override;
   std::string describe(Which which) const override;
 
  private:
-  std::optional<std::string> community_;
-  std::optional<std::string> official_;
+  DatasetText community_;
+  DatasetText official_;
 };
 
 // The project's dataset folder (assets/ of the source tree).
