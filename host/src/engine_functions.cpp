@@ -8,6 +8,8 @@
 #include "parlavista/lexicon.h"
 #include "parlavista/lexicon_search.h"
 #include "parlavista/mt_client.h"
+#include "parlavista/normalize.h"
+#include "parlavista/phrases.h"
 
 namespace parlavista::host {
 
@@ -89,6 +91,22 @@ std::string machineTranslationCall(const BridgeParams& params) {
          jsonString(languageName(result->effectiveTarget)) + "}";
 }
 
+// {normalized, detectedLanguage}; `language` is "auto" or a language code.
+std::string normalizeChatCall(const BridgeParams& params) {
+  const NormalizationResult result = normalizeChat(params.string("text"), params.string("language", "auto"));
+  return "{\"normalized\":" + jsonString(result.normalized) + ",\"detectedLanguage\":" +
+         jsonString(languageName(result.detectedLanguage)) + "}";
+}
+
+std::string detectSourceLanguageCall(const BridgeParams& params) {
+  return jsonString(languageName(detectSourceLanguage(params.string("text"))));
+}
+
+// The text with every chat phrase rendered in `target`.
+std::string renderPhrasePatternsCall(const BridgeParams& params) {
+  return jsonString(renderPhrasePatterns(params.string("text"), language(params, "target", "en")));
+}
+
 }  // namespace
 
 void registerEngineFunctions(EngineRegistry& registry) {
@@ -97,6 +115,9 @@ void registerEngineFunctions(EngineRegistry& registry) {
   registry.add("lexiconCounts", lexiconCountsCall);
   registry.add("lexiconSearch", lexiconSearchCall);
   registry.add("requestMachineTranslation", machineTranslationCall);
+  registry.add("normalizeChat", normalizeChatCall);
+  registry.add("detectSourceLanguage", detectSourceLanguageCall);
+  registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
 }
 
 }  // namespace parlavista::host

@@ -18,14 +18,16 @@ const PackedAsset* PackedAssetTable::find(std::string_view key) const {
   return it != assets_.end() && it->key == key ? &*it : nullptr;
 }
 
-std::optional<std::string> PackedAssetTable::read(std::string_view key) const {
+std::optional<std::string> PackedAssetTable::read(std::string_view key, std::size_t spare) const {
   const PackedAsset* asset = find(key);
   if (!asset) return std::nullopt;
-  return decompressBrotli(asset->packed, asset->size);
+  return decompressBrotli(asset->packed, asset->size, spare);
 }
 
-std::string decompressBrotli(std::string_view packed, std::size_t size) {
-  std::string out(size, '\0');
+std::string decompressBrotli(std::string_view packed, std::size_t size, std::size_t spare) {
+  std::string out;
+  out.reserve(size + spare);
+  out.resize(size);
   std::size_t written = size;
   const auto result = BrotliDecoderDecompress(packed.size(), reinterpret_cast<const uint8_t*>(packed.data()),
                                               &written, reinterpret_cast<uint8_t*>(out.data()));

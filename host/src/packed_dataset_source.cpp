@@ -6,12 +6,15 @@ std::string PackedDatasetSource::key(Which which) {
   return "/assets/" + std::string(which == Which::Community ? kCommunityDatasetName : kOfficialDatasetName);
 }
 
-std::optional<std::string> PackedDatasetSource::read(Which which) const {
+DatasetText PackedDatasetSource::read(Which which) const {
   try {
-    return table_.read(key(which));
+    // Decompressed with the padding the dataset reader wants, so it reads in place.
+    if (auto text = table_.read(key(which), kDatasetPadding))
+      return std::make_shared<const std::string>(std::move(*text));
   } catch (const std::exception&) {
-    return std::nullopt;  // a corrupt packed stream reads as not available
+    // a corrupt packed stream reads as not available
   }
+  return nullptr;
 }
 
 std::string PackedDatasetSource::describe(Which which) const { return key(which) + " (packed)"; }

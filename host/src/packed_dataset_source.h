@@ -9,7 +9,7 @@ namespace parlavista::host {
 class PackedDatasetSource : public DatasetSource {
  public:
   explicit PackedDatasetSource(const PackedAssetTable& table) : table_(table) {}
-  std::optional<std::string> read(Which which) const override;
+  DatasetText read(Which which) const override;
   std::string describe(Which which) const override;
 
  private:

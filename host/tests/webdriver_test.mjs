@@ -1,11 +1,14 @@
 // Drives the real program through WebKit's WebDriver: the page in window
 // `main` calls engine functions and window operations through the host bridge.
 //   node webdriver_test.mjs PATH/TO/parlavista   (needs DISPLAY)
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { createServer } from 'node:net';
+import { createServer as createHttpServer } from 'node:http';
 import assert from 'node:assert/strict';
 
-const binary = process.argv[2];
+const [binary, cli] = process.argv.slice(2);
+// What the command-line tool answers for the same call: the bridge must carry it unchanged.
+const cliAnswer = (...args) => JSON.parse(execFileSync(cli, args, { encoding: 'utf8' }));
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
 
 function freePort() {
@@ -17,6 +20,16 @@ function freePort() {
     });
   });
 }
+
+// A stand-in for the machine-translation endpoint.
+const requests = [];
+const endpoint = createHttpServer((request, response) => {
+  requests.push(request.url);
+  response.setHeader('Content-Type', 'application/json');
+  response.end(JSON.stringify([[['Hello there', 'Salut toi', null, null, 1]], null, 'fr']));
+});
+await new Promise((resolve) => endpoint.listen(0, '127.0.0.1', resolve));
+process.env.PARLAVISTA_MT_ENDPOINT = `http://127.0.0.1:${endpoint.address().port}`;
 
 const port = await freePort();
 const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'inherit', 'inherit'] });
@@ -69,6 +82,18 @@ try {
   assert.ok(search.value.total >= 1, JSON.stringify(search));
   assert.ok(search.value.results.some((entry) => entry.display === 'Jalató Real'), JSON.stringify(search));
 
+  const line = 'slt cc tu vx venir dj br ? « é »';
+  assert.deepEqual(await run(`return __PARLAVISTA__.engine.normalizeChat({ text: ${JSON.stringify(line)} })`),
+    { value: cliAnswer('normalize', line) });
+  assert.deepEqual(await run(`return __PARLAVISTA__.engine.renderPhrasePatterns({ text: ${JSON.stringify(line)}, target: 'es' })`),
+    { value: cliAnswer('phrases', '--target', 'es', line) });
+  assert.deepEqual(await run("return __PARLAVISTA__.engine.detectSourceLanguage({ text: 'hola amigo que tal' })"),
+    { value: cliAnswer('detect', 'hola amigo que tal') });
+
+  assert.deepEqual(await run("return __PARLAVISTA__.engine.requestMachineTranslation({ text: 'Salut toi', source: 'fr', target: 'en' })"),
+    { value: { text: 'Hello there', effectiveTarget: 'en' } });
+  assert.deepEqual(requests, ['/translate_a/single?client=gtx&sl=fr&tl=en&dt=t&q=Salut%20toi']);
+
   // Rejections: bad parameters, unknown functions, malformed messages.
   assert.deepEqual(await run("return __PARLAVISTA__.engine.categoryLabel({})"),
     { error: 'missing parameter "id"' });
@@ -103,4 +128,5 @@ try {
 } finally {
   if (session) await call('DELETE', `/session/${session}`).catch(() => {});
   driver.kill();
+  endpoint.close();
 }
