@@ -8,6 +8,7 @@ namespace parlavista::cli {
 void registerNormalizeCommands(CLI::App& app);
 void registerPhrasesCommands(CLI::App& app);
 void registerMtCommands(CLI::App& app);
+void registerLexiconCommands(CLI::App& app);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   parlavista::cli::registerNormalizeCommands(app);
   parlavista::cli::registerPhrasesCommands(app);
   parlavista::cli::registerMtCommands(app);
+  parlavista::cli::registerLexiconCommands(app);
 
   try {
     app.parse(argc, argv);
