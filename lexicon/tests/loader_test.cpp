@@ -23,6 +23,8 @@ struct LoadCase {
   bool published;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.folder; }
+
 class LoaderPaths : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoaderPaths, EndsAsExpected) {
