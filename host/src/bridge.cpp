@@ -19,6 +19,8 @@ std::optional<simdjson::dom::element> BridgeParams::member(const char* key) cons
   return std::nullopt;
 }
 
+bool BridgeParams::has(const char* key) const { return member(key).has_value(); }
+
 std::string_view BridgeParams::string(const char* key) const {
   auto found = member(key);
   if (!found) throw BridgeError(std::string("missing parameter \"") + key + "\"");
@@ -84,7 +86,13 @@ std::string windowOperation(HostWindow& window, std::string_view name, const Bri
       {"hide", [](HostWindow& w, const BridgeParams&) { w.hide(); return std::string(kNull); }},
       {"setFocus", [](HostWindow& w, const BridgeParams&) { w.setFocus(); return std::string(kNull); }},
       {"toggleMaximize", [](HostWindow& w, const BridgeParams&) { w.toggleMaximize(); return std::string(kNull); }},
-      {"startDragging", [](HostWindow& w, const BridgeParams&) { w.startDragging(); return std::string(kNull); }},
+      {"startDragging",
+       [](HostWindow& w, const BridgeParams& p) {
+         std::optional<LogicalPosition> from;
+         if (p.has("x") || p.has("y")) from = LogicalPosition{p.number("x"), p.number("y")};
+         w.startDragging(from);
+         return std::string(kNull);
+       }},
       {"isVisible", [](HostWindow& w, const BridgeParams&) { return std::string(w.isVisible() ? "true" : "false"); }},
       {"setSize",
        [](HostWindow& w, const BridgeParams& p) {

@@ -38,7 +38,8 @@
     hide: windowCall('hide'),
     setFocus: windowCall('setFocus'),
     toggleMaximize: windowCall('toggleMaximize'),
-    startDragging: windowCall('startDragging'),
+    // Optionally from where the pointer was pressed (screen position, logical pixels).
+    startDragging: (from) => invoke('window.startDragging', from ? { x: from.x, y: from.y } : {}).then(() => undefined),
     isVisible: () => invoke('window.isVisible'),
     setSize: (size) => invoke('window.setSize', { width: size.width, height: size.height }).then(() => undefined),
     setPosition: (position) => invoke('window.setPosition', { x: position.x, y: position.y }).then(() => undefined),

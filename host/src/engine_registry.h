@@ -26,6 +26,7 @@ class BridgeParams {
   // No value (the message had no `params`) reads like an empty object.
   explicit BridgeParams(std::optional<simdjson::dom::element> value) : value_(value) {}
 
+  bool has(const char* key) const;  // present and not null
   std::string_view string(const char* key) const;
   std::string_view string(const char* key, std::string_view fallback) const;
   double number(const char* key) const;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,8 +46,10 @@ class HostWindow {
   virtual void setFocus() = 0;
   virtual void close() = 0;
   virtual void toggleMaximize() = 0;
-  // Starts a native move that follows the pointer until the button is released.
-  virtual void startDragging() = 0;
+  // Starts a native move that follows the pointer until the button is
+  // released, measured from `from` (screen position of the press) when given,
+  // else from where the pointer is now.
+  virtual void startDragging(std::optional<LogicalPosition> from) = 0;
   virtual void setSize(LogicalSize size) = 0;
   virtual void setPosition(LogicalPosition position) = 0;
   virtual double scaleFactor() const = 0;

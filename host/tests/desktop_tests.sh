@@ -104,6 +104,38 @@ hotkey_refused)
   kill -0 "$overlay" || fail "the program ended"
   mapped || fail "the window is gone"
   ;;
+drag_region)
+  start_overlay
+  geometry() { xdotool getwindowgeometry "$window" | awk '/Position/ {p=$2} /Geometry/ {g=$2} END {print p " " g}'; }
+  read -r position size <<<"$(geometry)"
+  x=${position%,*} y=${position#*,}
+  # Press on the header (drag region), move, release: the window follows.
+  # Retried while the page is still loading.
+  for _ in $(seq 20); do
+    xdotool mousemove $((x + 100)) $((y + 16)) mousedown 1
+    sleep 0.2
+    xdotool mousemove $((x + 160)) $((y + 56)); sleep 0.1
+    xdotool mousemove $((x + 220)) $((y + 96)); sleep 0.2
+    xdotool mouseup 1
+    sleep 0.3
+    [ "$(geometry)" != "$position $size" ] && break
+  done
+  [ "$(geometry)" = "$((x + 120)),$((y + 80)) 460x560" ] || fail "dragged to $(geometry), from $position"
+  x=$((x + 120)) y=$((y + 80))
+  # A press in the text field moves nothing.
+  xdotool mousemove $((x + 100)) $((y + 56)) mousedown 1 mousemove $((x + 200)) $((y + 156)) mouseup 1
+  sleep 0.3
+  [ "$(geometry)" = "$x,$y 460x560" ] || fail "the text field moved the window to $(geometry)"
+  # A double click on the header toggles maximize, and back.
+  xdotool mousemove $((x + 100)) $((y + 16)) click --repeat 2 --delay 60 1
+  eventually eval '[ "$(geometry)" = "0,0 1280x800" ]' || fail "not maximized: $(geometry)"
+  sleep 1  # not a continuation of the first double click
+  xdotool mousemove 100 16 click --repeat 2 --delay 60 1
+  eventually eval '[ "$(geometry)" = "$x,$y 460x560" ]' || fail "not restored: $(geometry)"
+  # The header's minimize button minimizes, without moving the window.
+  xdotool mousemove $((x + 460 - 42)) $((y + 16)) click 1
+  eventually iconic || fail "the minimize button did not minimize"
+  ;;
 *) fail "unknown test $test_name" ;;
 esac
 echo "$test_name: ok"

@@ -139,7 +139,9 @@ struct FakeWindow : HostWindow {
   void setFocus() override { record("setFocus"); }
   void close() override { record("close"); }
   void toggleMaximize() override { record("toggleMaximize"); }
-  void startDragging() override { record("startDragging"); }
+  void startDragging(std::optional<LogicalPosition> from) override {
+    record(from ? "startDragging " + std::to_string(int(from->x)) + "," + std::to_string(int(from->y)) : "startDragging");
+  }
   void setSize(LogicalSize s) override {
     record("setSize " + std::to_string(int(s.width)) + "x" + std::to_string(int(s.height)));
   }
@@ -239,7 +241,13 @@ TEST_F(BridgeTest, WindowOperations) {
             R"({"id":3,"ok":true,"result":null})");
   EXPECT_EQ(send(R"({"id":4,"method":"window.outerPosition"})"), R"({"id":4,"ok":true,"result":{"x":200,"y":60}})");
   EXPECT_EQ(send(R"({"id":5,"method":"window.isVisible"})"), R"({"id":5,"ok":true,"result":true})");
-  EXPECT_EQ(app.window.calls, (std::vector<std::string>{"minimize", "setSize 520x600", "setPosition -11,30"}));
+  EXPECT_EQ(send(R"({"id":6,"method":"window.startDragging","params":{}})"), R"({"id":6,"ok":true,"result":null})");
+  EXPECT_EQ(send(R"({"id":7,"method":"window.startDragging","params":{"x":12,"y":34}})"),
+            R"({"id":7,"ok":true,"result":null})");
+  EXPECT_EQ(send(R"({"id":8,"method":"window.startDragging","params":{"x":12}})"),
+            R"({"id":8,"ok":false,"error":"parameter \"y\" must be a number"})");
+  EXPECT_EQ(app.window.calls, (std::vector<std::string>{"minimize", "setSize 520x600", "setPosition -11,30",
+                                                        "startDragging", "startDragging 12,34"}));
 }
 
 TEST_F(BridgeTest, WindowFailuresAreRejections) {

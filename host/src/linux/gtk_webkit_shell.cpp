@@ -56,7 +56,7 @@ class GtkMainWindow final : public HostWindow {
     if (gtk_window_is_maximized(window_)) gtk_window_unmaximize(window_);
     else gtk_window_maximize(window_);
   }
-  void startDragging() override {
+  void startDragging(std::optional<LogicalPosition> from) override {
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window_));
     if (!gdkWindow) throw HostError("window is not realized");
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdkWindow));
@@ -64,6 +64,10 @@ class GtkMainWindow final : public HostWindow {
     if (!pointer) throw HostError("no pointer");
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
+    if (from) {
+      x = static_cast<int>(from->x);
+      y = static_cast<int>(from->y);
+    }
     gtk_window_begin_move_drag(window_, GDK_BUTTON_PRIMARY, x, y, gtk_get_current_event_time());
   }
   void setSize(LogicalSize size) override {
