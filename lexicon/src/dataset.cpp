@@ -56,12 +56,13 @@ class Reader {
   }
 
   // Reads an entry list into `list`, whose store already holds the text.
-  void entries(od::value value, EntryList& list) {
+  void entries(od::value value, std::size_t textSize, EntryList& list) {
     od::array array;
     if (value.get_array().get(array)) throw DatasetError("the dataset's entries member is not a list");
     list.clear();
-    std::size_t count = 0;
-    if (array.count_elements().get(count) == simdjson::SUCCESS) list.reserve(count);
+    // Room for the entries of a typical dataset (about 300 bytes each) without
+    // a counting pass; pages that stay unused are never touched.
+    list.reserve(textSize / 128 + 16);
     std::size_t position = 0;
     for (auto item : array) {
       od::object object;
@@ -86,14 +87,7 @@ class Reader {
     }
     if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
       const std::string_view inner = token.substr(1, token.size() - 2);
-      bool plain = true;
-      for (char c : inner) {
-        if (c == '\\' || static_cast<unsigned char>(c) < 0x20) {
-          plain = false;
-          break;
-        }
-      }
-      if (plain) return inner;
+      if (std::memchr(inner.data(), '\\', inner.size()) == nullptr) return inner;
     }
     return list.keep(take(value.get_string(), "string"));
   }
@@ -272,7 +266,7 @@ void readDataset(const DatasetText& json, EntryList& list, OnMember&& onMember) 
     const std::string name(take(member.unescaped_key(), "member name"));
     od::value value = member.value();
     if (name == "entries") {
-      reader.entries(value, list);
+      reader.entries(value, json->size(), list);
     } else {
       onMember(name, reader.raw(value));
     }
