@@ -18,7 +18,7 @@ namespace {
 
 namespace od = simdjson::ondemand;
 
-static_assert(kDatasetPadding >= simdjson::SIMDJSON_PADDING);
+static_assert(DatasetBuffer::kPadding >= simdjson::SIMDJSON_PADDING);
 
 
 [[noreturn]] void fail(const std::string& what, simdjson::error_code error) {
@@ -239,17 +239,9 @@ class Reader {
 template <typename OnMember>
 void readDataset(const DatasetText& json, EntryList& list, OnMember&& onMember) {
   // Entries refer to their strings in the dataset text, which the list keeps.
+  list.adopt(json);
   const char* text = json->data();
-  std::size_t capacity = json->capacity();
-  if (capacity - json->size() < simdjson::SIMDJSON_PADDING) {
-    char* copy = static_cast<char*>(list.store().allocate(json->size() + simdjson::SIMDJSON_PADDING, 64));
-    std::memcpy(copy, json->data(), json->size());
-    std::memset(copy + json->size(), 0, simdjson::SIMDJSON_PADDING);
-    text = copy;
-    capacity = json->size() + simdjson::SIMDJSON_PADDING;
-  } else {
-    list.adopt(json);
-  }
+  const std::size_t capacity = json->size() + DatasetBuffer::kPadding;
   od::parser parser;
   od::document document;
   if (auto error = parser.iterate(text, json->size(), capacity).get(document)) {
@@ -280,10 +272,13 @@ void readDataset(const DatasetText& json, EntryList& list, OnMember&& onMember) 
 
 }  // namespace
 
+DatasetBuffer::DatasetBuffer(std::size_t size) : data_(new char[size + kPadding]), size_(size) {
+  std::memset(data_.get() + size, 0, kPadding);
+}
+
 DatasetText makeDatasetText(std::string_view text) {
-  auto out = std::make_shared<std::string>();
-  out->reserve(text.size() + kDatasetPadding);
-  out->assign(text);
+  auto out = std::make_shared<DatasetBuffer>(text.size());
+  if (!text.empty()) std::memcpy(out->data(), text.data(), text.size());
   return out;
 }
 

@@ -23,10 +23,7 @@ DatasetText readFile(const std::string& path) {
   const std::streamoff size = in.tellg();
   if (size < 0) return nullptr;
   in.seekg(0, std::ios::beg);
-  auto text = std::make_shared<std::string>();
-  // Room after the text lets the reader use it in place.
-  text->reserve(static_cast<std::size_t>(size) + kDatasetPadding);
-  text->resize(static_cast<std::size_t>(size));
+  auto text = std::make_shared<DatasetBuffer>(static_cast<std::size_t>(size));
   if (size > 0 && !in.read(text->data(), size)) return nullptr;
   return text;
 }

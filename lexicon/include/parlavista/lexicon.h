@@ -201,11 +201,23 @@ Dataset parseDataset(std::string_view json);
 // Parses only the `entries` member (the other members are checked, not kept).
 EntryList parseDatasetEntries(std::string_view json);
 
-// A dataset's text, shared so that entries can refer to their strings in
-// place. Read fastest when its capacity leaves kDatasetPadding bytes after
-// the text (makeDatasetText does so); otherwise it is copied once.
-using DatasetText = std::shared_ptr<const std::string>;
-inline constexpr std::size_t kDatasetPadding = 64;
+// A dataset's text with room after it for the JSON reader, shared so that
+// entries can refer to their strings in place.
+class DatasetBuffer {
+ public:
+  static constexpr std::size_t kPadding = 64;
+  // An uninitialised buffer for `size` bytes of text (plus the room).
+  explicit DatasetBuffer(std::size_t size);
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  std::string_view text() const { return std::string_view(data_.get(), size_); }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_;
+};
+using DatasetText = std::shared_ptr<const DatasetBuffer>;
 DatasetText makeDatasetText(std::string_view text);
 Dataset parseDataset(const DatasetText& json);
 EntryList parseDatasetEntries(const DatasetText& json);
