@@ -272,9 +272,12 @@ void readDataset(const DatasetText& json, EntryList& list, OnMember&& onMember) 
 
 }  // namespace
 
-DatasetBuffer::DatasetBuffer(std::size_t size) : data_(new char[size + kPadding]), size_(size) {
-  std::memset(data_.get() + size, 0, kPadding);
+DatasetBuffer::DatasetBuffer(std::size_t size)
+    : data_(static_cast<char*>(allocateLarge(size + kPadding))), size_(size) {
+  std::memset(data_ + size, 0, kPadding);
 }
+
+DatasetBuffer::~DatasetBuffer() { freeLarge(data_); }
 
 DatasetText makeDatasetText(std::string_view text) {
   auto out = std::make_shared<DatasetBuffer>(text.size());

@@ -2,7 +2,12 @@
 #include "parlavista/lexicon.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace parlavista {
 
@@ -18,6 +23,24 @@ bool sameList(const std::optional<TextList>& a, const std::optional<TextList>& b
 }
 
 }  // namespace
+
+void* allocateLarge(std::size_t bytes) {
+#if defined(__linux__)
+  constexpr std::size_t kLargePage = 2 * 1024 * 1024;
+  if (bytes >= kLargePage) {
+    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    if (void* block = std::aligned_alloc(kLargePage, rounded)) {
+      madvise(block, rounded, MADV_HUGEPAGE);  // a hint: ignored where unsupported
+      return block;
+    }
+    throw std::bad_alloc();
+  }
+#endif
+  if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) return block;
+  throw std::bad_alloc();
+}
+
+void freeLarge(void* block) noexcept { std::free(block); }
 
 void TextStore::reserve(std::size_t bytes) {
   if (bytes <= left_) return;

@@ -23,6 +23,24 @@
 
 namespace parlavista {
 
+// Memory for large lexicon buffers (dataset text, entry arrays). Where the
+// system offers it, buffers of several megabytes are backed by large pages:
+// a load touches them once, front to back, and small pages make that first
+// touch the dominant cost.
+void* allocateLarge(std::size_t bytes);
+void freeLarge(void* block) noexcept;
+
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t) noexcept { freeLarge(p); }
+  friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+
 // Append-only storage for the text of an entry list. Text handed out stays at
 // its address for the life of the store, so entries can refer to it.
 class TextStore {
@@ -104,8 +122,9 @@ struct LexiconEntry {
 class EntryList {
  public:
   using value_type = LexiconEntry;
-  using iterator = std::vector<LexiconEntry>::iterator;
-  using const_iterator = std::vector<LexiconEntry>::const_iterator;
+  using Entries = std::vector<LexiconEntry, LargeAllocator<LexiconEntry>>;
+  using iterator = Entries::iterator;
+  using const_iterator = Entries::const_iterator;
 
   EntryList() = default;
 
@@ -139,7 +158,7 @@ class EntryList {
   void adopt(std::shared_ptr<const void> owner);
 
  private:
-  std::vector<LexiconEntry> entries_;
+  Entries entries_;
   std::shared_ptr<TextStore> own_;
   std::vector<std::shared_ptr<const void>> shared_;
 };
@@ -208,13 +227,16 @@ class DatasetBuffer {
   static constexpr std::size_t kPadding = 64;
   // An uninitialised buffer for `size` bytes of text (plus the room).
   explicit DatasetBuffer(std::size_t size);
-  char* data() { return data_.get(); }
-  const char* data() const { return data_.get(); }
+  ~DatasetBuffer();
+  DatasetBuffer(const DatasetBuffer&) = delete;
+  DatasetBuffer& operator=(const DatasetBuffer&) = delete;
+  char* data() { return data_; }
+  const char* data() const { return data_; }
   std::size_t size() const { return size_; }
-  std::string_view text() const { return std::string_view(data_.get(), size_); }
+  std::string_view text() const { return std::string_view(data_, size_); }
 
  private:
-  std::unique_ptr<char[]> data_;
+  char* data_;
   std::size_t size_;
 };
 using DatasetText = std::shared_ptr<const DatasetBuffer>;
