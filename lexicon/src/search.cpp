@@ -23,8 +23,13 @@ constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 // Position of the first occurrence of `q` (at least two bytes) in `s`.
 std::size_t findPortable(const char* s, std::size_t n, std::string_view q) {
+#if defined(__GLIBC__)
   const void* hit = memmem(s, n, q.data(), q.size());
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s) : kNotFound;
+#else
+  const std::size_t at = std::string_view(s, n).find(q);
+  return at == std::string_view::npos ? kNotFound : at;
+#endif
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)

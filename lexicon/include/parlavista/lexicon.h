@@ -119,6 +119,8 @@ struct LexiconEntry {
 };
 
 // An ordered list of entries together with the storage of their text.
+// Copies share that storage; a list that is still being filled is not to be
+// shared between threads (a loaded lexicon's list is only read).
 class EntryList {
  public:
   using value_type = LexiconEntry;
