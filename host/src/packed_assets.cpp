@@ -18,22 +18,19 @@ const PackedAsset* PackedAssetTable::find(std::string_view key) const {
   return it != assets_.end() && it->key == key ? &*it : nullptr;
 }
 
-std::optional<std::string> PackedAssetTable::read(std::string_view key, std::size_t spare) const {
+std::optional<std::string> PackedAssetTable::read(std::string_view key) const {
   const PackedAsset* asset = find(key);
   if (!asset) return std::nullopt;
-  return decompressBrotli(asset->packed, asset->size, spare);
+  std::string out(asset->size, '\0');
+  if (!decompressBrotli(asset->packed, out.data(), out.size())) throw std::runtime_error("corrupt packed asset");
+  return out;
 }
 
-std::string decompressBrotli(std::string_view packed, std::size_t size, std::size_t spare) {
-  std::string out;
-  out.reserve(size + spare);
-  out.resize(size);
+bool decompressBrotli(std::string_view packed, char* out, std::size_t size) {
   std::size_t written = size;
   const auto result = BrotliDecoderDecompress(packed.size(), reinterpret_cast<const uint8_t*>(packed.data()),
-                                              &written, reinterpret_cast<uint8_t*>(out.data()));
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || written != size)
-    throw std::runtime_error("corrupt packed asset");
-  return out;
+                                              &written, reinterpret_cast<uint8_t*>(out));
+  return result == BROTLI_DECODER_RESULT_SUCCESS && written == size;
 }
 
 namespace {

@@ -23,10 +23,9 @@ class PackedAssetTable {
   const PackedAsset* find(std::string_view key) const;
   const std::vector<PackedAsset>& assets() const { return assets_; }
 
-  // The decompressed bytes of `key`, or nothing when the table has no such key;
-  // the string's capacity leaves `spare` bytes after them. Throws
-  // std::runtime_error when the packed stream is corrupt.
-  std::optional<std::string> read(std::string_view key, std::size_t spare = 0) const;
+  // The decompressed bytes of `key`, or nothing when the table has no such key.
+  // Throws std::runtime_error when the packed stream is corrupt.
+  std::optional<std::string> read(std::string_view key) const;
 
  private:
   std::vector<PackedAsset> assets_;  // sorted by key
@@ -47,6 +46,7 @@ std::string percentDecode(std::string_view text);
 // "text/html; charset=utf-8" for ".html", and so on; by the key's extension.
 std::string_view contentTypeFor(std::string_view key);
 
-std::string decompressBrotli(std::string_view packed, std::size_t size, std::size_t spare = 0);
+// Decompresses a stream of exactly `size` bytes into `out`; false when corrupt.
+bool decompressBrotli(std::string_view packed, char* out, std::size_t size);
 
 }  // namespace parlavista::host

@@ -7,14 +7,12 @@ std::string PackedDatasetSource::key(Which which) {
 }
 
 DatasetText PackedDatasetSource::read(Which which) const {
-  try {
-    // Decompressed with the padding the dataset reader wants, so it reads in place.
-    if (auto text = table_.read(key(which), kDatasetPadding))
-      return std::make_shared<const std::string>(std::move(*text));
-  } catch (const std::exception&) {
-    // a corrupt packed stream reads as not available
-  }
-  return nullptr;
+  const PackedAsset* asset = table_.find(key(which));
+  if (!asset) return nullptr;
+  // Decompressed straight into the reader's buffer; a corrupt stream reads as not available.
+  auto buffer = std::make_shared<DatasetBuffer>(asset->size);
+  if (!decompressBrotli(asset->packed, buffer->data(), asset->size)) return nullptr;
+  return buffer;
 }
 
 std::string PackedDatasetSource::describe(Which which) const { return key(which) + " (packed)"; }

@@ -106,9 +106,10 @@ TEST(PackedAssets, HoldsThePageTheIconAndTheDatasets) {
   EXPECT_EQ(icon->substr(1, 3), "PNG");
   EXPECT_EQ(icon->substr(16, 8), std::string("\0\0\x02\0\0\0\x02\0", 8)) << "512 x 512";
   // Every script and style sheet the page names is in the table.
-  for (const PackedAsset& asset : table.assets())
+  for (const PackedAsset& asset : table.assets()) {
     if (asset.key.ends_with(".js") || asset.key.ends_with(".css"))
       EXPECT_NE(table.read("/index.html")->find("." + std::string(asset.key)), std::string::npos) << asset.key;
+  }
 }
 
 TEST(PackedAssets, CorruptStreamIsAnErrorNotACrash) {

@@ -56,7 +56,10 @@ document.getElementById('root').append(
   ]),
 );
 
+// The lexicon loads once the first frame is on screen.
 if (!host) status.textContent = 'Pont de l\u2019hôte absent';
-else host.engine.lexiconCounts?.().then((counts) => {
-  if (!search.value) status.textContent = `Lexique : ${counts.total} termes`;
-}).catch((error) => { status.textContent = String(error.message ?? error); });
+else requestAnimationFrame(() => setTimeout(() => {
+  host.engine.lexiconCounts().then((counts) => {
+    if (!search.value) status.textContent = `Lexique : ${counts.total} termes`;
+  }).catch((error) => { status.textContent = String(error.message ?? error); });
+}));

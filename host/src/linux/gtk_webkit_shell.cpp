@@ -129,11 +129,14 @@ class GtkWebKitShell final : public DesktopShell {
   void run(const StartupData& data, Bridge& bridge, const std::function<void()>& setup) override {
     data_ = &data;
     bridge_ = &bridge;
+    // The page starts loading (and the web process starting) before the
+    // window is built: the two overlap.
     buildWebContext();
-    buildWindow();
+    buildView();
     const std::string uri = std::string(kScheme) + "://" + kHost + "/" +
                             (data.window.page == "index.html" ? "" : data.window.page);
     webkit_web_view_load_uri(view_, uri.c_str());
+    buildWindow();
     if (data.window.visible) gtk_widget_show_all(GTK_WIDGET(window_));
     if (data.window.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
     setup();
@@ -155,8 +158,7 @@ class GtkWebKitShell final : public DesktopShell {
     }
   }
 
-  void buildWindow() {
-    const MainWindowSettings& settings = data_->window;
+  void buildView() {
     content_ = webkit_user_content_manager_new();
     const std::string allowed = std::string(kScheme) + "://" + kHost + "/*";
     const char* allowList[] = {allowed.c_str(), nullptr};
@@ -174,6 +176,7 @@ class GtkWebKitShell final : public DesktopShell {
     WebKitSettings* webSettings = webkit_settings_new();
     webkit_settings_set_javascript_can_access_clipboard(webSettings, TRUE);
     webkit_settings_set_enable_developer_extras(webSettings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                          content_, "settings", webSettings, "is-controlled-by-automation",
                                          options_.automation ? TRUE : FALSE, nullptr));
@@ -184,8 +187,11 @@ class GtkWebKitShell final : public DesktopShell {
                        if (shell->window_) gtk_widget_destroy(GTK_WIDGET(shell->window_));
                      }),
                      this);
-    if (!settings.dropsReachPage) gtk_drag_dest_unset(GTK_WIDGET(view_));
+    if (!data_->window.dropsReachPage) gtk_drag_dest_unset(GTK_WIDGET(view_));
+  }
 
+  void buildWindow() {
+    const MainWindowSettings& settings = data_->window;
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window_, settings.title.c_str());
     gtk_window_set_default_size(window_, settings.width, settings.height);
@@ -226,10 +232,14 @@ class GtkWebKitShell final : public DesktopShell {
     GdkPixbuf* icon = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
     if (!icon) return;
     // X11 drops an icon property above 256 K longs, which the 512 x 512 image
-    // alone exceeds: hand over the usual sizes instead.
+    // alone exceeds: hand over the usual sizes instead, each halved from the
+    // one before (a cheap box filter).
     GList* sizes = nullptr;
-    for (int size : {256, 128, 64, 48, 32, 16})
-      sizes = g_list_append(sizes, gdk_pixbuf_scale_simple(icon, size, size, GDK_INTERP_HYPER));
+    GdkPixbuf* larger = icon;
+    for (int size : {256, 128, 64, 32, 16}) {
+      larger = gdk_pixbuf_scale_simple(larger, size, size, GDK_INTERP_BILINEAR);
+      sizes = g_list_append(sizes, larger);
+    }
     gtk_window_set_icon_list(window_, sizes);
     g_list_free_full(sizes, g_object_unref);
   }
