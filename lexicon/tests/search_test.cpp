@@ -1,6 +1,7 @@
 // Lexicon search: query handling, searched fields, order, limit and counts.
 #include "parlavista/categories.h"
 #include "parlavista/lexicon_search.h"
+#include "parlavista/text.h"
 
 #include "test_util.h"
 
@@ -118,6 +119,66 @@ TEST(Search, FindsTheBuiltinBossThroughItsMergedAlias) {
   const LexiconSearchResult result = index.search("dj br");
   ASSERT_EQ(result.total, 1u);
   EXPECT_EQ(index.entries()[result.shown[0]].fr, "Bouftou royal");
+}
+
+}  // namespace
+}  // namespace parlavista
+
+namespace parlavista {
+namespace {
+
+// The scan over the prepared text against a plain field-by-field check, on
+// generated entries long enough for the wide comparisons and their tails.
+TEST(Search, AgreesWithAFieldByFieldScan) {
+  const char* const pieces[] = {"a", "b", "é", "É", "ab", "ba", " ", "Ab", "aé", "ñ", "ç", "x"};
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  auto word = [&](std::uint32_t maxPieces) {
+    std::string w;
+    const std::uint32_t n = next(maxPieces + 1);
+    for (std::uint32_t i = 0; i < n; ++i) w += pieces[next(std::size(pieces))];
+    return w;
+  };
+  EntryList list;
+  for (int i = 0; i < 1500; ++i) {
+    LexiconEntry entry;
+    entry.fr = list.keep(word(20));
+    entry.en = list.keep(word(6));
+    if (next(3)) entry.es = list.keep(word(6));
+    if (next(3)) entry.pt = list.keep(word(3));
+    std::vector<std::string> aliases;
+    for (std::uint32_t a = next(4); a > 0; --a) aliases.push_back(word(4));
+    entry.aliases_fr = list.keep(aliases);
+    entry.note = list.keep(word(40));
+    entry.category = next(2) ? "monster" : "chat";
+    list.push_back(entry);
+  }
+  const auto shared = std::make_shared<const EntryList>(list);
+  const LexiconSearchIndex index(shared);
+
+  auto lower = [](std::string_view s) { return toLowerJs(s); };
+  for (int round = 0; round < 300; ++round) {
+    const std::string query = round % 7 == 0 ? " " + word(3) + " " : word(1 + round % 6);
+    const std::string q = lower(trimJs(query));
+    const std::string category = round % 3 == 0 ? "chat" : "all";
+    std::vector<std::size_t> expected;
+    for (std::size_t i = 0; i < shared->size(); ++i) {
+      const LexiconEntry& e = (*shared)[i];
+      if (category != "all" && e.category != category) continue;
+      bool hit = q.empty() || lower(e.fr).find(q) != std::string::npos || lower(e.en).find(q) != std::string::npos ||
+                 (e.es && lower(*e.es).find(q) != std::string::npos) ||
+                 (e.pt && lower(*e.pt).find(q) != std::string::npos) || lower(e.note).find(q) != std::string::npos;
+      for (std::string_view alias : e.aliases()) hit = hit || lower(alias).find(q) != std::string::npos;
+      if (hit) expected.push_back(i);
+    }
+    const LexiconSearchResult result = index.search(query, category, 40);
+    EXPECT_EQ(result.total, expected.size()) << "query \"" << query << "\"";
+    expected.resize(std::min<std::size_t>(expected.size(), 40));
+    EXPECT_EQ(result.shown, expected) << "query \"" << query << "\"";
+  }
 }
 
 }  // namespace
