@@ -1,5 +1,7 @@
 #include "bridge.h"
 
+#include "window_commands.h"
+
 #include "parlavista/json.h"
 
 #include <cmath>
@@ -207,7 +209,7 @@ void Bridge::handle(std::string_view message, Reply reply) {
   if (method.starts_with("window.")) {
     const auto operation = method.substr(7);
     reply(guarded(id, [&] {
-      HostWindow* window = app_.findWindow("main");
+      HostWindow* window = app_.findWindow(kMainWindowLabel);
       if (!window) throw HostError("window main not found");
       return windowOperation(*window, operation, BridgeParams(params));
     }));

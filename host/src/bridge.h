@@ -32,9 +32,6 @@ class Bridge {
   // Call on the event-loop thread.
   void handle(std::string_view message, Reply reply);
 
-  // The names the page sees in its engine namespace.
-  std::vector<std::string> engineFunctionNames() const { return engine_.names(); }
-
  private:
   class Workers;
   Application& app_;

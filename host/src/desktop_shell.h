@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace parlavista::host {
 
 // The fixed settings of window `main` (sizes in logical pixels).
 struct MainWindowSettings {
-  std::string label = "main";
   std::string page = "index.html";
   std::string title = "Parlavista (Always-On-Top)";
   int width = 460;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -105,11 +106,14 @@ TEST(PackedAssets, HoldsThePageTheIconAndTheDatasets) {
   ASSERT_TRUE(icon && icon->size() > 24);
   EXPECT_EQ(icon->substr(1, 3), "PNG");
   EXPECT_EQ(icon->substr(16, 8), std::string("\0\0\x02\0\0\0\x02\0", 8)) << "512 x 512";
-  // Every script and style sheet the page names is in the table.
-  for (const PackedAsset& asset : table.assets()) {
-    if (asset.key.ends_with(".js") || asset.key.ends_with(".css"))
-      EXPECT_NE(table.read("/index.html")->find("." + std::string(asset.key)), std::string::npos) << asset.key;
+  // Everything the page markup links (icon, script, style sheet) is in the table.
+  const std::string markup = *table.read("/index.html");
+  const std::regex link(R"re((?:src|href)="\.(/[^"]+)")re");
+  int links = 0;
+  for (auto it = std::sregex_iterator(markup.begin(), markup.end(), link); it != std::sregex_iterator(); ++it, ++links) {
+    EXPECT_NE(table.find((*it)[1].str()), nullptr) << (*it)[1];
   }
+  EXPECT_EQ(links, 3);
 }
 
 TEST(PackedAssets, CorruptStreamIsAnErrorNotACrash) {

@@ -7,8 +7,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstring>
-#include <iostream>
 
 namespace parlavista::host {
 
