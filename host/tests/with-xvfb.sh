@@ -38,4 +38,6 @@ if ((wm)); then
   done
 fi
 
-"$@"
+# Bounded here, below the test's own time-out, so that the clean-up above
+# always runs.
+timeout --kill-after=5 75 "$@"
