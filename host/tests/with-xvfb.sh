@@ -26,7 +26,7 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
-export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+export NO_AT_BRIDGE=1
 unset WAYLAND_DISPLAY
 
 if ((wm)); then

@@ -345,6 +345,9 @@ class GtkWebKitShell final : public DesktopShell {
 
 std::unique_ptr<DesktopShell> createDesktopShell(int& argc, char**& argv, const ShellOptions& options) {
   g_set_prgname("parlavista");
+  // X11 first (XWayland on a Wayland desktop): staying above other windows and
+  // a global hotkey are X11 services that Wayland does not offer ordinary clients.
+  gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(&argc, &argv)) throw HostError("cannot open the display");
   return std::make_unique<GtkWebKitShell>(options);
 }
