@@ -30,63 +30,67 @@ void unionInto(std::optional<TextList>& target, TextList incoming, EntryList& ow
 }
 
 // Keys of the entries claimed so far: open addressing over positions in the
-// result list, keyed by the lower-cased French form.
+// result list, keyed by the lower-cased French form. Each slot keeps part of
+// the key's hash so that most probes never look at the key itself.
 class KeyIndex {
  public:
   explicit KeyIndex(std::size_t expected) {
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, expected * 2));
-    slots_.assign(capacity, kEmpty);
+    slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
     keys_.reserve(expected);
+    hashes_.reserve(expected);
     positions_.reserve(expected);
-  }
-
-  // The position indexed under `key`, or npos.
-  std::size_t find(std::string_view key) const {
-    for (std::size_t slot = std::hash<std::string_view>{}(key) & mask_;; slot = (slot + 1) & mask_) {
-      const std::uint32_t at = slots_[slot];
-      if (at == kEmpty) return npos;
-      if (keys_[at] == key) return positions_[at];
-    }
-  }
-
-  // Indexes `position` under `key`, replacing an earlier position.
-  void assign(std::string_view key, std::size_t position) {
-    if ((keys_.size() + 1) * 2 > slots_.size()) grow();
-    for (std::size_t slot = std::hash<std::string_view>{}(key) & mask_;; slot = (slot + 1) & mask_) {
-      std::uint32_t& at = slots_[slot];
-      if (at == kEmpty) {
-        at = static_cast<std::uint32_t>(keys_.size());
-        keys_.push_back(key);
-        positions_.push_back(position);
-        return;
-      }
-      if (keys_[at] == key) {
-        positions_[at] = position;
-        return;
-      }
-    }
   }
 
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
- private:
-  static constexpr std::uint32_t kEmpty = UINT32_MAX;
-
-  void grow() {
-    std::vector<std::uint32_t> old(slots_.size() * 2, kEmpty);
-    slots_.swap(old);
-    mask_ = slots_.size() - 1;
-    for (std::uint32_t at = 0; at < keys_.size(); ++at) {
-      std::size_t slot = std::hash<std::string_view>{}(keys_[at]) & mask_;
-      while (slots_[slot] != kEmpty) slot = (slot + 1) & mask_;
-      slots_[slot] = at;
+  // The position indexed under `key`; when there is none, indexes `position`
+  // under it and returns npos. With `replace`, an existing key is moved to
+  // `position` as well.
+  std::size_t claim(std::string_view key, std::size_t position, bool replace = false) {
+    if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+      Slot& at = slots_[slot];
+      if (at.index == kEmpty) {
+        at = Slot{static_cast<std::uint32_t>(keys_.size()), tag};
+        keys_.push_back(key);
+        hashes_.push_back(hash);
+        positions_.push_back(position);
+        return npos;
+      }
+      if (at.tag == tag && keys_[at.index] == key) {
+        const std::size_t found = positions_[at.index];
+        if (replace) positions_[at.index] = position;
+        return found;
+      }
     }
   }
 
-  std::vector<std::uint32_t> slots_;
+ private:
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  struct Slot {
+    std::uint32_t index = kEmpty;
+    std::uint32_t tag = 0;
+  };
+
+  void grow() {
+    std::vector<Slot> larger(slots_.size() * 2);
+    slots_.swap(larger);
+    mask_ = slots_.size() - 1;
+    for (std::uint32_t at = 0; at < keys_.size(); ++at) {
+      std::size_t slot = hashes_[at] & mask_;
+      while (slots_[slot].index != kEmpty) slot = (slot + 1) & mask_;
+      slots_[slot] = Slot{at, static_cast<std::uint32_t>(hashes_[at] >> 32)};
+    }
+  }
+
+  std::vector<Slot> slots_;
   std::size_t mask_ = 0;
   std::vector<std::string_view> keys_;
+  std::vector<std::size_t> hashes_;
   std::vector<std::size_t> positions_;
 };
 
@@ -130,7 +134,7 @@ Lexicon mergeLexicon(Dataset primary, EntryList supplementary) {
   KeyIndex index(expected);
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (list[i].fr.empty()) continue;
-    index.assign(keyOf(list[i].fr), i);  // the later of two equal keys is the one indexed
+    index.claim(keyOf(list[i].fr), i, true);  // the later of two equal keys is the one indexed
   }
 
   Lexicon lexicon;
@@ -140,9 +144,8 @@ Lexicon mergeLexicon(Dataset primary, EntryList supplementary) {
     for (const LexiconEntry& candidate : candidates) {
       if (candidate.fr.empty()) continue;
       const std::string_view key = keyOf(candidate.fr);
-      const std::size_t found = index.find(key);
+      const std::size_t found = index.claim(key, list.size());
       if (found == KeyIndex::npos) {
-        index.assign(key, list.size());
         list.push_back(candidate);
         ++appended;
         continue;
