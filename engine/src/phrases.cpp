@@ -267,21 +267,12 @@ rx::Regex buildAchievementPairPattern(const std::vector<std::string>& first, con
 PhrasePatternTable parsePhrasePatternTable(std::string_view text, std::string_view fileName) {
   PhrasePatternTable table;
   simdjson::dom::parser parser;
-  int lineNo = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t eol = text.find('\n', pos);
-    if (eol == std::string_view::npos) eol = text.size();
-    std::string_view line = text.substr(pos, eol - pos);
-    pos = eol + 1;
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
+  forEachDataLine(text, [&](std::string_view line, int lineNo) {
     simdjson::padded_string padded(line);
     simdjson::dom::element row;
     if (parser.parse(padded).get(row) || !row.is_object()) fail(fileName, lineNo, "not a JSON object");
     table.push_back(parseRow(row, static_cast<int>(table.size()) + 1, fileName, lineNo));
-  }
+  });
   return table;
 }
 

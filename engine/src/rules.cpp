@@ -48,16 +48,7 @@ RuleTable RuleTable::parse(std::string_view text, std::string_view fileName, con
   RuleTable table;
   table.name_ = std::string(fileName);
   simdjson::dom::parser parser;
-  int lineNo = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t eol = text.find('\n', pos);
-    if (eol == std::string_view::npos) eol = text.size();
-    std::string_view line = text.substr(pos, eol - pos);
-    pos = eol + 1;
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
+  forEachDataLine(text, [&](std::string_view line, int lineNo) {
     const std::size_t tab = line.rfind('\t');
     if (tab == std::string_view::npos) fail(fileName, lineNo, "expected /pattern/flags, a tab, then the replacement");
     std::optional<rx::Regex> regex;
@@ -81,8 +72,23 @@ RuleTable RuleTable::parse(std::string_view text, std::string_view fileName, con
       rule.text = toUtf16(decodeJsonString(parser, repl, fileName, lineNo));
     }
     table.rows_.push_back(std::move(rule));
-  }
+  });
   return table;
+}
+
+void forEachDataLine(std::string_view text, const std::function<void(std::string_view, int)>& fn) {
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t eol = text.find('\n', pos);
+    if (eol == std::string_view::npos) eol = text.size();
+    std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    fn(line, lineNo);
+  }
 }
 
 RuleTable RuleTable::embedded(std::string_view fileName, const ComputedReplacements& computed) {

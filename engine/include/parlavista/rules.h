@@ -14,6 +14,7 @@
 
 #include <parlavista/regex.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -62,6 +63,10 @@ class RuleTable {
   std::string name_;
   std::vector<RewriteRule> rows_;
 };
+
+// Calls fn(line, lineNumber) for each line of a data file that is neither blank
+// nor a '#' comment (line numbers count from 1; a trailing CR is dropped).
+void forEachDataLine(std::string_view text, const std::function<void(std::string_view, int)>& fn);
 
 // The text of a rule file embedded in the engine, or nothing.
 std::optional<std::string_view> embeddedRuleFile(std::string_view fileName);
