@@ -75,6 +75,11 @@ try {
   assert.deepEqual(await run('return [location.href, window.isSecureContext, typeof window.__PARLAVISTA__]'),
     { value: ['parlavista://app/', true, 'object'] });
 
+  // Clipboard writes work in the page's secure context, also long after any user
+  // gesture (the translation is copied when the network answers).
+  assert.deepEqual(await run("await new Promise((r) => setTimeout(r, 1500)); await navigator.clipboard.writeText('copié'); return 'written'"),
+    { value: 'written' });
+
   // Engine functions through the bridge.
   assert.deepEqual(await run("return __PARLAVISTA__.engine.categoryLabel({ id: 'monster', language: 'en' })"),
     { value: 'Archi & Bestiary' });
