@@ -33,11 +33,11 @@ TEST(ShippedDatasets, LoadWithoutFallback) {
   for (const auto& member : lexicon.members) names.push_back(member.name);
   EXPECT_EQ(names, (std::vector<std::string>{"meta", "alias_conflicts"}));
 
-  std::map<std::string, std::size_t> counts;
+  std::map<std::string, std::size_t, std::less<>> counts;
   for (const LexiconEntry& entry : *lexicon.entries) {
     EXPECT_FALSE(entry.fr.empty());
     EXPECT_FALSE(entry.en.empty()) << entry.fr;
-    ++counts[entry.category];
+    ++counts[std::string(entry.category)];
   }
   for (const auto& [id, n] : counts) {
     bool known = std::any_of(CategoryTable.begin(), CategoryTable.end(),
