@@ -26,7 +26,9 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
-export NO_AT_BRIDGE=1
+# No accessibility bus and no session bus: where dbus-x11 is installed, GLib
+# would otherwise autolaunch a D-Bus daemon for the display that outlives the test.
+export NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/parlavista-tests-have-no-session-bus
 unset WAYLAND_DISPLAY
 
 if ((wm)); then
