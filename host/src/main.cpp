@@ -93,8 +93,14 @@ int main(int argc, char** argv) {
   try {
     Bridge bridge(*shell, engine);
     shell->run(startup, bridge, [&] { registerVisibilityHotkey(*shell, *hotkeys, std::cerr); });
+    // Window `main` has closed: end now. Engine calls still running (a
+    // machine-translation answer whose body trickles in is not bounded) must not
+    // keep a windowless process alive holding the single-instance lock, and
+    // there is nothing to save.
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(0);
   } catch (const std::exception& e) {
     fatal(std::string("cannot run the application: ") + e.what());
   }
-  return 0;
 }

@@ -23,10 +23,12 @@ function freePort() {
 
 // A stand-in for the machine-translation endpoint.
 const requests = [];
+let trickle = false;  // answer the head, never finish the body
 const endpoint = createHttpServer((request, response) => {
   requests.push(request.url);
   response.setHeader('Content-Type', 'application/json');
-  response.end(JSON.stringify([[['Hello there', 'Salut toi', null, null, 1]], null, 'fr']));
+  if (trickle) response.flushHeaders();
+  else response.end(JSON.stringify([[['Hello there', 'Salut toi', null, null, 1]], null, 'fr']));
 });
 await new Promise((resolve) => endpoint.listen(0, '127.0.0.1', resolve));
 process.env.PARLAVISTA_MT_ENDPOINT = `http://127.0.0.1:${endpoint.address().port}`;
@@ -40,6 +42,7 @@ async function call(method, path, body) {
     method,
     headers: { 'Content-Type': 'application/json' },
     body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(20000),
   });
   const answer = await response.json();
   if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
@@ -129,6 +132,16 @@ try {
   // Navigation to another origin is refused: the page stays.
   await run("location.href = 'https://example.invalid/'; await new Promise((r) => setTimeout(r, 300));");
   assert.deepEqual(await run('return [location.href, typeof __PARLAVISTA__]'), { value: ['parlavista://app/', 'object'] });
+  // Closing the window ends the program at once, even while an engine call waits
+  // on a machine-translation answer that never completes.
+  trickle = true;
+  await run(`__PARLAVISTA__.engine.requestMachineTranslation({ text: 'encore', source: 'fr', target: 'en' });
+             await new Promise((r) => setTimeout(r, 300));
+             __PARLAVISTA__.window.getCurrentWindow().close();`).catch(() => {});
+  const running = () => execFileSync('ps', ['-eo', 'args'], { encoding: 'utf8' }).split('\n')
+    .some((line) => line.startsWith(`${binary} --automation`));
+  for (let i = 0; running() && i < 40; i++) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(!running(), 'the program is still running after its window closed');
   console.log('webdriver: ok');
 } finally {
   if (session) await call('DELETE', `/session/${session}`).catch(() => {});
