@@ -174,6 +174,8 @@ class GtkWebKitShell final : public DesktopShell {
     WebKitSettings* webSettings = webkit_settings_new();
     webkit_settings_set_javascript_can_access_clipboard(webSettings, TRUE);
     webkit_settings_set_enable_developer_extras(webSettings, FALSE);
+    // The page is flat 2-D: without GPU compositing it looks the same and the
+    // first frame comes sooner (no GL set-up in the web process).
     webkit_settings_set_hardware_acceleration_policy(webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                          content_, "settings", webSettings, "is-controlled-by-automation",
