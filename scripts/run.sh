@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the overlay window cannot open; run it from a desktop session, or use the web mode (the page served to a browser) once the page's interface issue adds it." >&2
+  echo "Parlavista: no display (DISPLAY and WAYLAND_DISPLAY are unset): the overlay needs a desktop session; web mode (the page in a browser) is not available yet, the engine runs without a display as build/cli/parlavista-cli." >&2
   exit 1
 fi
 bash scripts/build.sh >&2
