@@ -19,4 +19,7 @@ int forEachInput(const std::optional<std::string>& positional,
   return 0;
 }
 
+CLI::Validator targetLanguage() { return CLI::IsMember({"fr", "en", "es", "pt"}); }
+CLI::Validator sourceLanguage() { return CLI::IsMember({"auto", "fr", "en", "es", "pt"}); }
+
 }  // namespace parlavista::cli

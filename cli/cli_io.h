@@ -25,6 +25,11 @@ struct UsageError : std::runtime_error {
 int forEachInput(const std::optional<std::string>& positional,
                  const std::function<std::string(const std::string&)>& fn);
 
+// Checks for language options: a target language (fr, en, es, pt), or a
+// source language, which may also be "auto".
+CLI::Validator targetLanguage();
+CLI::Validator sourceLanguage();
+
 // Adds a subcommand registered by one of the cmd_*.cpp files.
 using CommandRegistrar = void (*)(CLI::App& app);
 

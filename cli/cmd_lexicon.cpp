@@ -26,7 +26,7 @@ void addCommonOptions(CLI::App* command, LexiconOptions& options) {
                       "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
                       "(default: the project's assets/)");
   command->add_option("--lang", options.language, "Language of the category labels: fr, en, es or pt")
-      ->check(CLI::IsMember({"fr", "en", "es", "pt"}));
+      ->check(targetLanguage());
 }
 
 // Loads the lexicon once for this process from the chosen folder.

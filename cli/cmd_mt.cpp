@@ -26,10 +26,10 @@ void registerMtCommands(CLI::App& app) {
             "or null when the request fails");
   mt->add_option("--from", options->from, "Source language: auto, fr, en, es or pt")
       ->capture_default_str()
-      ->check(CLI::IsMember({"auto", "fr", "en", "es", "pt"}));
+      ->check(sourceLanguage());
   mt->add_option("--to", options->to, "Target language: fr, en, es or pt")
       ->required()
-      ->check(CLI::IsMember({"fr", "en", "es", "pt"}));
+      ->check(targetLanguage());
   mt->add_option("--endpoint", options->endpoint,
                  std::string("Endpoint address (default: $") + kMtEndpointEnvVar + ", else " +
                      std::string(kDefaultMtEndpoint) + ")");

@@ -22,7 +22,7 @@ void registerNormalizeCommands(CLI::App& app) {
       "normalize", "Rewrite a chat line into the standard written form of its language; prints "
                    "{\"normalized\":...,\"detectedLanguage\":...}");
   normalize->add_option("--lang", options->language, "Source language: fr, en, es, pt or auto")
-      ->check(CLI::IsMember({"fr", "en", "es", "pt", "auto"}))
+      ->check(sourceLanguage())
       ->capture_default_str();
   normalize->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
   normalize->callback([options] {

@@ -23,7 +23,7 @@ void registerPhrasesCommands(CLI::App& app) {
                  "target language; prints the rewritten line");
   phrases->add_option("--target", options->target, "Target language: fr, en, es or pt")
       ->required()
-      ->check(CLI::IsMember({"fr", "en", "es", "pt"}));
+      ->check(targetLanguage());
   phrases->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
   phrases->callback([options] {
     const LanguageCode target = *parseLanguageCode(options->target);

@@ -12,20 +12,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include "read_file.h"
+
 #include <iostream>
 #include <sstream>
 
 using namespace parlavista;
+using parlavista::test_tools::readFile;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string probeLine(const PhrasePatternTable& table, const std::string& line) {
   const std::u16string text = toUtf16(line);

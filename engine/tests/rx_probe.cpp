@@ -14,22 +14,17 @@
 
 #include <simdjson.h>
 
+#include "read_file.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 using namespace parlavista;
+using parlavista::test_tools::readFile;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string groupsJson(const rx::Match& m) {
   std::string out = "[";
