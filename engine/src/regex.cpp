@@ -496,6 +496,20 @@ class Parser {
     return static_cast<char16_t>(value);
   }
 
+  // \xHH or \uHHHH at the cursor (on the letter): the unit, or the letter
+  // itself when fewer hex digits follow.
+  char16_t readHexEscape(int digits) {
+    int value = 0;
+    for (int d = 1; d <= digits; ++d) {
+      if (!isHex(peek(d))) {
+        return s_[pos_++];
+      }
+      value = value * 16 + hexValue(peek(d));
+    }
+    pos_ += digits + 1;
+    return static_cast<char16_t>(value);
+  }
+
   // Character escapes shared by atoms and classes. Returns false when the
   // escape is a class escape (\d \w \s and negations), stored in `set`.
   bool readCharacterEscape(bool inClass, char16_t& out, UnitSet& set) {
@@ -524,23 +538,10 @@ class Parser {
         return true;
       }
       case u'x':
-        if (isHex(peek(1)) && isHex(peek(2))) {
-          out = static_cast<char16_t>(hexValue(peek(1)) * 16 + hexValue(peek(2)));
-          pos_ += 3;
-        } else {
-          ++pos_;
-          out = u'x';
-        }
+        out = readHexEscape(2);
         return true;
       case u'u':
-        if (isHex(peek(1)) && isHex(peek(2)) && isHex(peek(3)) && isHex(peek(4))) {
-          out = static_cast<char16_t>((hexValue(peek(1)) << 12) | (hexValue(peek(2)) << 8) | (hexValue(peek(3)) << 4) |
-                                      hexValue(peek(4)));
-          pos_ += 5;
-        } else {
-          ++pos_;
-          out = u'u';
-        }
+        out = readHexEscape(4);
         return true;
       case u'0':
         if (!isDigit(peek(1))) {

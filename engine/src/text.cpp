@@ -100,25 +100,21 @@ bool isAscii(std::string_view s) {
 std::u16string toLowerJs(std::u16string_view text) { return icuCase(text, u_strToLower); }
 std::u16string toUpperJs(std::u16string_view text) { return icuCase(text, u_strToUpper); }
 
-std::string toLowerJs(std::string_view utf8) {
-  if (isAscii(utf8)) {
-    std::string out(utf8);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
-  return toUtf8(toLowerJs(toUtf16(utf8)));
+namespace {
+
+// ASCII text maps letter by letter; anything else goes through ICU.
+std::string changeCase(std::string_view utf8, char from, char to, std::u16string (*full)(std::u16string_view)) {
+  if (!isAscii(utf8)) return toUtf8(full(toUtf16(utf8)));
+  std::string out(utf8);
+  for (char& c : out)
+    if (c >= from && c <= from + 25) c = static_cast<char>(c - from + to);
+  return out;
 }
 
-std::string toUpperJs(std::string_view utf8) {
-  if (isAscii(utf8)) {
-    std::string out(utf8);
-    for (char& c : out)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-  }
-  return toUtf8(toUpperJs(toUtf16(utf8)));
-}
+}  // namespace
+
+std::string toLowerJs(std::string_view utf8) { return changeCase(utf8, 'A', 'a', toLowerJs); }
+std::string toUpperJs(std::string_view utf8) { return changeCase(utf8, 'a', 'A', toUpperJs); }
 
 bool isJsWhitespace(char32_t c) {
   if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
