@@ -18,9 +18,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
-#include <clocale>
-#include <locale.h>
-
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -32,6 +29,8 @@ namespace parlavista::rx {
 namespace detail {
 extern const char16_t kJsCanonical[][2];
 extern const std::size_t kJsCanonicalCount;
+extern const unsigned char kPcre2CLocaleTables[];
+extern const std::size_t kPcre2CLocaleTablesLength;
 }  // namespace detail
 
 namespace {
@@ -176,13 +175,8 @@ const CaseFolding& caseFolding() {
     }
     std::sort(f.foldable.begin(), f.foldable.end());
 
-    locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    locale_t previous = uselocale(cLocale);
-    const uint8_t* made = pcre2_maketables(nullptr);
-    uselocale(previous);
-    freelocale(cLocale);
-    f.tables.assign(made, made + 1088);
-    pcre2_maketables_free(nullptr, made);
+    // The C locale's tables, made at build time (tools/gen_pcre2_tables.cpp).
+    f.tables.assign(detail::kPcre2CLocaleTables, detail::kPcre2CLocaleTables + detail::kPcre2CLocaleTablesLength);
     uint8_t* lcc = f.tables.data();
     uint8_t* fcc = f.tables.data() + 256;
     for (int c = 0; c < 256; ++c) {

@@ -1,6 +1,4 @@
 # Machine-translation client and cache, against a local HTTP(S) server.
-pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-find_package(OpenSSL REQUIRED)
 add_executable(mt_tests
   ${CMAKE_CURRENT_LIST_DIR}/mt_client_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mt_cache_test.cpp

@@ -1,7 +1,7 @@
 // Chat normalization and source-language detection through the engine API.
 // Row-by-row agreement with JavaScript's RegExp is checked by the differential
-// tests (normalize_differential_*); these tests pin the documented examples,
-// the detection scores and the dispatch.
+// tests (rules_differential_*, normalize_differential_dispatch); these tests pin
+// the documented examples, the detection scores and the dispatch.
 #include <parlavista/normalize.h>
 #include <parlavista/rules.h>
 #include <parlavista/text.h>

@@ -7,10 +7,9 @@ add_executable(phrases-probe ${CMAKE_CURRENT_LIST_DIR}/phrases_probe.cpp)
 target_link_libraries(phrases-probe PRIVATE parlavista_engine)
 
 # Every corpus of tests/differential/corpus, so new chat corpora are picked up.
-file(GLOB PHRASE_CORPORA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/differential/corpus/*.txt)
 add_test(NAME phrases_differential
   COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/tests/differential/diff-phrases.mjs $<TARGET_FILE:phrases-probe>
-          ${PROJECT_SOURCE_DIR}/engine/rules/phrase-patterns.jsonl ${PHRASE_CORPORA})
+          ${PROJECT_SOURCE_DIR}/engine/rules/phrase-patterns.jsonl ${DIFF_CORPORA})
 set_tests_properties(phrases_differential PROPERTIES LABELS phrases)
 
 # The command-line subcommand: argument input and one JSON line per stdin line.

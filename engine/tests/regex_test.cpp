@@ -6,7 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <locale.h>
+
 #include <thread>
+#include <vector>
+
+namespace parlavista::rx::detail {
+extern const unsigned char kPcre2CLocaleTables[];
+extern const std::size_t kPcre2CLocaleTablesLength;
+}  // namespace parlavista::rx::detail
 
 using parlavista::toUtf16;
 using parlavista::toUtf8;
@@ -23,6 +34,22 @@ TEST(Regex, RefusesFlagsOtherThanGAndI) {
   } catch (const CompileError& e) {
     EXPECT_NE(std::string(e.what()).find("only g and i"), std::string::npos);
   }
+}
+
+// The character tables made at build time are PCRE2's own for the C locale,
+// byte for byte, whatever locale the program runs in.
+TEST(Regex, CharacterTablesAreTheCLocales) {
+  locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  ASSERT_NE(cLocale, static_cast<locale_t>(0));
+  locale_t previous = uselocale(cLocale);
+  const uint8_t* made = pcre2_maketables(nullptr);
+  uselocale(previous);
+  freelocale(cLocale);
+  ASSERT_NE(made, nullptr);
+  const std::vector<uint8_t> expected(made, made + 1088);
+  pcre2_maketables_free(nullptr, made);
+  ASSERT_EQ(detail::kPcre2CLocaleTablesLength, expected.size());
+  EXPECT_EQ(std::vector<uint8_t>(detail::kPcre2CLocaleTables, detail::kPcre2CLocaleTables + expected.size()), expected);
 }
 
 TEST(Regex, ReportsSyntaxErrorsWithThePattern) {

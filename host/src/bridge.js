@@ -1,19 +1,46 @@
 // Host bridge, injected into the program's own page before the page's script.
-// The host appends the call with the list of engine function names.
-// Every call posts {id, method, params} as JSON and the host answers with
-// {id, ok, result} or {id, ok: false, error}; the call's promise settles with it.
-((engineFunctionNames) => {
-  const channel = window.webkit?.messageHandlers?.parlavista;
-  if (!channel || window.__PARLAVISTA__) return;
-  const post = channel.postMessage.bind(channel);
+// The host calls it with the platform's transport and the list of engine
+// function names. Every call sends {id, method, params} as JSON text and the
+// host answers with {id, ok, result} or {id, ok: false, error}; the call's
+// promise settles with the answer that carries its id.
+//
+// The transport is the only platform-specific piece (linux/webkit_transport.js
+// on WebKitGTK; a WebView2 backend would wrap window.chrome.webview):
+//   send(text)          hands one message to the host; may return a promise,
+//                       whose rejection rejects the call;
+//   onMessage(receive)  registers the function that gets each reply's text.
+((transport, engineFunctionNames) => {
+  if (!transport || window.__PARLAVISTA__) return;
+  const pending = new Map();
   let nextId = 1;
+
+  transport.onMessage((text) => {
+    let reply;
+    try {
+      reply = JSON.parse(text);
+    } catch {
+      return;
+    }
+    const call = pending.get(reply?.id);
+    if (!call) return;
+    pending.delete(reply.id);
+    if (reply.ok) call.resolve(reply.result);
+    else call.reject(new Error(reply.error));
+  });
 
   function invoke(method, params) {
     const id = nextId++;
-    return post(JSON.stringify({ id, method, params: params ?? {} })).then((text) => {
-      const reply = JSON.parse(text);
-      if (reply.ok) return reply.result;
-      throw new Error(reply.error);
+    return new Promise((resolve, reject) => {
+      pending.set(id, { resolve, reject });
+      const fail = (error) => {
+        pending.delete(id);
+        reject(error instanceof Error ? error : new Error(String(error)));
+      };
+      try {
+        Promise.resolve(transport.send(JSON.stringify({ id, method, params: params ?? {} }))).catch(fail);
+      } catch (error) {
+        fail(error);
+      }
     });
   }
 

@@ -52,6 +52,12 @@ class DesktopShell : public Application {
   // and then the event loop until window `main` closes. Throws HostError when
   // the application cannot be built.
   virtual void run(const StartupData& data, Bridge& bridge, const std::function<void()>& setup) = 0;
+
+  // A JavaScript expression that evaluates, in the page, to the bridge's
+  // transport: {send(text), onMessage(receive)} carrying message texts to
+  // Bridge::handle and its replies back (see bridge.js), or null where the
+  // page may not reach the host.
+  virtual std::string bridgeTransportScript() const = 0;
 };
 
 struct ShellOptions {

@@ -37,15 +37,17 @@ std::string embeddedScript(std::string_view name) {
   return std::string(*text);
 }
 
-// The bridge script, called with the engine function names, then the drag-region behaviour.
-std::vector<std::string> pageScripts(const std::vector<std::string>& engineFunctions) {
+// The bridge script, called with the shell's transport and the engine function
+// names, then the drag-region behaviour.
+std::vector<std::string> pageScripts(std::string_view transport, const std::vector<std::string>& engineFunctions) {
   std::string names = "[";
   for (const std::string& name : engineFunctions) {
     if (names.size() > 1) names += ',';
     parlavista::appendJsonString(names, name);
   }
   names += "]";
-  return {embeddedScript("bridge.js") + "(" + names + ");\n", embeddedScript("drag_region.js")};
+  return {embeddedScript("bridge.js") + "(\n" + std::string(transport) + ",\n" + names + ");\n",
+          embeddedScript("drag_region.js")};
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
     runOnThreadWithStack(kStartupStackBytes, [&] {
       registerEngineFunctions(engine);
       startup.assets = &packedAssets();
-      startup.pageScripts = pageScripts(engine.names());
+      startup.pageScripts = pageScripts(shell->bridgeTransportScript(), engine.names());
       parlavista::setLexiconSource(std::make_shared<PackedDatasetSource>(*startup.assets));
     });
   } catch (const std::exception& e) {

@@ -8,6 +8,10 @@
 #include <webkit2/webkit2.h>
 
 
+namespace parlavista::embedded {
+std::optional<std::string_view> parlavista_file(std::string_view name);
+}
+
 namespace parlavista::host {
 
 namespace {
@@ -122,6 +126,12 @@ class GtkWebKitShell final : public DesktopShell {
           return G_SOURCE_REMOVE;
         },
         heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  }
+
+  std::string bridgeTransportScript() const override {
+    const auto script = embedded::parlavista_file("webkit_transport.js");
+    if (!script) throw HostError("missing embedded script webkit_transport.js");
+    return std::string(*script);
   }
 
   void run(const StartupData& data, Bridge& bridge, const std::function<void()>& setup) override {

@@ -1,0 +1,39 @@
+# Every outside dependency, looked up once and in one way, grouped by the parts
+# that need it. The engine, the lexicon, the translation layer and the CLI need
+# only the first group; the desktop host, the tests and the benchmarks add
+# theirs when their switch is on, so a machine without GTK/WebKit (or without
+# GoogleTest and Google Benchmark) still builds the rest.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+# --- engine, lexicon, translation layer, CLI ---------------------------------
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+find_package(simdjson CONFIG REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+# node generates the JavaScript case table at build time and runs the
+# differential tests.
+find_program(NODE node REQUIRED)
+
+# --- desktop host (GTK 3 + WebKitGTK on Linux) -------------------------------
+if(PARLAVISTA_BUILD_HOST)
+  pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+  pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
+endif()
+
+# --- tests ---------------------------------------------------------------------
+if(PARLAVISTA_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  # The machine-translation client's tests serve HTTP and HTTPS locally.
+  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  find_package(OpenSSL REQUIRED)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+endif()
+
+# --- benchmarks ----------------------------------------------------------------
+if(PARLAVISTA_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
