@@ -261,12 +261,13 @@ class EncyclopediaRules(unittest.TestCase):
         ("item_type", "Cape", "Cloak", "Capa", "Capa"),
     ]
 
+    def tables(self):
+        return dict(equipment=self.EQUIPMENT, monsters=self.MONSTERS,
+                    characteristics=self.CHARACTERISTICS, spells=self.SPELLS,
+                    clues=self.CLUES, item_types=self.ITEM_TYPES)
+
     def build_all(self, **changes):
-        tables = dict(equipment=self.EQUIPMENT, monsters=self.MONSTERS,
-                      characteristics=self.CHARACTERISTICS, spells=self.SPELLS,
-                      clues=self.CLUES, item_types=self.ITEM_TYPES)
-        tables.update(changes)
-        return self.build(**tables)
+        return self.build(**dict(self.tables(), **changes))
 
     def test_rules(self):
         data = self.build(self.EQUIPMENT, self.MONSTERS, self.CHARACTERISTICS)
@@ -366,9 +367,7 @@ class EncyclopediaRules(unittest.TestCase):
 
     def test_output_does_not_depend_on_row_order(self):
         forward = self.build_all()
-        backward = self.build_all(**{name: rows[::-1] for name, rows in dict(
-            equipment=self.EQUIPMENT, monsters=self.MONSTERS, characteristics=self.CHARACTERISTICS,
-            spells=self.SPELLS, clues=self.CLUES, item_types=self.ITEM_TYPES).items()})
+        backward = self.build_all(**{name: rows[::-1] for name, rows in self.tables().items()})
         self.assertEqual(encyclopedia.render(forward), encyclopedia.render(backward))
 
     def test_source_errors_are_refused(self):
