@@ -5,6 +5,8 @@
 #include "packed_assets.h"
 #include "window_commands.h"
 
+#include <parlavista/services.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -271,7 +273,8 @@ TEST_F(BridgeTest, EngineCallsRunOffTheEventLoopThread) {
 
 TEST(EngineFunctions, CategoryLabelThroughTheRegistry) {
   EngineRegistry registry;
-  registerEngineFunctions(registry);
+  parlavista::Services services;
+  registerEngineFunctions(registry, services);
   const EngineFunction* categoryLabel = registry.find("categoryLabel");
   ASSERT_NE(categoryLabel, nullptr);
   simdjson::dom::parser parser;
