@@ -1,10 +1,9 @@
-// lexicon: the game lexicon's counts and its search, as the lexicon browser
-// sees them.
+// lexicon: the game lexicon's load, counts and search, as the lexicon browser
+// sees them (the bridge's loadLexicon, lexiconCounts and lexiconSearch).
 #include "cli_io.h"
 
-#include <parlavista/categories.h>
-#include <parlavista/json.h>
 #include <parlavista/lexicon.h>
+#include <parlavista/lexicon_json.h>
 #include <parlavista/lexicon_search.h>
 
 #include <iostream>
@@ -35,81 +34,33 @@ void useAssets(ServicesCommand& command, const LexiconOptions& options) {
       std::make_shared<FolderDatasetSource>(options.assets.empty() ? defaultAssetsDir() : options.assets);
 }
 
-std::string_view originName(LexiconOrigin origin) {
-  switch (origin) {
-    case LexiconOrigin::Datasets: return "datasets";
-    case LexiconOrigin::BuiltinFallback: return "builtin-fallback";
-    case LexiconOrigin::Merged: return "merged";
-  }
-  return "merged";
-}
-
-std::string statsJson(const Lexicon& lexicon, const LexiconSearchIndex& index, std::string_view language) {
-  std::string out = "{\"total\":" + std::to_string(index.size());
-  out += ",\"origin\":";
-  appendJsonString(out, originName(lexicon.origin));
-  out += ",\"sources\":{\"community\":" + std::to_string(lexicon.composition.primary) +
-         ",\"builtin\":" + std::to_string(lexicon.composition.builtin) +
-         ",\"official\":" + std::to_string(lexicon.composition.supplementary) + "}";
-  out += ",\"categories\":[";
-  bool first = true;
-  for (const CategoryCount& count : index.categoryCounts()) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"id\":";
-    appendJsonString(out, count.id);
-    out += ",\"label\":";
-    appendJsonString(out, categoryLabel(count.id, language));
-    out += ",\"count\":" + std::to_string(count.count) + "}";
-  }
-  out += "]}";
-  return out;
-}
-
-std::string searchJson(const LexiconSearchIndex& index, const std::string& query, const std::string& category,
-                       const std::string& target, std::size_t limit, std::string_view language) {
-  const LexiconSearchResult result = index.search(query, category, limit);
-  std::string out = "{\"query\":";
-  appendJsonString(out, query);
-  out += ",\"total\":" + std::to_string(result.total) + ",\"shown\":" + std::to_string(result.shown.size());
-  out += ",\"results\":[";
-  for (std::size_t n = 0; n < result.shown.size(); ++n) {
-    const LexiconEntry& entry = index.entries()[result.shown[n]];
-    if (n) out += ',';
-    out += "{\"fr\":";
-    appendJsonString(out, entry.fr);
-    out += ",\"value\":";
-    appendJsonString(out, renderingIn(entry, target));
-    out += ",\"category\":";
-    appendJsonString(out, categoryLabel(entry.category, language));
-    out += ",\"aliases\":[";
-    bool firstAlias = true;
-    for (std::string_view alias : entry.aliases()) {
-      if (!firstAlias) out += ',';
-      firstAlias = false;
-      appendJsonString(out, alias);
-    }
-    out += "]}";
-  }
-  out += "]}";
-  return out;
-}
-
 }  // namespace
 
 void registerLexiconCommands(CLI::App& app, ServicesCommand& command) {
-  CLI::App* lexicon = app.add_subcommand("lexicon", "The game lexicon: counts and search");
+  CLI::App* lexicon = app.add_subcommand("lexicon", "The game lexicon: load, counts and search");
   lexicon->require_subcommand(1);
 
-  auto statsOptions = std::make_shared<LexiconOptions>();
-  CLI::App* stats = lexicon->add_subcommand(
-      "stats", "Print the number of entries, per category (in display order) and per source, as one JSON line");
-  addCommonOptions(stats, *statsOptions);
-  stats->callback([statsOptions, &command] {
-    useAssets(command, *statsOptions);
-    command.action = [statsOptions](Services& services) {
-      const auto lexicon = services.lexicon();
-      std::cout << statsJson(*lexicon, *services.lexiconSearchIndex(), statsOptions->language) << '\n';
+  // Each subcommand prints exactly what its bridge function returns.
+  auto loadOptions = std::make_shared<LexiconOptions>();
+  CLI::App* load = lexicon->add_subcommand(
+      "load", "Load the lexicon (as the bridge's loadLexicon): prints the number of entries, where they came from, "
+              "the fallback warning and the count per source, as one JSON line");
+  load->add_option("--assets", loadOptions->assets,
+                   "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
+                   "(default: the project's assets/)");
+  load->callback([loadOptions, &command] {
+    useAssets(command, *loadOptions);
+    command.action = [](Services& services) { std::cout << lexiconLoadJson(*services.lexicon()) << '\n'; };
+  });
+
+  auto countsOptions = std::make_shared<LexiconOptions>();
+  CLI::App* counts = lexicon->add_subcommand(
+      "counts", "Count the entries per category, in display order (as the bridge's lexiconCounts), as one JSON line");
+  addCommonOptions(counts, *countsOptions);
+  counts->callback([countsOptions, &command] {
+    useAssets(command, *countsOptions);
+    command.action = [countsOptions](Services& services) {
+      std::cout << lexiconCountsJson(*services.lexiconSearchIndex(), countsOptions->language) << '\n';
     };
   });
 
@@ -127,8 +78,8 @@ void registerLexiconCommands(CLI::App& app, ServicesCommand& command) {
   addCommonOptions(search, *searchOptions);
   search->add_option("query", searchOptions->query, "Query (default: one query per line on stdin)");
   search->add_option("--category", searchOptions->category, "\"all\" or a category id");
-  search->add_option("--target", searchOptions->target, "Language of the displayed value: en, es or pt")
-      ->check(CLI::IsMember({"en", "es", "pt"}));
+  search->add_option("--target", searchOptions->target, "Language of the displayed value: fr, en, es or pt")
+      ->check(targetLanguage());
   search->add_option("--limit", searchOptions->limit, "Number of results shown (the total counts them all)")
       ->check(CLI::NonNegativeNumber);
   search->callback([searchOptions, &command] {
@@ -137,7 +88,7 @@ void registerLexiconCommands(CLI::App& app, ServicesCommand& command) {
       const LexiconSearchIndex& index = *services.lexiconSearchIndex();
       const SearchOptions& o = *searchOptions;
       forEachInput(o.query, [&](const std::string& query) {
-        return searchJson(index, query, o.category, o.target, o.limit, o.language);
+        return lexiconSearchJson(index, index.search(query, o.category, o.limit), o.target, o.language);
       });
     };
   });

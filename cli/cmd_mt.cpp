@@ -2,7 +2,7 @@
 // (no cache, no lexicon protection). Handy for checking the network path.
 #include "cli_io.h"
 
-#include <parlavista/json.h>
+#include <parlavista/engine_json.h>
 #include <parlavista/language.h>
 #include <parlavista/mt_client.h>
 
@@ -46,13 +46,7 @@ void registerMtCommands(CLI::App& app) {
       } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
       }
-      if (!result) return std::string("null");
-      std::string out = "{\"text\":";
-      appendJsonString(out, result->text);
-      out += ",\"effectiveTarget\":";
-      appendJsonString(out, languageName(result->effectiveTarget));
-      out += '}';
-      return out;
+      return toJson(result);
     });
   });
 }

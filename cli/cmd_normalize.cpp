@@ -1,7 +1,7 @@
 // normalize / detect: chat normalization and source-language detection.
 #include "cli_io.h"
 
-#include <parlavista/json.h>
+#include <parlavista/engine_json.h>
 #include <parlavista/language.h>
 #include <parlavista/normalize.h>
 
@@ -27,13 +27,7 @@ void registerNormalizeCommands(CLI::App& app) {
   normalize->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
   normalize->callback([options] {
     forEachInput(options->text, [&](const std::string& line) {
-      const NormalizationResult result = normalizeChat(line, options->language);
-      std::string out = "{\"normalized\":";
-      appendJsonString(out, result.normalized);
-      out += ",\"detectedLanguage\":";
-      appendJsonString(out, languageName(result.detectedLanguage));
-      out += '}';
-      return out;
+      return toJson(normalizeChat(line, options->language));
     });
   });
 
@@ -41,7 +35,7 @@ void registerNormalizeCommands(CLI::App& app) {
   CLI::App* detect = app.add_subcommand("detect", "Guess the language of a chat line; prints \"fr\", \"en\", \"es\" or \"pt\"");
   detect->add_option("text", *detectText, "Chat line (default: one line per input line on stdin)");
   detect->callback([detectText] {
-    forEachInput(*detectText, [](const std::string& line) { return jsonString(languageName(detectSourceLanguage(line))); });
+    forEachInput(*detectText, [](const std::string& line) { return toJson(detectSourceLanguage(line)); });
   });
 }
 

@@ -199,11 +199,13 @@ std::string normalizeIberianChat(std::string_view text, std::string_view languag
 
 NormalizationResult normalizeChat(std::string_view text, std::string_view language) {
   const std::u16string utf16 = toUtf16(text);
-  LanguageCode code = LanguageCode::pt;
+  LanguageCode code = LanguageCode::fr;
   if (language == "auto") {
     code = detectSourceLanguage(std::u16string_view(utf16));
   } else if (auto parsed = parseLanguageCode(language)) {
     code = *parsed;
+  } else {
+    throw EngineError(EngineErrorCode::UnknownLanguage, "unknown language \"" + std::string(language) + "\"");
   }
   std::u16string normalized;
   switch (code) {

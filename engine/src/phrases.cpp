@@ -112,7 +112,7 @@ const std::map<std::string, PhraseRenderFunction, std::less<>>& renderFunctions(
 // Reading the table file.
 
 [[noreturn]] void fail(std::string_view file, int line, const std::string& why) {
-  throw rx::CompileError(std::string(file) + ":" + std::to_string(line) + ": " + why);
+  throw EngineError(EngineErrorCode::BadPhraseData, std::string(file) + ":" + std::to_string(line) + ": " + why);
 }
 
 std::string joinEscaped(const std::vector<std::string>& terms) {
@@ -176,9 +176,7 @@ PhrasePattern parseRow(simdjson::dom::element row, int expectedRow, std::string_
       fail(file, line, "a row needs \"pattern\", \"terms\" or \"pair\"");
     }
   } catch (const rx::CompileError& e) {
-    const std::string what = e.what();
-    if (what.rfind(std::string(file) + ":", 0) == 0) throw;
-    fail(file, line, what);
+    fail(file, line, e.what());
   }
 
   PhrasePattern out{static_cast<int>(number), std::move(*regex), {}, nullptr, {}};
@@ -279,7 +277,7 @@ PhrasePatternTable parsePhrasePatternTable(std::string_view text, std::string_vi
 const PhrasePatternTable& phrasePatternTable() {
   static const PhrasePatternTable table = [] {
     auto text = embeddedRuleFile(kTableFile);
-    if (!text) throw rx::CompileError("no embedded phrase table " + std::string(kTableFile));
+    if (!text) throw EngineError(EngineErrorCode::MissingData, "no embedded phrase table " + std::string(kTableFile));
     return parsePhrasePatternTable(*text, kTableFile);
   }();
   return table;

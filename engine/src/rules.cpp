@@ -31,7 +31,7 @@ std::u16string RewriteRule::apply(std::u16string_view input) const {
 namespace {
 
 [[noreturn]] void fail(std::string_view file, int line, const std::string& why) {
-  throw rx::CompileError(std::string(file) + ":" + std::to_string(line) + ": " + why);
+  throw EngineError(EngineErrorCode::BadRuleData, std::string(file) + ":" + std::to_string(line) + ": " + why);
 }
 
 std::string decodeJsonString(simdjson::dom::parser& parser, std::string_view json, std::string_view file, int line) {
@@ -93,7 +93,7 @@ void forEachDataLine(std::string_view text, const std::function<void(std::string
 
 RuleTable RuleTable::embedded(std::string_view fileName, const ComputedReplacements& computed) {
   auto text = embeddedRuleFile(fileName);
-  if (!text) throw rx::CompileError("no embedded rule file named " + std::string(fileName));
+  if (!text) throw EngineError(EngineErrorCode::MissingData, "no embedded rule file named " + std::string(fileName));
   return parse(*text, fileName, computed);
 }
 

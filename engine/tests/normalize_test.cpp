@@ -169,7 +169,7 @@ TEST(NormalizeChat, EmptyAndBlankTextsAreFrenchAndUnchanged) {
     EXPECT_EQ(r.normalized, text);
     EXPECT_EQ(r.detectedLanguage, LanguageCode::fr);
   }
-  for (const char* language : {"fr", "en", "es", "pt", "de"}) EXPECT_EQ(normalizeChat("", language).normalized, "");
+  for (const char* language : {"fr", "en", "es", "pt"}) EXPECT_EQ(normalizeChat("", language).normalized, "");
   EXPECT_EQ(normalizeEnglishChat(std::string()), "");
   EXPECT_EQ(normalizeFrenchChat(std::string()), "");
   EXPECT_EQ(normalizeIberianChat(std::string(), "es"), "");
@@ -185,11 +185,17 @@ TEST(NormalizeChat, ExplicitCodeIsUsedWithoutScoring) {
   EXPECT_EQ(normalizeChat("busco grupo pa koli", "fr").detectedLanguage, LanguageCode::fr);
 }
 
-TEST(NormalizeChat, UnknownCodesRunThePortugueseRulesAndReportPt) {
-  for (const char* code : {"de", "", "AUTO", "FR", "xx"}) {
-    const NormalizationResult r = normalizeChat("vc vem cmg? 5min", code);
-    EXPECT_EQ(r.detectedLanguage, LanguageCode::pt) << code;
-    EXPECT_EQ(r.normalized, "você vem comigo? 5 min") << code;
+// An unknown code is an error, not a silent run of some language's rules
+// reported as that language.
+TEST(NormalizeChat, UnknownCodesAreRejected) {
+  for (const char* code : {"de", "", "AUTO", "FR", "xx", "pt "}) {
+    try {
+      normalizeChat("vc vem cmg? 5min", code);
+      ADD_FAILURE() << "accepted " << code;
+    } catch (const EngineError& e) {
+      EXPECT_EQ(e.code(), EngineErrorCode::UnknownLanguage) << code;
+      EXPECT_NE(std::string(e.what()).find(std::string("\"") + code + "\""), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -230,7 +230,9 @@ TEST_P(PhraseTableErrors, AreReportedWithFileAndLine) {
   try {
     parsePhrasePatternTable(c.text, "t.jsonl");
     FAIL() << "accepted: " << c.text;
-  } catch (const rx::CompileError& e) {
+  } catch (const EngineError& e) {
+    // Bad rows are phrase-data errors, whether or not the row's pattern compiled.
+    EXPECT_EQ(e.code(), EngineErrorCode::BadPhraseData) << e.what();
     EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
   }
 }

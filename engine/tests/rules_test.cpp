@@ -39,7 +39,8 @@ TEST(RuleTable, MalformedRowsNameTheFileAndLine) {
     try {
       RuleTable::parse(c.text, "bad.rules");
       ADD_FAILURE() << c.text;
-    } catch (const rx::CompileError& e) {
+    } catch (const EngineError& e) {
+      EXPECT_EQ(e.code(), EngineErrorCode::BadRuleData) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.needle), std::string::npos) << e.what();
     }
   }
@@ -47,5 +48,10 @@ TEST(RuleTable, MalformedRowsNameTheFileAndLine) {
 
 TEST(RuleTable, EmbeddedFilesAreFoundByName) {
   EXPECT_FALSE(embeddedRuleFile("no-such.rules").has_value());
-  EXPECT_THROW(RuleTable::embedded("no-such.rules"), rx::CompileError);
+  try {
+    RuleTable::embedded("no-such.rules");
+    ADD_FAILURE();
+  } catch (const EngineError& e) {
+    EXPECT_EQ(e.code(), EngineErrorCode::MissingData);
+  }
 }

@@ -3,10 +3,12 @@
 #include "engine_registry.h"
 
 #include "parlavista/categories.h"
+#include "parlavista/engine_json.h"
 #include "parlavista/intelligibility.h"
 #include "parlavista/json.h"
 #include "parlavista/language.h"
 #include "parlavista/lexicon.h"
+#include "parlavista/lexicon_json.h"
 #include "parlavista/lexicon_search.h"
 #include "parlavista/mt_client.h"
 #include "parlavista/normalize.h"
@@ -27,28 +29,12 @@ std::string categoryLabelCall(const BridgeParams& params) {
   return jsonString(categoryLabel(params.string("id"), params.string("language", "fr")));
 }
 
-std::string loadLexiconCall(Services& services, const BridgeParams&) {
-  const auto lexicon = services.lexicon();
-  std::string out = "{\"total\":" + std::to_string(lexicon->entries->size()) + ",\"origin\":";
-  out += lexicon->origin == LexiconOrigin::BuiltinFallback ? "\"builtin\"" : "\"datasets\"";
-  out += ",\"warning\":";
-  out += lexicon->warning ? jsonString(*lexicon->warning) : "null";
-  return out + "}";
-}
+// {total, origin, warning, sources}.
+std::string loadLexiconCall(Services& services, const BridgeParams&) { return lexiconLoadJson(*services.lexicon()); }
 
 // {total, categories: [{id, label, count}]} in category-table order.
 std::string lexiconCountsCall(Services& services, const BridgeParams& params) {
-  const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
-  const LexiconSearchIndex& index = *services.lexiconSearchIndex();
-  std::string out = "{\"total\":" + std::to_string(index.size()) + ",\"categories\":[";
-  bool first = true;
-  for (const CategoryCount& count : index.categoryCounts()) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"id\":" + jsonString(count.id) + ",\"label\":" +
-           jsonString(categoryLabel(count.id, interfaceLanguage)) + ",\"count\":" + std::to_string(count.count) + "}";
-  }
-  return out + "]}";
+  return lexiconCountsJson(*services.lexiconSearchIndex(), languageName(language(params, "language", "fr")));
 }
 
 // {total, results: [{fr, display, category, categoryLabel, aliases_fr, note}]}.
@@ -60,20 +46,7 @@ std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
   const LexiconSearchIndex& index = *services.lexiconSearchIndex();
   const LexiconSearchResult found =
       index.search(params.string("query", ""), params.string("category", "all"), static_cast<std::size_t>(limit));
-  std::string out = "{\"total\":" + std::to_string(found.total) + ",\"results\":[";
-  for (std::size_t i = 0; i < found.shown.size(); ++i) {
-    const LexiconEntry& entry = index.entries()[found.shown[i]];
-    if (i) out += ',';
-    out += "{\"fr\":" + jsonString(entry.fr) + ",\"display\":" + jsonString(renderingIn(entry, target)) +
-           ",\"category\":" + jsonString(entry.category) +
-           ",\"categoryLabel\":" + jsonString(categoryLabel(entry.category, interfaceLanguage)) + ",\"aliases_fr\":[";
-    for (std::size_t a = 0; a < entry.aliases().size(); ++a) {
-      if (a) out += ',';
-      appendJsonString(out, entry.aliases()[a]);
-    }
-    out += "],\"note\":" + jsonString(entry.note) + "}";
-  }
-  return out + "]}";
+  return lexiconSearchJson(index, found, target, interfaceLanguage);
 }
 
 // {text, effectiveTarget} or null when the endpoint gave nothing. Goes through
@@ -85,21 +58,16 @@ std::string machineTranslationCall(Services& services, const BridgeParams& param
   const std::string_view text = params.string("text");
   auto pending = services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text),
                                                           std::string(text), source, target);
-  const std::optional<MtResult> result = pending.get();
-  if (!result) return "null";
-  return "{\"text\":" + jsonString(result->text) + ",\"effectiveTarget\":" +
-         jsonString(languageName(result->effectiveTarget)) + "}";
+  return toJson(pending.get());
 }
 
 // {normalized, detectedLanguage}; `language` is "auto" or a language code.
 std::string normalizeChatCall(const BridgeParams& params) {
-  const NormalizationResult result = normalizeChat(params.string("text"), params.string("language", "auto"));
-  return "{\"normalized\":" + jsonString(result.normalized) + ",\"detectedLanguage\":" +
-         jsonString(languageName(result.detectedLanguage)) + "}";
+  return toJson(normalizeChat(params.string("text"), params.string("language", "auto")));
 }
 
 std::string detectSourceLanguageCall(const BridgeParams& params) {
-  return jsonString(languageName(detectSourceLanguage(params.string("text"))));
+  return toJson(detectSourceLanguage(params.string("text")));
 }
 
 // The text with every chat phrase rendered in `target`.

@@ -12,6 +12,7 @@
 // any thread.
 #pragma once
 
+#include <parlavista/engine_error.h>
 #include <parlavista/language.h>
 
 #include <string>
@@ -31,7 +32,7 @@ LanguageCode detectSourceLanguage(std::u16string_view text);
 
 // Resolves `language` ("fr", "en", "es", "pt" or "auto") and runs the matching
 // normalizer. "auto" is resolved by detectSourceLanguage; any other code
-// outside the four runs the Portuguese rules and reports "pt".
+// throws EngineError (UnknownLanguage) rather than run some language's rules.
 NormalizationResult normalizeChat(std::string_view text, std::string_view language);
 
 // English chat normalization (english-chat.rules).

@@ -10,6 +10,8 @@
 // position is carried from one use to the next.
 #pragma once
 
+#include <parlavista/engine_error.h>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -22,9 +24,9 @@
 namespace parlavista::rx {
 
 // Raised when a pattern or its flags cannot be compiled.
-class CompileError : public std::runtime_error {
+class CompileError : public EngineError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CompileError(const std::string& message) : EngineError(EngineErrorCode::RegexSyntax, message) {}
 };
 
 // One successful match: offsets in UTF-16 units into `subject`.

@@ -1,0 +1,33 @@
+// The engine's one error type: a code that says what went wrong and a message
+// for people. Everything the engine throws for bad input or bad data is an
+// EngineError (the regex layer's rx::CompileError is one, with code
+// RegexSyntax), so a caller that must not fail catches this one type.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace parlavista {
+
+enum class EngineErrorCode {
+  RegexSyntax,      // a pattern the regex layer cannot compile
+  BadRuleData,      // a rule file row that cannot be read
+  BadPhraseData,    // a phrase table row that cannot be read
+  MissingData,      // an embedded data file that is not there
+  UnknownLanguage,  // a language code outside fr, en, es, pt (and "auto" where allowed)
+};
+
+// "regex-syntax", "bad-rule-data", "bad-phrase-data", "missing-data", "unknown-language".
+std::string_view engineErrorCodeName(EngineErrorCode code);
+
+class EngineError : public std::runtime_error {
+ public:
+  EngineError(EngineErrorCode code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  EngineErrorCode code() const { return code_; }
+
+ private:
+  EngineErrorCode code_;
+};
+
+}  // namespace parlavista

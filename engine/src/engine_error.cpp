@@ -1,0 +1,16 @@
+#include <parlavista/engine_error.h>
+
+namespace parlavista {
+
+std::string_view engineErrorCodeName(EngineErrorCode code) {
+  switch (code) {
+    case EngineErrorCode::RegexSyntax: return "regex-syntax";
+    case EngineErrorCode::BadRuleData: return "bad-rule-data";
+    case EngineErrorCode::BadPhraseData: return "bad-phrase-data";
+    case EngineErrorCode::MissingData: return "missing-data";
+    case EngineErrorCode::UnknownLanguage: return "unknown-language";
+  }
+  return "unknown";
+}
+
+}  // namespace parlavista

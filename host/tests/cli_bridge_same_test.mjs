@@ -1,0 +1,84 @@
+// parlavista-cli and the host bridge give the same bytes for the same call:
+// every CLI subcommand is run next to its bridge function (through
+// bridge-call, which prints a function's result exactly as the bridge puts it
+// in its reply) on the same inputs, and the two outputs must be identical.
+//   node cli_bridge_same_test.mjs PARLAVISTA_CLI BRIDGE_CALL LEXICON_FIXTURES
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import http from 'node:http';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+
+const [cli, bridgeCall, fixtures] = process.argv.slice(2);
+const run = promisify(execFile);
+
+// A local endpoint: the text upper-cased and tagged with the target; "boom"
+// answers 500, so both sides give null.
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, 'http://x');
+  const q = url.searchParams.get('q');
+  if (q === 'boom') return void res.writeHead(500).end();
+  res.writeHead(200, { 'Content-Type': 'application/json' });
+  res.end(JSON.stringify([[[`${q.toUpperCase()} "${url.searchParams.get('tl')}"`, q]], null, 'fr']));
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const env = { ...process.env, PARLAVISTA_MT_ENDPOINT: `http://127.0.0.1:${server.address().port}` };
+
+const lines = [
+  'slt cc tu vx venir dj br ? « é »',
+  'LFM 3M, ça te dit un donjon ?',
+  'procuro grp pra calabouço, vc vem cmg? obg',
+  'busco grupo para la mazmorra, hay cupos?',
+  'wtb dofus ocre pls, lf carry',
+  'quotes " and \\ and a tab\there',
+  '',
+];
+const full = join(fixtures, 'full');
+const none = join(fixtures, 'none');
+
+// [CLI arguments, assets folder, bridge function, parameters]
+const cases = [];
+for (const text of lines) {
+  for (const language of ['auto', 'fr', 'pt']) {
+    cases.push([['normalize', '--lang', language, text], full, 'normalizeChat', { text, language }]);
+  }
+  cases.push([['detect', text], full, 'detectSourceLanguage', { text }]);
+  cases.push([['phrases', '--target', 'es', text], full, 'renderPhrasePatterns', { text, target: 'es' }]);
+  cases.push([['assess', '--from', 'auto', '--to', 'en', '--assets', full, text], full, 'assessIntelligibility',
+    { text, source: 'auto', target: 'en' }]);
+  cases.push([['mt', '--from', 'fr', '--to', 'en', text || 'boom'], full, 'requestMachineTranslation',
+    { text: text || 'boom', source: 'fr', target: 'en' }]);
+}
+for (const assets of [full, none]) {
+  cases.push([['lexicon', 'load', '--assets', assets], assets, 'loadLexicon', {}]);
+  cases.push([['lexicon', 'counts', '--lang', 'en', '--assets', assets], assets, 'lexiconCounts', { language: 'en' }]);
+  for (const query of ['', 'bouftou', 'DJ BR', 'zzz']) {
+    cases.push([['lexicon', 'search', '--target', 'es', '--lang', 'pt', '--assets', assets, query], assets,
+      'lexiconSearch', { query, target: 'es', language: 'pt' }]);
+    cases.push([['lexicon', 'search', '--category', 'boss', '--limit', '2', '--assets', assets, query], assets,
+      'lexiconSearch', { query, category: 'boss', limit: 2 }]);
+  }
+}
+
+let failed = 0;
+try {
+  for (const [args, assets, fn, params] of cases) {
+    const [fromCli, fromBridge] = await Promise.all([
+      run(cli, args, { env }),
+      run(bridgeCall, [assets, fn, JSON.stringify(params)], { env }),
+    ]);
+    try {
+      assert.equal(fromCli.stdout, fromBridge.stdout);
+      JSON.parse(fromCli.stdout);
+    } catch (error) {
+      failed++;
+      console.log(`DIFFERENT: parlavista-cli ${JSON.stringify(args)} vs ${fn}(${JSON.stringify(params)})`);
+      console.log(`  cli   : ${fromCli.stdout.trimEnd()}`);
+      console.log(`  bridge: ${fromBridge.stdout.trimEnd()}`);
+    }
+  }
+} finally {
+  server.close();
+}
+console.log(`${cases.length - failed} of ${cases.length} calls gave the same bytes`);
+process.exit(failed ? 1 : 0);
