@@ -80,15 +80,20 @@ std::string lexiconSearchCall(const BridgeParams& params) {
   return out + "]}";
 }
 
-// {text, effectiveTarget} or null when the endpoint gave nothing.
-std::string machineTranslationCall(const BridgeParams& params) {
+// {text, effectiveTarget} or null when the endpoint gave nothing. Answers
+// from the client's own thread when the request ends.
+void machineTranslationCall(const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
-  auto pending = sharedMtClient().requestMachineTranslation(std::string(params.string("text")),
-                                                            params.string("source", "auto"), target);
-  const std::optional<MtResult> result = pending.get();
-  if (!result) return "null";
-  return "{\"text\":" + jsonString(result->text) + ",\"effectiveTarget\":" +
-         jsonString(languageName(result->effectiveTarget)) + "}";
+  sharedMtClient().requestMachineTranslation(
+      std::string(params.string("text")), params.string("source", "auto"), target,
+      [reply](std::optional<MtResult> result) {
+        if (!result) {
+          reply.resolve("null");
+          return;
+        }
+        reply.resolve("{\"text\":" + jsonString(result->text) + ",\"effectiveTarget\":" +
+                      jsonString(languageName(result->effectiveTarget)) + "}");
+      });
 }
 
 // {normalized, detectedLanguage}; `language` is "auto" or a language code.
@@ -114,7 +119,7 @@ void registerEngineFunctions(EngineRegistry& registry) {
   registry.add("loadLexicon", loadLexiconCall);
   registry.add("lexiconCounts", lexiconCountsCall);
   registry.add("lexiconSearch", lexiconSearchCall);
-  registry.add("requestMachineTranslation", machineTranslationCall);
+  registry.addAsync("requestMachineTranslation", machineTranslationCall);
   registry.add("normalizeChat", normalizeChatCall);
   registry.add("detectSourceLanguage", detectSourceLanguageCall);
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
