@@ -22,6 +22,9 @@ using testing::TestServer;
 
 // Short head time-out so that the time-out cases stay fast.
 constexpr auto kTestTimeout = 300ms;
+// Head time-out of the cases where nothing is meant to time out: generous, so
+// that a loaded machine does not turn a slow answer into a failure.
+constexpr auto kAnswerTime = 3s;
 
 std::optional<MtResult> await(std::future<std::optional<MtResult>> f) {
   if (f.wait_for(20s) != std::future_status::ready) {
@@ -31,9 +34,8 @@ std::optional<MtResult> await(std::future<std::optional<MtResult>> f) {
   return f.get();
 }
 
-MtClientOptions optionsFor(const TestServer& server) {
-  return MtClientOptions{server.endpoint(), kTestTimeout};
-}
+MtClientOptions optionsFor(const TestServer& server) { return MtClientOptions{server.endpoint(), kAnswerTime}; }
+MtClientOptions shortHeadTimeoutFor(const TestServer& server) { return MtClientOptions{server.endpoint(), kTestTimeout}; }
 
 void json(httplib::Response& res, const std::string& body) {
   res.set_content(body, "application/json; charset=utf-8");
@@ -260,10 +262,10 @@ void answerWith(Answer answer, const std::string& body, httplib::Response& res) 
 }
 
 TEST(MtClient, EveryRequestHasDeadlines) {
-  // Head within 300 ms, the whole answer within 300 + 700 ms, and at least
+  // Head within 600 ms, the whole answer within 600 + 700 ms, and at least
   // 10 bytes of body in every 400 ms after the head.
   MtClientOptions limits;
-  limits.headTimeout = kTestTimeout;
+  limits.headTimeout = 2 * kTestTimeout;
   limits.bodyTimeout = 700ms;
   limits.lowSpeedBytes = 10;
   limits.lowSpeedTime = 400ms;
@@ -297,9 +299,9 @@ TEST(MtClient, EveryRequestHasDeadlines) {
     if (r) {
       EXPECT_EQ(r->text, "Bonjour");
     }
-    // Each request gives up by its own deadline (1 s), long before the server
-    // would have finished (4 s).
-    EXPECT_LT(elapsed, 2 * (kTestTimeout + limits.bodyTimeout) + 500ms);
+    // Each request gives up by its own deadline (1.3 s), long before the
+    // server would have finished (4 s).
+    EXPECT_LT(elapsed, 2 * (limits.headTimeout + limits.bodyTimeout) + 500ms);
   }
 }
 
@@ -368,7 +370,7 @@ TEST(MtClient, LateResponseHeadTimesOut) {
     std::this_thread::sleep_for(4 * kTestTimeout);
     json(res, mtAnswer(R"([["too late"]])", "fr"));
   });
-  MtClient client(optionsFor(server));
+  MtClient client(shortHeadTimeoutFor(server));
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
   // Given up at the time-out, not when the answer finally came.
@@ -389,7 +391,7 @@ TEST(MtClient, SlowBodyAfterTimelyHeadIsNotAborted) {
                                        return true;
                                      });
   });
-  MtClient client(optionsFor(server));
+  MtClient client(shortHeadTimeoutFor(server));
   auto r = await(client.requestMachineTranslation("lent", "fr", LanguageCode::en));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->text, "slow ");

@@ -389,6 +389,28 @@ TEST(EngineFunctions, StalledTranslationsHoldUpNoOtherCall) {
   }
 }
 
+// The intelligibility report through the registry, judged against the loaded
+// lexicon; a null machine result turns the untranslated-words signal off.
+TEST(EngineFunctions, AssessIntelligibilityThroughTheRegistry) {
+  EngineRegistry registry;
+  registerEngineFunctions(registry);
+  const EngineFunction* assess = registry.find("assessIntelligibility");
+  ASSERT_NE(assess, nullptr);
+  simdjson::dom::parser parser;
+  const auto call = [&](std::string_view json) { return (*assess)(BridgeParams(parser.parse(json).value())); };
+  EXPECT_EQ(call(R"json({"text":"wsh frr","source":"fr","machineResult":"wsh frr","target":"en"})json"),
+            R"json({"isIncomprehensible":true,"score":7,"reasons":["ultra_slang(2)","gtx_untranslated_tokens(wsh,frr)"],)json"
+            R"json("unknownTokens":["wsh","frr"],"detectedLanguage":"fr"})json");
+  EXPECT_EQ(call(R"json({"text":"wsh frr","source":"fr","machineResult":null,"target":"en"})json"),
+            R"json({"isIncomprehensible":true,"score":4,"reasons":["ultra_slang(2)"],)json"
+            R"json("unknownTokens":["wsh","frr"],"detectedLanguage":"fr"})json");
+  EXPECT_EQ(call(R"json({"text":"  ","source":"auto","target":"en"})json"),
+            R"json({"isIncomprehensible":false,"score":0,"reasons":[],"unknownTokens":[],"detectedLanguage":"fr"})json");
+  EXPECT_THROW(call(R"json({"text":"wsh","source":"de","target":"en"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"text":"wsh","source":"fr","target":"auto"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
+}
+
 // --- window commands --------------------------------------------------------
 
 TEST(ToggleMainWindow, HidesAVisibleWindowAndShowsAHiddenOne) {
