@@ -251,15 +251,39 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
   return HttpAnswer{t.status, std::move(t.body)};
 }
 
-struct ParsedAnswer {
-  std::string text;                    // concatenated pieces
-  std::optional<std::string> detected; // element 2 when it is a string
-};
+std::string endpointBase(std::string endpoint) {
+  while (!endpoint.empty() && endpoint.back() == '/') endpoint.pop_back();
+  return endpoint;
+}
 
-// Reads an answer body: a JSON array whose element 0 is the list of segments,
-// each segment a list whose element 0 is a piece of the translation; element
-// 2 is the detected language. Gives nothing for any other shape.
-std::optional<ParsedAnswer> parseAnswer(std::string_view body) {
+std::optional<MtResult> translate(MtClient::Shared& shared, const std::string& base, const MtClientOptions& limits,
+                                  const std::string& firstTarget, const std::string& text,
+                                  const std::string& source, LanguageCode target) {
+  auto first = fetch(shared, base + firstTarget, limits);
+  if (!first || !isSuccess(first->status)) return std::nullopt;
+  auto firstAnswer = parseMtAnswer(first->body);
+  if (!firstAnswer) return std::nullopt;
+
+  std::string_view targetName = languageName(target);
+  if (source == "auto" && firstAnswer->detected == targetName) {
+    // The text is already in the target language: translate it into the
+    // other language of the pair instead.
+    LanguageCode redirected = target == LanguageCode::fr ? LanguageCode::en : LanguageCode::fr;
+    std::string secondTarget =
+        mtRequestTarget(text, *firstAnswer->detected, languageName(redirected));
+    auto second = fetch(shared, base + secondTarget, limits);
+    if (!second) return std::nullopt;
+    if (!isSuccess(second->status)) return MtResult{std::move(firstAnswer->text), target};
+    auto secondAnswer = parseMtAnswer(second->body);
+    if (!secondAnswer) return std::nullopt;
+    return MtResult{std::move(secondAnswer->text), redirected};
+  }
+  return MtResult{std::move(firstAnswer->text), target};
+}
+
+}  // namespace
+
+std::optional<MtAnswer> parseMtAnswer(std::string_view body) {
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);  // byte order mark
   simdjson::dom::parser parser;
   simdjson::padded_string padded(body);
@@ -272,7 +296,7 @@ std::optional<ParsedAnswer> parseAnswer(std::string_view body) {
   simdjson::dom::array segments;
   if (first.get_array().get(segments) != simdjson::SUCCESS) return std::nullopt;
 
-  ParsedAnswer answer;
+  MtAnswer answer;
   for (simdjson::dom::element segment : segments) {
     simdjson::dom::array parts;
     if (segment.get_array().get(parts) != simdjson::SUCCESS) continue;
@@ -290,38 +314,6 @@ std::optional<ParsedAnswer> parseAnswer(std::string_view body) {
   }
   return answer;
 }
-
-std::string endpointBase(std::string endpoint) {
-  while (!endpoint.empty() && endpoint.back() == '/') endpoint.pop_back();
-  return endpoint;
-}
-
-std::optional<MtResult> translate(MtClient::Shared& shared, const std::string& base, const MtClientOptions& limits,
-                                  const std::string& firstTarget, const std::string& text,
-                                  const std::string& source, LanguageCode target) {
-  auto first = fetch(shared, base + firstTarget, limits);
-  if (!first || !isSuccess(first->status)) return std::nullopt;
-  auto firstAnswer = parseAnswer(first->body);
-  if (!firstAnswer) return std::nullopt;
-
-  std::string_view targetName = languageName(target);
-  if (source == "auto" && firstAnswer->detected == targetName) {
-    // The text is already in the target language: translate it into the
-    // other language of the pair instead.
-    LanguageCode redirected = target == LanguageCode::fr ? LanguageCode::en : LanguageCode::fr;
-    std::string secondTarget =
-        mtRequestTarget(text, *firstAnswer->detected, languageName(redirected));
-    auto second = fetch(shared, base + secondTarget, limits);
-    if (!second) return std::nullopt;
-    if (!isSuccess(second->status)) return MtResult{std::move(firstAnswer->text), target};
-    auto secondAnswer = parseAnswer(second->body);
-    if (!secondAnswer) return std::nullopt;
-    return MtResult{std::move(secondAnswer->text), redirected};
-  }
-  return MtResult{std::move(firstAnswer->text), target};
-}
-
-}  // namespace
 
 MtClient::MtClient(MtClientOptions options)
     : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
@@ -385,26 +377,6 @@ std::future<std::optional<MtResult>> MtClient::requestMachineTranslation(std::st
                               promise->set_value(std::move(result));
                             });
   return future;
-}
-
-namespace {
-std::mutex sharedClientMutex;
-std::optional<MtClientOptions> sharedClientOptions;
-std::unique_ptr<MtClient> sharedClient;
-}  // namespace
-
-MtClient& sharedMtClient() {
-  std::lock_guard lock(sharedClientMutex);
-  if (!sharedClient) {
-    sharedClient = std::make_unique<MtClient>(sharedClientOptions.value_or(MtClientOptions{}));
-  }
-  return *sharedClient;
-}
-
-void configureSharedMtClient(MtClientOptions options) {
-  std::lock_guard lock(sharedClientMutex);
-  if (sharedClient) throw std::logic_error("the machine-translation client is already in use");
-  sharedClientOptions = std::move(options);
 }
 
 }  // namespace parlavista

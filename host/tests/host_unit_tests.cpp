@@ -7,6 +7,7 @@
 
 #include "mt_test_server.h"
 #include "parlavista/mt_client.h"
+#include <parlavista/services.h>
 
 #include <gtest/gtest.h>
 
@@ -275,14 +276,20 @@ TEST_F(BridgeTest, EngineCallsRunOffTheEventLoopThread) {
   EXPECT_EQ(send(R"({"id":4,"method":"engine.echo"})"), R"({"id":4,"ok":false,"error":"missing parameter \"text\""})");
 }
 
-TEST(EngineFunctions, CategoryLabelThroughTheRegistry) {
+// Calls the engine function `name` as the host registers it, with `params`
+// (a JSON object).
+std::string callEngineFunction(std::string_view name, std::string_view params) {
   EngineRegistry registry;
-  registerEngineFunctions(registry);
-  const EngineFunction* categoryLabel = registry.find("categoryLabel");
-  ASSERT_NE(categoryLabel, nullptr);
+  parlavista::Services services;
+  registerEngineFunctions(registry, services);
+  const EngineFunction* function = registry.find(name);
+  if (!function) throw std::runtime_error("no engine function " + std::string(name));
   simdjson::dom::parser parser;
-  simdjson::dom::element params = parser.parse(std::string_view(R"({"id":"no_such_category"})"));
-  EXPECT_EQ((*categoryLabel)(BridgeParams(params)), "\"no_such_category\"");
+  return (*function)(BridgeParams(parser.parse(params).value()));
+}
+
+TEST(EngineFunctions, CategoryLabelThroughTheRegistry) {
+  EXPECT_EQ(callEngineFunction("categoryLabel", R"({"id":"no_such_category"})"), "\"no_such_category\"");
 }
 
 // --- engine calls that wait on the network ---------------------------------
@@ -338,9 +345,11 @@ TEST(EngineFunctions, StalledTranslationsHoldUpNoOtherCall) {
     res.set_content(parlavista::testing::mtAnswer("[[\"" + req.get_param_value("q") + " (en)\"]]", "fr"),
                     "application/json");
   });
-  parlavista::configureSharedMtClient(parlavista::MtClientOptions{server.endpoint()});
+  parlavista::ServicesOptions options;
+  options.mt.endpoint = server.endpoint();
+  parlavista::Services services(std::move(options));
   EngineRegistry registry;
-  registerEngineFunctions(registry);
+  registerEngineFunctions(registry, services);
   FakeApp app;
   Bridge bridge(app, registry);
   std::map<std::string, std::string> replies;
@@ -392,12 +401,7 @@ TEST(EngineFunctions, StalledTranslationsHoldUpNoOtherCall) {
 // The intelligibility report through the registry, judged against the loaded
 // lexicon; a null machine result turns the untranslated-words signal off.
 TEST(EngineFunctions, AssessIntelligibilityThroughTheRegistry) {
-  EngineRegistry registry;
-  registerEngineFunctions(registry);
-  const EngineFunction* assess = registry.find("assessIntelligibility");
-  ASSERT_NE(assess, nullptr);
-  simdjson::dom::parser parser;
-  const auto call = [&](std::string_view json) { return (*assess)(BridgeParams(parser.parse(json).value())); };
+  const auto call = [](std::string_view params) { return callEngineFunction("assessIntelligibility", params); };
   EXPECT_EQ(call(R"json({"text":"wsh frr","source":"fr","machineResult":"wsh frr","target":"en"})json"),
             R"json({"isIncomprehensible":true,"score":7,"reasons":["ultra_slang(2)","gtx_untranslated_tokens(wsh,frr)"],)json"
             R"json("unknownTokens":["wsh","frr"],"detectedLanguage":"fr"})json");

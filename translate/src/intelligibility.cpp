@@ -269,11 +269,11 @@ IntelligibilityReport assessIntelligibility(std::string_view text, std::string_v
 
   report.isIncomprehensible = score >= 3.5;
   report.score = std::floor(score * 100 + 0.5) / 100;  // Math.round(score * 100) / 100
+  WordSet seen;
   for (std::u16string_view token : listed) {
-    std::string word = toUtf8(token);
-    if (std::find(report.unknownTokens.begin(), report.unknownTokens.end(), word) == report.unknownTokens.end()) {
-      report.unknownTokens.push_back(std::move(word));
-    }
+    if (seen.contains(token)) continue;
+    seen.add(std::u16string(token));
+    report.unknownTokens.push_back(toUtf8(token));
   }
   return report;
 }

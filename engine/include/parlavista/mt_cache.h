@@ -29,9 +29,6 @@ class MtResultCache {
   MtResultCache(const MtResultCache&) = delete;
   MtResultCache& operator=(const MtResultCache&) = delete;
 
-  // The process's one cache: created empty on first use, never cleared.
-  static MtResultCache& shared();
-
   // The stored result, or nothing. Does not change the entry's place.
   std::optional<MtResult> lookup(std::string_view key) const;
   // Stores a result. A key already present gets the new value and keeps its
@@ -67,5 +64,10 @@ std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target,
 std::future<std::optional<MtResult>> requestCachedMachineTranslation(
     MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
     std::string_view source, LanguageCode target);
+// The same with a completion callback: called at once on the caller's thread
+// for a hit, else once on the client's worker thread (after the cache is
+// updated), so nothing waits for the network.
+void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
+                                     std::string_view source, LanguageCode target, MtCallback done);
 
 }  // namespace parlavista

@@ -79,6 +79,17 @@ std::string encodeUriComponent(std::string_view utf8);
 std::string mtRequestTarget(std::string_view text, std::string_view source,
                             std::string_view target);
 
+// What an answer body says: the concatenated pieces of the translation and
+// the detected language (element 2, when it is a string).
+struct MtAnswer {
+  std::string text;
+  std::optional<std::string> detected;
+};
+// Reads an answer body: a JSON array (optionally after a UTF-8 byte order
+// mark) whose element 0 is the list of segments, each segment a list whose
+// element 0 is a piece of the translation. Gives nothing for any other shape.
+std::optional<MtAnswer> parseMtAnswer(std::string_view body);
+
 // True for the source settings the client accepts: "auto", "fr", "en", "es", "pt".
 bool isMtSource(std::string_view source);
 
@@ -116,12 +127,5 @@ class MtClient {
   MtClientOptions options_;
   std::shared_ptr<Shared> shared_;
 };
-
-// The process's client. Created on first use with `configureSharedMtClient`'s
-// options, or the defaults (endpoint from the environment).
-MtClient& sharedMtClient();
-// Sets the options of the process's client (for example the CLI's endpoint
-// option). Throws std::logic_error once the client exists.
-void configureSharedMtClient(MtClientOptions options);
 
 }  // namespace parlavista
