@@ -9,6 +9,7 @@ void registerNormalizeCommands(CLI::App& app);
 void registerPhrasesCommands(CLI::App& app);
 void registerMtCommands(CLI::App& app);
 void registerLexiconCommands(CLI::App& app);
+void registerOfflineCommands(CLI::App& app);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   parlavista::cli::registerPhrasesCommands(app);
   parlavista::cli::registerMtCommands(app);
   parlavista::cli::registerLexiconCommands(app);
+  parlavista::cli::registerOfflineCommands(app);
 
   try {
     app.parse(argc, argv);
