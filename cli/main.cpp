@@ -10,6 +10,7 @@ void registerPhrasesCommands(CLI::App& app);
 void registerMtCommands(CLI::App& app);
 void registerLexiconCommands(CLI::App& app);
 void registerOfflineCommands(CLI::App& app);
+void registerAssessCommands(CLI::App& app);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   parlavista::cli::registerMtCommands(app);
   parlavista::cli::registerLexiconCommands(app);
   parlavista::cli::registerOfflineCommands(app);
+  parlavista::cli::registerAssessCommands(app);
 
   try {
     app.parse(argc, argv);

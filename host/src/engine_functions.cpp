@@ -3,6 +3,7 @@
 #include "engine_registry.h"
 
 #include "parlavista/categories.h"
+#include "parlavista/intelligibility.h"
 #include "parlavista/json.h"
 #include "parlavista/language.h"
 #include "parlavista/lexicon.h"
@@ -107,6 +108,18 @@ std::string renderPhrasePatternsCall(const BridgeParams& params) {
   return jsonString(renderPhrasePatterns(params.string("text"), language(params, "target", "en")));
 }
 
+// The intelligibility report of a chat line, judged against the loaded
+// lexicon. `machineResult` is the pipeline's answer or null; without a
+// `target` the untranslated-words signal is off.
+std::string assessIntelligibilityCall(const BridgeParams& params) {
+  const std::string_view source = params.string("source", "auto");
+  if (source != "auto") language(params, "source", "auto");  // rejects an unknown code
+  const std::string_view target = params.has("target") ? languageName(language(params, "target", "")) : "";
+  std::optional<std::string_view> machineResult;
+  if (params.has("machineResult")) machineResult = params.string("machineResult");
+  return toJson(assessIntelligibility(params.string("text"), source, loadLexicon()->entries, machineResult, target));
+}
+
 }  // namespace
 
 void registerEngineFunctions(EngineRegistry& registry) {
@@ -118,6 +131,7 @@ void registerEngineFunctions(EngineRegistry& registry) {
   registry.add("normalizeChat", normalizeChatCall);
   registry.add("detectSourceLanguage", detectSourceLanguageCall);
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
+  registry.add("assessIntelligibility", assessIntelligibilityCall);
 }
 
 }  // namespace parlavista::host
