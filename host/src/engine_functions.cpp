@@ -10,6 +10,7 @@
 #include "parlavista/lexicon_search.h"
 #include "parlavista/mt_client.h"
 #include "parlavista/normalize.h"
+#include "parlavista/offline.h"
 #include "parlavista/phrases.h"
 
 namespace parlavista::host {
@@ -120,6 +121,17 @@ std::string assessIntelligibilityCall(const BridgeParams& params) {
   return toJson(assessIntelligibility(params.string("text"), source, loadLexicon()->entries, machineResult, target));
 }
 
+// The offline translation of a chat line, as a string. The entries stay on the
+// engine side: the working list is chosen from the loaded lexicon and the
+// published entries, and indexed once.
+std::string translateOfflineCall(const BridgeParams& params) {
+  const std::string_view source = params.string("source", "fr");
+  if (source != "auto") language(params, "source", "fr");  // rejects an unknown code
+  const LanguageCode target = language(params, "target", "en");
+  return jsonString(
+      translateOffline(params.string("text"), loadLexicon()->entries, source, target, publishedEntries().get()));
+}
+
 }  // namespace
 
 void registerEngineFunctions(EngineRegistry& registry) {
@@ -132,6 +144,7 @@ void registerEngineFunctions(EngineRegistry& registry) {
   registry.add("detectSourceLanguage", detectSourceLanguageCall);
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
   registry.add("assessIntelligibility", assessIntelligibilityCall);
+  registry.add("translateOffline", translateOfflineCall);
 }
 
 }  // namespace parlavista::host
