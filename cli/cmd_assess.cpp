@@ -11,7 +11,7 @@
 
 namespace parlavista::cli {
 
-void registerAssessCommands(CLI::App& app) {
+void registerAssessCommands(CLI::App& app, ServicesCommand& command) {
   struct Options {
     std::optional<std::string> text;
     std::string from = "auto";
@@ -35,13 +35,16 @@ void registerAssessCommands(CLI::App& app) {
                      "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
                      "(default: the project's assets/)");
   assess->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
-  assess->callback([options] {
-    setLexiconSource(
-        std::make_shared<FolderDatasetSource>(options->assets.empty() ? defaultAssetsDir() : options->assets));
-    const std::shared_ptr<const Lexicon> lexicon = loadLexicon();
-    forEachInput(options->text, [&](const std::string& line) {
-      return toJson(assessIntelligibility(line, options->from, lexicon->entries, options->machineResult, options->to));
-    });
+  assess->callback([options, &command] {
+    command.options.datasets =
+        std::make_shared<FolderDatasetSource>(options->assets.empty() ? defaultAssetsDir() : options->assets);
+    command.action = [options](Services& services) {
+      const std::shared_ptr<const Lexicon> lexicon = services.lexicon();
+      forEachInput(options->text, [&](const std::string& line) {
+        return toJson(
+            assessIntelligibility(line, options->from, lexicon->entries, options->machineResult, options->to));
+      });
+    };
   });
 }
 

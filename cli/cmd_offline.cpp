@@ -14,7 +14,7 @@
 
 namespace parlavista::cli {
 
-void registerOfflineCommands(CLI::App& app) {
+void registerOfflineCommands(CLI::App& app, ServicesCommand& command) {
   struct Options {
     std::optional<std::string> text;
     std::string from = "auto";
@@ -34,15 +34,17 @@ void registerOfflineCommands(CLI::App& app) {
                       "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
                       "(default: the project's assets/)");
   offline->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
-  offline->callback([options] {
-    setLexiconSource(
-        std::make_shared<FolderDatasetSource>(options->assets.empty() ? defaultAssetsDir() : options->assets));
-    const std::shared_ptr<const Lexicon> lexicon = loadLexicon();
-    OfflineTranslator translator(workingEntryList(lexicon->entries, publishedEntries().get()));
-    const LanguageCode target = *parseLanguageCode(options->to);
-    forEachInput(options->text, [&](const std::string& line) {
-      return jsonString(translator.translate(std::string_view(line), options->from, target));
-    });
+  offline->callback([options, &command] {
+    command.options.datasets =
+        std::make_shared<FolderDatasetSource>(options->assets.empty() ? defaultAssetsDir() : options->assets);
+    command.action = [options](Services& services) {
+      // The panel hands over the loaded lexicon; the translator indexes it once.
+      OfflineTranslator translator(workingEntryList(services.lexicon()->entries, services.publishedEntries()));
+      const LanguageCode target = *parseLanguageCode(options->to);
+      forEachInput(options->text, [&](const std::string& line) {
+        return jsonString(translator.translate(std::string_view(line), options->from, target));
+      });
+    };
   });
 }
 

@@ -5,6 +5,8 @@
 #include "packed_assets.h"
 #include "window_commands.h"
 
+#include <parlavista/services.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -273,7 +275,8 @@ TEST_F(BridgeTest, EngineCallsRunOffTheEventLoopThread) {
 // (a JSON object).
 std::string callEngineFunction(std::string_view name, std::string_view params) {
   EngineRegistry registry;
-  registerEngineFunctions(registry);
+  parlavista::Services services;
+  registerEngineFunctions(registry, services);
   const EngineFunction* function = registry.find(name);
   if (!function) throw std::runtime_error("no engine function " + std::string(name));
   simdjson::dom::parser parser;
