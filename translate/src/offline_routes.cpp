@@ -23,44 +23,44 @@ namespace {
 // Fixed tables, compiled once.
 
 struct OfflineRules {
-  RuleTable frEnSentences = RuleTable::embedded("offline-fr-en-sentences.rules");
-  RuleTable frEnIdioms = RuleTable::embedded("offline-fr-en-idioms.rules");
-  RuleTable frEnCleanup = RuleTable::embedded("offline-fr-en-cleanup.rules");
-  RuleTable frEnWords = RuleTable::embedded("offline-fr-en-words.rules");
-  RuleTable enFrCleanup = RuleTable::embedded("offline-en-fr-cleanup.rules");
-  RuleTable enFrSentences = RuleTable::embedded("offline-en-fr-sentences.rules");
-  RuleTable enFrIdioms = RuleTable::embedded("offline-en-fr-idioms.rules");
-  RuleTable ptFrWords = RuleTable::embedded("offline-pt-fr-words.rules");
-  RuleTable esFrWords = RuleTable::embedded("offline-es-fr-words.rules");
-  RuleTable frEsWords = RuleTable::embedded("offline-fr-es-words.rules");
-  RuleTable frPtWords = RuleTable::embedded("offline-fr-pt-words.rules");
-  RuleTable esEnWords = RuleTable::embedded("offline-es-en-words.rules");
-  RuleTable ptEnWords = RuleTable::embedded("offline-pt-en-words.rules");
-  RuleTable enEsWords = RuleTable::embedded("offline-en-es-words.rules");
-  RuleTable enPtWords = RuleTable::embedded("offline-en-pt-words.rules");
+  FilteredRules frEnSentences{RuleTable::embedded("offline-fr-en-sentences.rules")};
+  FilteredRules frEnIdioms{RuleTable::embedded("offline-fr-en-idioms.rules")};
+  FilteredRules frEnCleanup{RuleTable::embedded("offline-fr-en-cleanup.rules")};
+  FilteredRules frEnWords{RuleTable::embedded("offline-fr-en-words.rules")};
+  FilteredRules enFrCleanup{RuleTable::embedded("offline-en-fr-cleanup.rules")};
+  FilteredRules enFrSentences{RuleTable::embedded("offline-en-fr-sentences.rules")};
+  FilteredRules enFrIdioms{RuleTable::embedded("offline-en-fr-idioms.rules")};
+  FilteredRules ptFrWords{RuleTable::embedded("offline-pt-fr-words.rules")};
+  FilteredRules esFrWords{RuleTable::embedded("offline-es-fr-words.rules")};
+  FilteredRules frEsWords{RuleTable::embedded("offline-fr-es-words.rules")};
+  FilteredRules frPtWords{RuleTable::embedded("offline-fr-pt-words.rules")};
+  FilteredRules esEnWords{RuleTable::embedded("offline-es-en-words.rules")};
+  FilteredRules ptEnWords{RuleTable::embedded("offline-pt-en-words.rules")};
+  FilteredRules enEsWords{RuleTable::embedded("offline-en-es-words.rules")};
+  FilteredRules enPtWords{RuleTable::embedded("offline-en-pt-words.rules")};
 
   // The fixed rows written into the routes themselves.
-  RuleTable frEnFixes = RuleTable::parse(
+  FilteredRules frEnFixes{RuleTable::parse(
       "/\\bice\\s*creams?\\b/gi\t\"ice\"\n"
       "/\\bmy\\s+person\\b/gi\t\"my character\"\n"
       "/\\bthe\\s+DJ\\b/g\t\"the dungeon\"\n",
-      "offline French to English fixes");
-  RuleTable enFrFixes = RuleTable::parse(
+      "offline French to English fixes")};
+  FilteredRules enFrFixes{RuleTable::parse(
       "/\\bles\\s+des\\s+mobs\\b/gi\t\"les mobs\"\n"
       "/\\bclean\\s+les\\s+des\\s+mobs\\b/gi\t\"clean les mobs\"\n"
       "/\\bdes\\s+mobs\\s+Ravageurs\\b/gi\t\"mobs Ravageurs\"\n",
-      "offline English to French fixes");
-  RuleTable punctuation = RuleTable::parse(
+      "offline English to French fixes")};
+  FilteredRules punctuation{RuleTable::parse(
       "/\\s+,/g\t\",\"\n"
       "/\\s+\\./g\t\".\"\n"
       "/\\s+!/g\t\"!\"\n"
       "/\\s+\\?/g\t\"?\"\n"
       "/\\s{2,}/g\t\" \"\n",
-      "offline punctuation");
-  RuleTable pairPunctuation = RuleTable::parse(
+      "offline punctuation")};
+  FilteredRules pairPunctuation{RuleTable::parse(
       "/\\s+,/g\t\",\"\n"
       "/\\s{2,}/g\t\" \"\n",
-      "offline pair punctuation");
+      "offline pair punctuation")};
 
   rx::Regex slashPrefix = rx::Regex::fromLiteral("/^(\\/(?:w\\s+(?:\\*[^*]+\\*|\\S+)|p|g|k|a|b|s|m)\\s+)/i");
   rx::Regex bracketed = rx::Regex::fromLiteral("/^\\[[^\\]]+\\]$/");
@@ -155,7 +155,7 @@ void applyNameRules(const std::vector<NameRule>& list, std::u16string& text) {
   }
 }
 
-void apply(const RuleTable& table, std::u16string& text) { text = table.apply(std::move(text)); }
+void apply(const FilteredRules& table, std::u16string& text) { text = table.apply(std::move(text)); }
 
 // ---------------------------------------------------------------------------
 // Tokens and candidates
@@ -233,7 +233,7 @@ void finishPunctuation(std::u16string& text) {
   text = std::u16string(trimJs(text));
 }
 
-const RuleTable* pairRules(LanguageCode source, LanguageCode target, const RuleTable** second) {
+const FilteredRules* pairRules(LanguageCode source, LanguageCode target, const FilteredRules** second) {
   const OfflineRules& r = rules();
   using L = LanguageCode;
   *second = nullptr;
@@ -269,8 +269,8 @@ std::u16string routeIberian(const LexiconView& lexicon, std::u16string text, Lan
   }
   OfflineTokenList tokens;
   tokenize(lexicon, text, lexicon.candidatesForPair(toLowerJs(text), source, target), Shape::TermBracket, tokens);
-  const RuleTable* second = nullptr;
-  if (const RuleTable* first = pairRules(source, target, &second)) apply(*first, text);
+  const FilteredRules* second = nullptr;
+  if (const FilteredRules* first = pairRules(source, target, &second)) apply(*first, text);
   if (second) apply(*second, text);
   restoreTokens(text, tokens);
   apply(rules().pairPunctuation, text);
@@ -280,14 +280,7 @@ std::u16string routeIberian(const LexiconView& lexicon, std::u16string text, Lan
 // French to English.
 std::u16string routeFrenchToEnglish(const LexiconView& lexicon, std::u16string text, std::u16string_view input) {
   const OfflineRules& r = rules();
-  bool templateApplied = false;
-  for (const RewriteRule& row : r.frEnSentences.rows()) {
-    if (auto out = row.applyIfMatched(text)) {
-      text = std::move(*out);
-      templateApplied = true;
-      break;
-    }
-  }
+  const bool templateApplied = r.frEnSentences.applyFirstMatching(text);
   apply(r.frEnIdioms, text);
   text = renderPhrasePatterns(text, LanguageCode::en);
   applyNameRules(frenchNameRules(), text);
@@ -349,6 +342,90 @@ bool containsAsciiNoCase(std::u16string_view text, std::u16string_view word) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Rule tables with a leading-literal check per row
+
+std::u16string leadingLiteral(std::string_view source) {
+  const std::u16string pattern = toUtf16(source);
+  // An alternative at the top level lets a match begin elsewhere.
+  int depth = 0;
+  bool inClass = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char16_t c = pattern[i];
+    if (c == u'\\') {
+      ++i;
+      continue;
+    }
+    if (inClass) {
+      if (c == u']') inClass = false;
+      continue;
+    }
+    if (c == u'[') inClass = true;
+    else if (c == u'(') ++depth;
+    else if (c == u')') --depth;
+    else if (c == u'|' && depth == 0) return {};
+  }
+  std::size_t i = 0;
+  while (i < pattern.size()) {
+    if (pattern[i] == u'^') ++i;
+    else if (pattern.compare(i, 2, u"\\b") == 0) i += 2;
+    else break;
+  }
+  const std::u16string_view special = u"\\^$.|?*+()[]{}";
+  const std::u16string_view quantifiers = u"?*+{";
+  std::u16string lead;
+  for (; i < pattern.size() && special.find(pattern[i]) == std::u16string_view::npos; ++i) {
+    if (i + 1 < pattern.size() && quantifiers.find(pattern[i + 1]) != std::u16string_view::npos) break;
+    lead += pattern[i];
+  }
+  return lead;
+}
+
+FilteredRules::FilteredRules(RuleTable table) : table_(std::move(table)) {
+  for (const RewriteRule& row : table_.rows()) {
+    Lead lead{leadingLiteral(row.regex.source()), row.regex.ignoreCase()};
+    if (lead.ignoreCase) lead.text = rx::canonicalizeCase(lead.text);
+    leads_.push_back(std::move(lead));
+  }
+}
+
+bool FilteredRules::mayMatch(const Lead& lead, std::u16string_view text, std::u16string& canonical,
+                             bool& canonicalReady) const {
+  if (lead.text.empty()) return true;
+  if (!lead.ignoreCase) return text.find(lead.text) != std::u16string_view::npos;
+  if (!canonicalReady) {
+    canonical = rx::canonicalizeCase(text);
+    canonicalReady = true;
+  }
+  return canonical.find(lead.text) != std::u16string::npos;
+}
+
+std::u16string FilteredRules::apply(std::u16string text) const {
+  std::u16string canonical;
+  bool canonicalReady = false;
+  for (std::size_t i = 0; i < leads_.size(); ++i) {
+    if (!mayMatch(leads_[i], text, canonical, canonicalReady)) continue;
+    if (auto out = table_.row(i).applyIfMatched(text)) {
+      text = std::move(*out);
+      canonicalReady = false;
+    }
+  }
+  return text;
+}
+
+bool FilteredRules::applyFirstMatching(std::u16string& text) const {
+  std::u16string canonical;
+  bool canonicalReady = false;
+  for (std::size_t i = 0; i < leads_.size(); ++i) {
+    if (!mayMatch(leads_[i], text, canonical, canonicalReady)) continue;
+    if (auto out = table_.row(i).applyIfMatched(text)) {
+      text = std::move(*out);
+      return true;
+    }
+  }
+  return false;
+}
 
 // ---------------------------------------------------------------------------
 // Shared helpers

@@ -7,6 +7,7 @@
 
 #include <parlavista/language.h>
 #include <parlavista/regex.h>
+#include <parlavista/rules.h>
 
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,33 @@ class LexiconView {
   // while `holder` lives.
   virtual const rx::Regex& pattern(Shape shape, std::u16string_view form,
                                    std::vector<std::shared_ptr<const rx::Regex>>& holder) const = 0;
+};
+
+// The literal text every match of a rule row's pattern begins with, as far as
+// the pattern shows it: after any "^" and "\b", the plain characters up to the
+// first other construct (a character under a quantifier is left out). Empty
+// when the pattern has an alternative at its top level or begins otherwise.
+std::u16string leadingLiteral(std::string_view source);
+
+// A rule table applied row by row as RuleTable::apply does, except that a row
+// whose leading literal does not occur in the text (case-canonicalized for a
+// case-insensitive row) is not run: it cannot match there.
+class FilteredRules {
+ public:
+  explicit FilteredRules(RuleTable table);
+  const RuleTable& table() const { return table_; }
+  std::u16string apply(std::u16string text) const;
+  // Applies the first row that matches, if any; true when one did.
+  bool applyFirstMatching(std::u16string& text) const;
+
+ private:
+  struct Lead {
+    std::u16string text;  // canonicalized when the row ignores case
+    bool ignoreCase = false;
+  };
+  bool mayMatch(const Lead& lead, std::u16string_view text, std::u16string& canonical, bool& canonicalReady) const;
+  RuleTable table_;
+  std::vector<Lead> leads_;
 };
 
 // The whole translation of one line.

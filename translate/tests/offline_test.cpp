@@ -55,8 +55,7 @@ std::vector<std::string> readLines(const std::string& path) {
   return lines;
 }
 
-TEST(OfflineTables, EveryTableHasItsRows) {
-  const std::pair<const char*, std::size_t> tables[] = {
+const std::pair<const char*, std::size_t> kTables[] = {
       {"offline-fr-en-sentences.rules", 126}, {"offline-fr-en-idioms.rules", 61},
       {"offline-fr-en-cleanup.rules", 48},    {"offline-fr-en-words.rules", 33},
       {"offline-en-fr-cleanup.rules", 48},    {"offline-en-fr-sentences.rules", 44},
@@ -65,8 +64,23 @@ TEST(OfflineTables, EveryTableHasItsRows) {
       {"offline-fr-pt-words.rules", 21},      {"offline-es-en-words.rules", 26},
       {"offline-pt-en-words.rules", 27},      {"offline-en-es-words.rules", 15},
       {"offline-en-pt-words.rules", 15},
+};
+
+TEST(OfflineTables, EveryTableHasItsRows) {
+  for (const auto& [name, rows] : kTables) EXPECT_EQ(RuleTable::embedded(name).size(), rows) << name;
+}
+
+TEST(OfflineTables, LeadingLiteralOfAPattern) {
+  const std::pair<const char*, const char16_t*> cases[] = {
+      {"\\bje\\s+fais\\b", u"je"},          {"^combattre\\s+(.+?)$", u"combattre"},
+      {"\\bj'arrive\\b", u"j'arrive"},        {"\\bdalles?\\b", u"dalle"},
+      {"\\bpano(?:plie)?\\s+sasa\\b", u"pano"}, {"\\bde rien\\b", u"de rien"},
+      {"\\bhello\\b|\\bhi\\b", u""},         {"\\b(?:a|1)\\s+spot\\b", u""},
+      {"^(.+?)[,\\s]+ça", u""},             {"\\s+,", u""},
+      {"[|]x", u""},                        {"\\|x|y", u""},
+      {"ab{2}", u"a"},                      {"\\bthe\\s+([A-Z]+)", u"the"},
   };
-  for (const auto& [name, rows] : tables) EXPECT_EQ(RuleTable::embedded(name).size(), rows) << name;
+  for (const auto& [source, lead] : cases) EXPECT_EQ(offline::leadingLiteral(source), lead) << source;
 }
 
 // Which working list a case runs with.
@@ -217,6 +231,36 @@ std::vector<std::string> fuzzedLines(std::size_t count, unsigned seed) {
     lines.push_back(line);
   }
   return lines;
+}
+
+// Skipping the rows whose leading literal a line lacks changes nothing.
+TEST(OfflineTables, LeadingLiteralCheckKeepsEveryResult) {
+  std::vector<std::string> lines = corpus();
+  const auto fuzzed = fuzzedLines(3000, 7);
+  lines.insert(lines.end(), fuzzed.begin(), fuzzed.end());
+  const auto rows = readLines(std::string(DIFFERENTIAL_CORPUS) + "/offline-row-lines.txt");
+  lines.insert(lines.end(), rows.begin(), rows.end());
+  for (const auto& [name, count] : kTables) {
+    const offline::FilteredRules filtered(RuleTable::embedded(name));
+    const RuleTable& plain = filtered.table();
+    for (const std::string& line : lines) {
+      const std::u16string text = toUtf16(line);
+      ASSERT_EQ(filtered.apply(text), plain.apply(text)) << name << ": " << line;
+      std::u16string first = text;
+      const bool applied = filtered.applyFirstMatching(first);
+      std::u16string expected = text;
+      bool expectedApplied = false;
+      for (const RewriteRule& row : plain.rows()) {
+        if (auto out = row.applyIfMatched(expected)) {
+          expected = std::move(*out);
+          expectedApplied = true;
+          break;
+        }
+      }
+      ASSERT_EQ(applied, expectedApplied) << name << ": " << line;
+      ASSERT_EQ(first, expected) << name << ": " << line;
+    }
+  }
 }
 
 TEST(OfflineIndexed, AgreesWithLiteralOnCorpusWithBaseList) {
