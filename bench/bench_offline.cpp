@@ -10,6 +10,9 @@
 #include <parlavista/lexicon.h>
 #include <parlavista/normalize.h>
 #include <parlavista/offline.h>
+#include <parlavista/text.h>
+
+#include "offline_literal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -189,5 +192,22 @@ void BM_OfflineIndexShippedLexicon(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OfflineIndexShippedLexicon)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+// The literal algorithm (every entry scanned, every pattern built on each
+// call; the reference the tests compare with) on a few lines, for scale.
+namespace {
+
+void BM_OfflineLiteralReference(benchmark::State& state) {
+  static const char* const kLines[] = {"salut, qui pour dj bouftou royal ce soir ?", "on fait le Kralamoure ?",
+                                       "je cherche un groupe pour le donjon des bouftous"};
+  const std::string line = kLines[state.range(0)];
+  const auto entries = shippedLexicon();
+  offline::LiteralLexicon literal(entries);
+  for (auto _ : state) benchmark::DoNotOptimize(offline::translateWith(literal, toUtf16(line), "fr", LanguageCode::en));
+  state.SetLabel("fr->en, shipped lexicon: " + line);
+}
+BENCHMARK(BM_OfflineLiteralReference)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
