@@ -12,6 +12,7 @@
 #include "parlavista/lexicon_search.h"
 #include "parlavista/mt_client.h"
 #include "parlavista/normalize.h"
+#include "parlavista/offline.h"
 #include "parlavista/phrases.h"
 #include "parlavista/services.h"
 
@@ -51,14 +52,15 @@ std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
 
 // {text, effectiveTarget} or null when the endpoint gave nothing. Goes through
 // the result cache, under the key of a request made without lexicon
-// protection: the key names exactly the text sent.
-std::string machineTranslationCall(Services& services, const BridgeParams& params) {
+// protection: the key names exactly the text sent. Answers from the client's
+// own thread when the request ends, so no bridge worker waits for it.
+void machineTranslationCall(Services& services, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
   const std::string_view source = params.string("source", "auto");
   const std::string_view text = params.string("text");
-  auto pending = services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text),
-                                                          std::string(text), source, target);
-  return toJson(pending.get());
+  services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text), std::string(text), source,
+                                           target,
+                                           [reply](std::optional<MtResult> result) { reply.resolve(toJson(result)); });
 }
 
 // {normalized, detectedLanguage}; `language` is "auto" or a language code.
@@ -88,6 +90,17 @@ std::string assessIntelligibilityCall(Services& services, const BridgeParams& pa
                                        target));
 }
 
+// The offline translation of a chat line, as a string. The entries stay on the
+// engine side: the working list is chosen from the loaded lexicon and the
+// published entries, and indexed once.
+std::string translateOfflineCall(Services& services, const BridgeParams& params) {
+  const std::string_view source = params.string("source", "fr");
+  if (source != "auto") language(params, "source", "fr");  // rejects an unknown code
+  const LanguageCode target = language(params, "target", "en");
+  return jsonString(
+      translateOffline(params.string("text"), services.lexicon()->entries, source, target, services.publishedEntries()));
+}
+
 }  // namespace
 
 void registerEngineFunctions(EngineRegistry& registry, Services& services) {
@@ -99,11 +112,14 @@ void registerEngineFunctions(EngineRegistry& registry, Services& services) {
   registry.add("loadLexicon", with(loadLexiconCall));
   registry.add("lexiconCounts", with(lexiconCountsCall));
   registry.add("lexiconSearch", with(lexiconSearchCall));
-  registry.add("requestMachineTranslation", with(machineTranslationCall));
+  registry.addAsync("requestMachineTranslation", [&services](const BridgeParams& params, EngineReply reply) {
+    machineTranslationCall(services, params, std::move(reply));
+  });
   registry.add("normalizeChat", normalizeChatCall);
   registry.add("detectSourceLanguage", detectSourceLanguageCall);
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
   registry.add("assessIntelligibility", with(assessIntelligibilityCall));
+  registry.add("translateOffline", with(translateOfflineCall));
 }
 
 }  // namespace parlavista::host

@@ -12,8 +12,10 @@
 
 #include <simdjson.h>
 
+#include <future>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -25,7 +27,8 @@ int main(int argc, char** argv) {
   parlavista::host::EngineRegistry registry;
   parlavista::host::registerEngineFunctions(registry, services);
   const parlavista::host::EngineFunction* function = registry.find(argv[2]);
-  if (!function) {
+  const parlavista::host::AsyncEngineFunction* asyncFunction = registry.findAsync(argv[2]);
+  if (!function && !asyncFunction) {
     std::cerr << "bridge-call: no engine function " << argv[2] << '\n';
     return 2;
   }
@@ -35,11 +38,25 @@ int main(int argc, char** argv) {
     std::cerr << "bridge-call: parameters are not JSON\n";
     return 2;
   }
+  std::promise<std::pair<bool, std::string>> answer;
   try {
-    std::cout << (*function)(parlavista::host::BridgeParams(params)) << '\n';
+    if (function) {
+      answer.set_value({true, (*function)(parlavista::host::BridgeParams(params))});
+    } else {
+      (*asyncFunction)(parlavista::host::BridgeParams(params),
+                       parlavista::host::EngineReply([&answer](bool ok, std::string text) {
+                         answer.set_value({ok, std::move(text)});
+                       }));
+    }
   } catch (const std::exception& e) {
     std::cerr << "bridge-call: " << e.what() << '\n';
     return 1;
   }
+  const auto [ok, text] = answer.get_future().get();
+  if (!ok) {
+    std::cerr << "bridge-call: " << text << '\n';
+    return 1;
+  }
+  std::cout << text << '\n';
   return 0;
 }

@@ -48,6 +48,10 @@ for (const text of lines) {
     { text, source: 'auto', target: 'en' }]);
   cases.push([['mt', '--from', 'fr', '--to', 'en', text || 'boom'], full, 'requestMachineTranslation',
     { text: text || 'boom', source: 'fr', target: 'en' }]);
+  for (const [source, target] of [['fr', 'en'], ['auto', 'es']]) {
+    cases.push([['offline', '--from', source, '--to', target, '--assets', full, text], full, 'translateOffline',
+      { text, source, target }]);
+  }
 }
 for (const assets of [full, none]) {
   cases.push([['lexicon', 'load', '--assets', assets], assets, 'loadLexicon', {}]);
