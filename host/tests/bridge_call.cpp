@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: bridge-call ASSETS_DIR FUNCTION PARAMS_JSON\n";
     return 2;
   }
-  parlavista::Services services(
-      parlavista::ServicesOptions{.datasets = std::make_shared<parlavista::FolderDatasetSource>(argv[1])});
+  parlavista::ServicesOptions options;
+  options.datasets = std::make_shared<parlavista::FolderDatasetSource>(argv[1]);
+  parlavista::Services services(std::move(options));
   parlavista::host::EngineRegistry registry;
   parlavista::host::registerEngineFunctions(registry, services);
   const parlavista::host::EngineFunction* function = registry.find(argv[2]);
