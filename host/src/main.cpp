@@ -87,15 +87,10 @@ int main(int argc, char** argv) {
   try {
     runOnThreadWithStack(kStartupStackBytes, [&] {
       startup.assets = &packedAssets();
-<<<<<<< HEAD
-      startup.pageScripts = pageScripts(shell->bridgeTransportScript(), engine.names());
-      parlavista::setLexiconSource(std::make_shared<PackedDatasetSource>(*startup.assets));
-=======
       services = std::make_unique<parlavista::Services>(
           parlavista::ServicesOptions{.datasets = std::make_shared<PackedDatasetSource>(*startup.assets)});
       registerEngineFunctions(engine, *services);
-      startup.pageScripts = pageScripts(engine.names());
->>>>>>> main
+      startup.pageScripts = pageScripts(shell->bridgeTransportScript(), engine.names());
     });
   } catch (const std::exception& e) {
     fatal(std::string("cannot build the start-up data: ") + e.what());
