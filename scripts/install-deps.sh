@@ -11,6 +11,7 @@ packages=(
   python3
   libcurl4-openssl-dev libcpp-httplib-dev libbrotli-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth xdotool x11-utils openbox
+  libgdk-pixbuf-2.0-dev dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()
