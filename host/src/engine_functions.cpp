@@ -40,6 +40,18 @@ std::string loadLexiconCall(const BridgeParams&) {
   return out + "}";
 }
 
+// [{id, label}] in category-table order; needs no loaded lexicon.
+std::string categoryTableCall(const BridgeParams& params) {
+  const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
+  std::string out = "[";
+  for (const Category& category : CategoryTable) {
+    if (out.size() > 1) out += ',';
+    out += "{\"id\":" + jsonString(category.id) + ",\"label\":" +
+           jsonString(categoryLabel(category.id, interfaceLanguage)) + "}";
+  }
+  return out + "]";
+}
+
 // {total, categories: [{id, label, count}]} in category-table order.
 std::string lexiconCountsCall(const BridgeParams& params) {
   const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
@@ -111,6 +123,7 @@ std::string renderPhrasePatternsCall(const BridgeParams& params) {
 
 void registerEngineFunctions(EngineRegistry& registry) {
   registry.add("categoryLabel", categoryLabelCall);
+  registry.add("categoryTable", categoryTableCall);
   registry.add("loadLexicon", loadLexiconCall);
   registry.add("lexiconCounts", lexiconCountsCall);
   registry.add("lexiconSearch", lexiconSearchCall);
