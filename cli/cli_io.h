@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <parlavista/services.h>
+
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -32,5 +34,15 @@ CLI::Validator sourceLanguage();
 
 // Adds a subcommand registered by one of the cmd_*.cpp files.
 using CommandRegistrar = void (*)(CLI::App& app);
+
+// Subcommands that need the program's services (the lexicon, the
+// machine-translation client and cache) do not run while the command line is
+// parsed: their parse callback fills `options` from their own options (say,
+// --assets or --endpoint) and sets `action`. main then builds the one Services
+// object from `options` and runs `action` with it.
+struct ServicesCommand {
+  ServicesOptions options;
+  std::function<void(Services&)> action;
+};
 
 }  // namespace parlavista::cli

@@ -29,10 +29,10 @@ void addCommonOptions(CLI::App* command, LexiconOptions& options) {
       ->check(targetLanguage());
 }
 
-// Loads the lexicon once for this process from the chosen folder.
-std::shared_ptr<const Lexicon> lexiconFrom(const LexiconOptions& options) {
-  setLexiconSource(std::make_shared<FolderDatasetSource>(options.assets.empty() ? defaultAssetsDir() : options.assets));
-  return loadLexicon();
+// The lexicon is read from the chosen folder.
+void useAssets(ServicesCommand& command, const LexiconOptions& options) {
+  command.options.datasets =
+      std::make_shared<FolderDatasetSource>(options.assets.empty() ? defaultAssetsDir() : options.assets);
 }
 
 std::string_view originName(LexiconOrigin origin) {
@@ -97,7 +97,7 @@ std::string searchJson(const LexiconSearchIndex& index, const std::string& query
 
 }  // namespace
 
-void registerLexiconCommands(CLI::App& app) {
+void registerLexiconCommands(CLI::App& app, ServicesCommand& command) {
   CLI::App* lexicon = app.add_subcommand("lexicon", "The game lexicon: counts and search");
   lexicon->require_subcommand(1);
 
@@ -105,10 +105,12 @@ void registerLexiconCommands(CLI::App& app) {
   CLI::App* stats = lexicon->add_subcommand(
       "stats", "Print the number of entries, per category (in display order) and per source, as one JSON line");
   addCommonOptions(stats, *statsOptions);
-  stats->callback([statsOptions] {
-    const auto lexicon = lexiconFrom(*statsOptions);
-    const LexiconSearchIndex index(lexicon->entries);
-    std::cout << statsJson(*lexicon, index, statsOptions->language) << '\n';
+  stats->callback([statsOptions, &command] {
+    useAssets(command, *statsOptions);
+    command.action = [statsOptions](Services& services) {
+      const auto lexicon = services.lexicon();
+      std::cout << statsJson(*lexicon, *services.lexiconSearchIndex(), statsOptions->language) << '\n';
+    };
   });
 
   struct SearchOptions : LexiconOptions {
@@ -129,13 +131,15 @@ void registerLexiconCommands(CLI::App& app) {
       ->check(CLI::IsMember({"en", "es", "pt"}));
   search->add_option("--limit", searchOptions->limit, "Number of results shown (the total counts them all)")
       ->check(CLI::NonNegativeNumber);
-  search->callback([searchOptions] {
-    const auto lexicon = lexiconFrom(*searchOptions);
-    const LexiconSearchIndex index(lexicon->entries);
-    const SearchOptions& o = *searchOptions;
-    forEachInput(o.query, [&](const std::string& query) {
-      return searchJson(index, query, o.category, o.target, o.limit, o.language);
-    });
+  search->callback([searchOptions, &command] {
+    useAssets(command, *searchOptions);
+    command.action = [searchOptions](Services& services) {
+      const LexiconSearchIndex& index = *services.lexiconSearchIndex();
+      const SearchOptions& o = *searchOptions;
+      forEachInput(o.query, [&](const std::string& query) {
+        return searchJson(index, query, o.category, o.target, o.limit, o.language);
+      });
+    };
   });
 }
 

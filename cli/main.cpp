@@ -8,7 +8,8 @@ namespace parlavista::cli {
 void registerNormalizeCommands(CLI::App& app);
 void registerPhrasesCommands(CLI::App& app);
 void registerMtCommands(CLI::App& app);
-void registerLexiconCommands(CLI::App& app);
+void registerLexiconCommands(CLI::App& app, ServicesCommand& command);
+void registerAssessCommands(CLI::App& app, ServicesCommand& command);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -21,10 +22,16 @@ int main(int argc, char** argv) {
   parlavista::cli::registerNormalizeCommands(app);
   parlavista::cli::registerPhrasesCommands(app);
   parlavista::cli::registerMtCommands(app);
-  parlavista::cli::registerLexiconCommands(app);
+  parlavista::cli::ServicesCommand servicesCommand;
+  parlavista::cli::registerLexiconCommands(app, servicesCommand);
+  parlavista::cli::registerAssessCommands(app, servicesCommand);
 
   try {
     app.parse(argc, argv);
+    if (servicesCommand.action) {
+      parlavista::Services services(std::move(servicesCommand.options));
+      servicesCommand.action(services);
+    }
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   } catch (const parlavista::cli::UsageError& e) {

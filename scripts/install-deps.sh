@@ -8,7 +8,7 @@ packages=(
   libpcre2-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libsimdjson-dev
-  python3
+  python3 wfrench wamerican wspanish wbrazilian
   libcurl4-openssl-dev libcpp-httplib-dev libbrotli-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth xdotool x11-utils openbox xclip
 )

@@ -5,11 +5,6 @@
 
 namespace parlavista {
 
-MtResultCache& MtResultCache::shared() {
-  static MtResultCache cache;
-  return cache;
-}
-
 std::optional<MtResult> MtResultCache::lookup(std::string_view key) const {
   std::lock_guard lock(mutex_);
   auto it = index_.find(key);

@@ -367,24 +367,4 @@ std::future<std::optional<MtResult>> MtClient::requestMachineTranslation(std::st
   return future;
 }
 
-namespace {
-std::mutex sharedClientMutex;
-std::optional<MtClientOptions> sharedClientOptions;
-std::unique_ptr<MtClient> sharedClient;
-}  // namespace
-
-MtClient& sharedMtClient() {
-  std::lock_guard lock(sharedClientMutex);
-  if (!sharedClient) {
-    sharedClient = std::make_unique<MtClient>(sharedClientOptions.value_or(MtClientOptions{}));
-  }
-  return *sharedClient;
-}
-
-void configureSharedMtClient(MtClientOptions options) {
-  std::lock_guard lock(sharedClientMutex);
-  if (sharedClient) throw std::logic_error("the machine-translation client is already in use");
-  sharedClientOptions = std::move(options);
-}
-
 }  // namespace parlavista

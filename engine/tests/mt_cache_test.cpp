@@ -162,9 +162,5 @@ TEST(MtResultCache, OverlappingMissesForOneKeyBothSendAndTheLaterOneStays) {
   EXPECT_EQ(server.requests().size(), 2u);
 }
 
-TEST(MtResultCache, OneProcessWideInstance) {
-  EXPECT_EQ(&MtResultCache::shared(), &MtResultCache::shared());
-}
-
 }  // namespace
 }  // namespace parlavista

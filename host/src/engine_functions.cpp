@@ -3,6 +3,7 @@
 #include "engine_registry.h"
 
 #include "parlavista/categories.h"
+#include "parlavista/intelligibility.h"
 #include "parlavista/json.h"
 #include "parlavista/language.h"
 #include "parlavista/lexicon.h"
@@ -10,6 +11,7 @@
 #include "parlavista/mt_client.h"
 #include "parlavista/normalize.h"
 #include "parlavista/phrases.h"
+#include "parlavista/services.h"
 
 namespace parlavista::host {
 
@@ -21,18 +23,12 @@ LanguageCode language(const BridgeParams& params, const char* key, std::string_v
   throw BridgeError("unknown language \"" + std::string(name) + "\"");
 }
 
-// The search index over the loaded lexicon, prepared once.
-const LexiconSearchIndex& lexiconIndex() {
-  static const LexiconSearchIndex index(loadLexicon()->entries);
-  return index;
-}
-
 std::string categoryLabelCall(const BridgeParams& params) {
   return jsonString(categoryLabel(params.string("id"), params.string("language", "fr")));
 }
 
-std::string loadLexiconCall(const BridgeParams&) {
-  const auto lexicon = loadLexicon();
+std::string loadLexiconCall(Services& services, const BridgeParams&) {
+  const auto lexicon = services.lexicon();
   std::string out = "{\"total\":" + std::to_string(lexicon->entries->size()) + ",\"origin\":";
   out += lexicon->origin == LexiconOrigin::BuiltinFallback ? "\"builtin\"" : "\"datasets\"";
   out += ",\"warning\":";
@@ -53,9 +49,9 @@ std::string categoryTableCall(const BridgeParams& params) {
 }
 
 // {total, categories: [{id, label, count}]} in category-table order.
-std::string lexiconCountsCall(const BridgeParams& params) {
+std::string lexiconCountsCall(Services& services, const BridgeParams& params) {
   const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
-  const LexiconSearchIndex& index = lexiconIndex();
+  const LexiconSearchIndex& index = *services.lexiconSearchIndex();
   std::string out = "{\"total\":" + std::to_string(index.size()) + ",\"categories\":[";
   bool first = true;
   for (const CategoryCount& count : index.categoryCounts()) {
@@ -68,12 +64,12 @@ std::string lexiconCountsCall(const BridgeParams& params) {
 }
 
 // {total, results: [{fr, display, category, categoryLabel, aliases_fr, note}]}.
-std::string lexiconSearchCall(const BridgeParams& params) {
+std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
   const std::string_view target = languageName(language(params, "target", "en"));
   const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
   const auto limit = params.integer("limit", static_cast<std::int64_t>(kLexiconShownResults));
   if (limit < 0) throw BridgeError("limit must not be negative");
-  const LexiconSearchIndex& index = lexiconIndex();
+  const LexiconSearchIndex& index = *services.lexiconSearchIndex();
   const LexiconSearchResult found =
       index.search(params.string("query", ""), params.string("category", "all"), static_cast<std::size_t>(limit));
   std::string out = "{\"total\":" + std::to_string(found.total) + ",\"results\":[";
@@ -92,11 +88,15 @@ std::string lexiconSearchCall(const BridgeParams& params) {
   return out + "]}";
 }
 
-// {text, effectiveTarget} or null when the endpoint gave nothing.
-std::string machineTranslationCall(const BridgeParams& params) {
+// {text, effectiveTarget} or null when the endpoint gave nothing. Goes through
+// the result cache, under the key of a request made without lexicon
+// protection: the key names exactly the text sent.
+std::string machineTranslationCall(Services& services, const BridgeParams& params) {
   const LanguageCode target = language(params, "target", "en");
-  auto pending = sharedMtClient().requestMachineTranslation(std::string(params.string("text")),
-                                                            params.string("source", "auto"), target);
+  const std::string_view source = params.string("source", "auto");
+  const std::string_view text = params.string("text");
+  auto pending = services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text),
+                                                          std::string(text), source, target);
   const std::optional<MtResult> result = pending.get();
   if (!result) return "null";
   return "{\"text\":" + jsonString(result->text) + ",\"effectiveTarget\":" +
@@ -119,18 +119,36 @@ std::string renderPhrasePatternsCall(const BridgeParams& params) {
   return jsonString(renderPhrasePatterns(params.string("text"), language(params, "target", "en")));
 }
 
+// The intelligibility report of a chat line, judged against the loaded
+// lexicon. `machineResult` is the pipeline's answer or null; without a
+// `target` the untranslated-words signal is off.
+std::string assessIntelligibilityCall(Services& services, const BridgeParams& params) {
+  const std::string_view source = params.string("source", "auto");
+  if (source != "auto") language(params, "source", "auto");  // rejects an unknown code
+  const std::string_view target = params.has("target") ? languageName(language(params, "target", "")) : "";
+  std::optional<std::string_view> machineResult;
+  if (params.has("machineResult")) machineResult = params.string("machineResult");
+  return toJson(assessIntelligibility(params.string("text"), source, services.lexicon()->entries, machineResult,
+                                       target));
+}
+
 }  // namespace
 
-void registerEngineFunctions(EngineRegistry& registry) {
+void registerEngineFunctions(EngineRegistry& registry, Services& services) {
+  // Functions that use the services get them bound here.
+  const auto with = [&services](std::string (*call)(Services&, const BridgeParams&)) -> EngineFunction {
+    return [&services, call](const BridgeParams& params) { return call(services, params); };
+  };
   registry.add("categoryLabel", categoryLabelCall);
   registry.add("categoryTable", categoryTableCall);
-  registry.add("loadLexicon", loadLexiconCall);
-  registry.add("lexiconCounts", lexiconCountsCall);
-  registry.add("lexiconSearch", lexiconSearchCall);
-  registry.add("requestMachineTranslation", machineTranslationCall);
+  registry.add("loadLexicon", with(loadLexiconCall));
+  registry.add("lexiconCounts", with(lexiconCountsCall));
+  registry.add("lexiconSearch", with(lexiconSearchCall));
+  registry.add("requestMachineTranslation", with(machineTranslationCall));
   registry.add("normalizeChat", normalizeChatCall);
   registry.add("detectSourceLanguage", detectSourceLanguageCall);
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
+  registry.add("assessIntelligibility", with(assessIntelligibilityCall));
 }
 
 }  // namespace parlavista::host

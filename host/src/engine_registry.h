@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+namespace parlavista {
+class Services;
+}
+
 namespace parlavista::host {
 
 // Bad parameters from the page; becomes the promise's rejection.
@@ -60,7 +64,9 @@ class EngineRegistry {
   std::vector<std::pair<std::string, EngineFunction>> functions_;
 };
 
-// Fills the registry with every engine function the page can call.
-void registerEngineFunctions(EngineRegistry& registry);
+// Fills the registry with every engine function the page can call. The
+// functions use `services` (the lexicon, the machine-translation client and
+// cache), which must outlive the registry.
+void registerEngineFunctions(EngineRegistry& registry, Services& services);
 
 }  // namespace parlavista::host

@@ -9,6 +9,7 @@
 
 #include "parlavista/json.h"
 #include "parlavista/lexicon.h"
+#include "parlavista/services.h"
 
 #include <cstring>
 #include <iostream>
@@ -76,14 +77,18 @@ int main(int argc, char** argv) {
   const std::unique_ptr<GlobalHotkeys> hotkeys = createGlobalHotkeys();
 
   // 2. Start-up data, built on its own thread with a large stack.
+  //    The services (lexicon read from the packed datasets, machine-translation
+  //    client and cache) live until the process ends.
   EngineRegistry engine;
   StartupData startup;
+  std::unique_ptr<parlavista::Services> services;
   try {
     runOnThreadWithStack(kStartupStackBytes, [&] {
-      registerEngineFunctions(engine);
       startup.assets = &packedAssets();
+      services = std::make_unique<parlavista::Services>(
+          parlavista::ServicesOptions{.datasets = std::make_shared<PackedDatasetSource>(*startup.assets)});
+      registerEngineFunctions(engine, *services);
       startup.pageScripts = pageScripts(engine.names());
-      parlavista::setLexiconSource(std::make_shared<PackedDatasetSource>(*startup.assets));
     });
   } catch (const std::exception& e) {
     fatal(std::string("cannot build the start-up data: ") + e.what());

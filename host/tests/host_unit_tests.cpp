@@ -5,6 +5,8 @@
 #include "packed_assets.h"
 #include "window_commands.h"
 
+#include <parlavista/services.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -269,14 +271,37 @@ TEST_F(BridgeTest, EngineCallsRunOffTheEventLoopThread) {
   EXPECT_EQ(send(R"({"id":4,"method":"engine.echo"})"), R"({"id":4,"ok":false,"error":"missing parameter \"text\""})");
 }
 
-TEST(EngineFunctions, CategoryLabelThroughTheRegistry) {
+// Calls the engine function `name` as the host registers it, with `params`
+// (a JSON object).
+std::string callEngineFunction(std::string_view name, std::string_view params) {
   EngineRegistry registry;
-  registerEngineFunctions(registry);
-  const EngineFunction* categoryLabel = registry.find("categoryLabel");
-  ASSERT_NE(categoryLabel, nullptr);
+  parlavista::Services services;
+  registerEngineFunctions(registry, services);
+  const EngineFunction* function = registry.find(name);
+  if (!function) throw std::runtime_error("no engine function " + std::string(name));
   simdjson::dom::parser parser;
-  simdjson::dom::element params = parser.parse(std::string_view(R"({"id":"no_such_category"})"));
-  EXPECT_EQ((*categoryLabel)(BridgeParams(params)), "\"no_such_category\"");
+  return (*function)(BridgeParams(parser.parse(params).value()));
+}
+
+TEST(EngineFunctions, CategoryLabelThroughTheRegistry) {
+  EXPECT_EQ(callEngineFunction("categoryLabel", R"({"id":"no_such_category"})"), "\"no_such_category\"");
+}
+
+// The intelligibility report through the registry, judged against the loaded
+// lexicon; a null machine result turns the untranslated-words signal off.
+TEST(EngineFunctions, AssessIntelligibilityThroughTheRegistry) {
+  const auto call = [](std::string_view params) { return callEngineFunction("assessIntelligibility", params); };
+  EXPECT_EQ(call(R"json({"text":"wsh frr","source":"fr","machineResult":"wsh frr","target":"en"})json"),
+            R"json({"isIncomprehensible":true,"score":7,"reasons":["ultra_slang(2)","gtx_untranslated_tokens(wsh,frr)"],)json"
+            R"json("unknownTokens":["wsh","frr"],"detectedLanguage":"fr"})json");
+  EXPECT_EQ(call(R"json({"text":"wsh frr","source":"fr","machineResult":null,"target":"en"})json"),
+            R"json({"isIncomprehensible":true,"score":4,"reasons":["ultra_slang(2)"],)json"
+            R"json("unknownTokens":["wsh","frr"],"detectedLanguage":"fr"})json");
+  EXPECT_EQ(call(R"json({"text":"  ","source":"auto","target":"en"})json"),
+            R"json({"isIncomprehensible":false,"score":0,"reasons":[],"unknownTokens":[],"detectedLanguage":"fr"})json");
+  EXPECT_THROW(call(R"json({"text":"wsh","source":"de","target":"en"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"text":"wsh","source":"fr","target":"auto"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
 }
 
 // --- window commands --------------------------------------------------------

@@ -2,7 +2,6 @@
 #include "parlavista/lexicon.h"
 
 #include <fstream>
-#include <iostream>
 
 #ifndef PARLAVISTA_ASSETS_DIR
 #define PARLAVISTA_ASSETS_DIR "assets"
@@ -122,47 +121,6 @@ std::shared_ptr<const Lexicon> LexiconLoader::load() {
     state_->result = std::move(lexicon);
   });
   return state_->result;
-}
-
-PublishedEntries& publishedEntries() {
-  static PublishedEntries slot;
-  return slot;
-}
-
-namespace {
-
-struct ProcessLoad {
-  std::mutex mutex;
-  std::shared_ptr<const DatasetSource> source;
-  bool started = false;
-};
-
-ProcessLoad& processLoad() {
-  static ProcessLoad load;
-  return load;
-}
-
-}  // namespace
-
-bool setLexiconSource(std::shared_ptr<const DatasetSource> source) {
-  ProcessLoad& load = processLoad();
-  std::lock_guard lock(load.mutex);
-  if (load.started) return false;
-  load.source = std::move(source);
-  return true;
-}
-
-std::shared_ptr<const Lexicon> loadLexicon() {
-  static LexiconLoader loader = [] {
-    ProcessLoad& load = processLoad();
-    std::lock_guard lock(load.mutex);
-    load.started = true;
-    std::shared_ptr<const DatasetSource> source = load.source;
-    if (!source) source = std::make_shared<FolderDatasetSource>(defaultAssetsDir());
-    return LexiconLoader(std::move(source), [](const std::string& message) { std::cerr << message << '\n'; },
-                         &publishedEntries());
-  }();
-  return loader.load();
 }
 
 }  // namespace parlavista

@@ -192,10 +192,4 @@ LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::stri
   return result;
 }
 
-std::shared_ptr<const LexiconSearchIndex> lexiconSearchIndex() {
-  static const std::shared_ptr<const LexiconSearchIndex> index =
-      std::make_shared<const LexiconSearchIndex>(loadLexicon()->entries);
-  return index;
-}
-
 }  // namespace parlavista

@@ -130,18 +130,3 @@ TEST(Loader, ConcurrentCallersShareOneLoad) {
 
 }  // namespace
 }  // namespace parlavista
-
-namespace parlavista {
-namespace {
-
-TEST(ProcessLexicon, LoadsOnceFromTheChosenSourceAndPublishes) {
-  ASSERT_TRUE(setLexiconSource(std::make_shared<FolderDatasetSource>(fixture("full"))));
-  const auto lexicon = loadLexicon();
-  EXPECT_EQ(lexicon->entries->size(), 258u);
-  EXPECT_EQ(publishedEntries().get(), lexicon->entries);
-  EXPECT_FALSE(setLexiconSource(std::make_shared<FolderDatasetSource>(fixture("none"))));
-  EXPECT_EQ(loadLexicon(), lexicon);
-}
-
-}  // namespace
-}  // namespace parlavista

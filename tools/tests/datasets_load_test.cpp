@@ -1,12 +1,16 @@
 // Loads the shipped datasets through the lexicon loader: both must be read
 // without falling back to the built-in entries, and every entry must land in
-// a known category. Prints the per-category counts of the loaded lexicon.
+// a known category. Prints the per-category counts of the loaded lexicon and
+// checks them against the counts of the shipped data, so that a change of the
+// datasets, of the built-in tables or of the merge that adds or loses entries
+// shows here (update the table below together with the README).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "parlavista/categories.h"
 #include "parlavista/lexicon.h"
@@ -14,10 +18,45 @@
 namespace parlavista {
 namespace {
 
-TEST(ShippedDatasets, LoadWithoutFallback) {
+// Entries of the loaded lexicon: in total, per source and per category.
+constexpr std::size_t kLoadedTotal = 6821;
+constexpr LexiconComposition kLoadedComposition{495, 256, 6070};
+const std::map<std::string, std::size_t, std::less<>> kLoadedPerCategory = {
+    {"quests", 48},
+    {"bounties_and_hunting", 231},
+    {"combat", 51},
+    {"combat_and_states", 18},
+    {"characteristics", 85},
+    {"equipment", 3749},
+    {"smithmagic", 65},
+    {"dungeons_and_social", 83},
+    {"builds_and_classes", 48},
+    {"trade_and_craft", 55},
+    {"chat", 103},
+    {"zone", 23},
+    {"zones_and_locations", 67},
+    {"combat_mechanics", 10},
+    {"spells_and_classes", 782},
+    {"breeding_and_mounts", 462},
+    {"monster", 941},
+};
+constexpr std::size_t kLoadedContextSensitive = 835;
+
+Lexicon loadShipped(std::string& warnings) {
   FolderDatasetSource source(defaultAssetsDir());
+  return buildLexicon(source, [&](const std::string& w) { warnings += w; });
+}
+
+const LexiconEntry* findEntry(const Lexicon& lexicon, std::string_view fr, std::string_view category) {
+  for (const LexiconEntry& entry : *lexicon.entries) {
+    if (entry.fr == fr && entry.category == category) return &entry;
+  }
+  return nullptr;
+}
+
+TEST(ShippedDatasets, LoadWithoutFallback) {
   std::string warnings;
-  Lexicon lexicon = buildLexicon(source, [&](const std::string& w) { warnings += w; });
+  Lexicon lexicon = loadShipped(warnings);
 
   ASSERT_EQ(lexicon.origin, LexiconOrigin::Datasets) << warnings;
   EXPECT_FALSE(lexicon.warning.has_value());
@@ -50,6 +89,46 @@ TEST(ShippedDatasets, LoadWithoutFallback) {
   for (const Category& c : CategoryTable) {
     auto it = counts.find(std::string(c.id));
     std::cout << "  " << c.id << ": " << (it == counts.end() ? 0 : it->second) << "\n";
+  }
+
+  EXPECT_EQ(lexicon.entries->size(), kLoadedTotal);
+  EXPECT_EQ(lexicon.composition.primary, kLoadedComposition.primary);
+  EXPECT_EQ(lexicon.composition.builtin, kLoadedComposition.builtin);
+  EXPECT_EQ(lexicon.composition.supplementary, kLoadedComposition.supplementary);
+  EXPECT_EQ(counts, kLoadedPerCategory);
+  std::size_t sensitive = std::count_if(lexicon.entries->begin(), lexicon.entries->end(),
+                                        [](const LexiconEntry& e) { return e.context_sensitive; });
+  EXPECT_EQ(sensitive, kLoadedContextSensitive);
+}
+
+// Class spells, treasure-hunt clues and item types reach the lexicon with
+// their category, note, languages and context flag.
+TEST(ShippedDatasets, SpellsCluesAndItemTypes) {
+  std::string warnings;
+  Lexicon lexicon = loadShipped(warnings);
+  ASSERT_EQ(lexicon.origin, LexiconOrigin::Datasets) << warnings;
+
+  struct Expected {
+    std::string_view fr, category, en, note;
+    bool has_es, has_pt, context_sensitive;
+  };
+  const Expected cases[] = {
+      {"Raulebaque", "spells_and_classes", "Rhol Bak", "Sort de classe : Xélor (Class spell: Xelor)", false,
+       false, false},
+      {"Bulle", "spells_and_classes", "Bubble", "Sort de classe : Féca (Class spell: Feca)", false, false, true},
+      {"Ancre dorée", "bounties_and_hunting", "Golden Anchor", "Indice de chasse au trésor (Treasure-hunt clue)",
+       true, false, false},
+      {"Grelot", "bounties_and_hunting", "Bell", "Indice de chasse au trésor (Treasure-hunt clue)", true, false, true},
+      {"Baguette", "equipment", "Wand", "Type d'objet (Item type)", true, true, true},
+  };
+  for (const Expected& want : cases) {
+    const LexiconEntry* entry = findEntry(lexicon, want.fr, want.category);
+    ASSERT_NE(entry, nullptr) << want.fr;
+    EXPECT_EQ(entry->en, want.en) << want.fr;
+    EXPECT_EQ(entry->note, want.note) << want.fr;
+    EXPECT_EQ(entry->es.has_value(), want.has_es) << want.fr;
+    EXPECT_EQ(entry->pt.has_value(), want.has_pt) << want.fr;
+    EXPECT_EQ(entry->context_sensitive, want.context_sensitive) << want.fr;
   }
 }
 

@@ -168,23 +168,57 @@ class ValidatorCatchesFaults(unittest.TestCase):
 EQUIPMENT_HEADER = "source\tid\tcategory\ttype\tfr\ten\tes\tpt\n"
 MONSTER_HEADER = "kind\tid\tfr\ten\tes\n"
 CHARACTERISTIC_HEADER = "key\tfr\ten\tes\tpt\n"
+SPELL_HEADER = "kind\timage_id\tclass_en\tfr\ten\n"
+CLUE_HEADER = "kind\tid\tfr\ten\tes\n"
+ITEM_TYPE_HEADER = "kind\tfr\ten\tes\tpt\n"
+
+# Small word lists standing in for the Debian ones: lower-case lines are
+# everyday words, capitalised lines (proper nouns) are not.
+WORD_LISTS = {
+    "french": ["chance", "portée", "vampire", "équilibriste", "rempart", "arbre", "glacé",
+               "cape", "Astrub"],
+    "american-english": ["catnip", "hat", "Pumpkwin"],
+    "spanish": ["sombrero"],
+    "brazilian": ["chapéu"],
+}
 
 
 class EncyclopediaRules(unittest.TestCase):
     """The converter's rules on a small source folder."""
 
-    def write_sources(self, folder, equipment, monsters, characteristics):
-        for name, header, rows in (
-                (encyclopedia.EQUIPMENT_FILE, EQUIPMENT_HEADER, equipment),
-                (encyclopedia.MONSTER_FILE, MONSTER_HEADER, monsters),
-                (encyclopedia.CHARACTERISTIC_FILE, CHARACTERISTIC_HEADER, characteristics)):
+    def write_sources(self, folder, tables):
+        headers = {
+            encyclopedia.EQUIPMENT_FILE: EQUIPMENT_HEADER,
+            encyclopedia.MONSTER_FILE: MONSTER_HEADER,
+            encyclopedia.CHARACTERISTIC_FILE: CHARACTERISTIC_HEADER,
+            encyclopedia.SPELL_FILE: SPELL_HEADER,
+            encyclopedia.CLUE_FILE: CLUE_HEADER,
+            encyclopedia.ITEM_TYPE_FILE: ITEM_TYPE_HEADER,
+        }
+        for name, header in headers.items():
+            rows = tables.get(name, [])
             with open(os.path.join(folder, name), "w", encoding="utf-8") as handle:
                 handle.write(header + "".join("\t".join(r) + "\n" for r in rows))
 
-    def build(self, equipment, monsters, characteristics):
-        with tempfile.TemporaryDirectory() as folder:
-            self.write_sources(folder, equipment, monsters, characteristics)
-            return encyclopedia.build(folder, "2026-01-01T00:00:00.000Z")
+    def write_word_lists(self, folder, lists):
+        for name, words in lists.items():
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as handle:
+                handle.write("".join(w + "\n" for w in words))
+
+    def build(self, equipment, monsters, characteristics, spells=(), clues=(), item_types=(),
+              word_lists=None):
+        tables = {
+            encyclopedia.EQUIPMENT_FILE: equipment,
+            encyclopedia.MONSTER_FILE: monsters,
+            encyclopedia.CHARACTERISTIC_FILE: characteristics,
+            encyclopedia.SPELL_FILE: spells,
+            encyclopedia.CLUE_FILE: clues,
+            encyclopedia.ITEM_TYPE_FILE: item_types,
+        }
+        with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as words:
+            self.write_sources(folder, tables)
+            self.write_word_lists(words, WORD_LISTS if word_lists is None else word_lists)
+            return encyclopedia.build(folder, "2026-01-01T00:00:00.000Z", words)
 
     EQUIPMENT = [
         ("db", "1", "equipment", "Hat", "Citwouille", "Pumpkwin", "Calawaza", "Abóbowa"),
@@ -192,6 +226,8 @@ class EncyclopediaRules(unittest.TestCase):
         ("db", "3", "equipment", "Sword", "Patte d'Ecaflip", "Ecaflip Paw", "Pata", "Pata"),
         ("db", "4", "equipment", "set", "Panoplie du Chalœil", "Catseye Set", "Set", "Conjunto"),
         ("db", "5", "breeding_and_mounts", "Pet", "Vampire", "Vampire", "Vampiro", "Vampiro"),
+        ("db", "6", "equipment", "Trophy", "Rempart", "Barrier", "Murallón", "Muralha"),
+        ("db", "7", "equipment", "Trophy", "Equilibriste", "Gymnast", "Equilibrista", "Equilibrista"),
     ]
     MONSTERS = [
         ("monster", "9", "Citwouille", "Pumpkwin", "Calawaza"),
@@ -203,7 +239,35 @@ class EncyclopediaRules(unittest.TestCase):
         ("CONDITIONS.AND", "et", "and", "y", "E"),
         ("CONDITIONS.OR", "ou", "or", "o", "Ou"),
         ("RANGE", "Portée", "Range", "Alcance", "Alcance "),
+        ("CHANCE", "Chance", "Chance", "Suerte", "Sorte"),
     ]
+    SPELLS = [
+        ("spell", "1", "Feca", "Rempart", "Rampart"),
+        ("spell", "2", "Rogue", "Arnaque", "Con"),
+        ("spell", "3", "Ecaflip", "Chance", "Fortune"),
+        ("spell", "4", "Ecaflip", "Bond du Félin", "Catnip"),
+        ("spell", "5", "Ecaflip", "Bond du Félin", "Catnip"),
+        ("spell", "6", "Foggernaut", "Bathyscaphe", "Bathyscaphe"),
+    ]
+    CLUES = [
+        ("treasure_hunt_clue", "1", "Ancre dorée", "Golden Anchor", "Ancla dorada"),
+        ("treasure_hunt_clue", "2", "Arbre glacé", "Frozen Tree", "Árbol helado"),
+    ]
+    ITEM_TYPES = [
+        ("item_type", "Chapeau", "Hat", "Sombrero", "Chapéu"),
+        ("item_type", "Lance", "Lance", "[!] Lance", "[!] Lance"),
+        ("item_type", "Monture", "Mount", "Montura", "Montarias"),
+        ("item_type", "Pierre d'âme", "Soul stone", "Piedra de alma", "Pedra de alma"),
+        ("item_type", "Cape", "Cloak", "Capa", "Capa"),
+    ]
+
+    def tables(self):
+        return dict(equipment=self.EQUIPMENT, monsters=self.MONSTERS,
+                    characteristics=self.CHARACTERISTICS, spells=self.SPELLS,
+                    clues=self.CLUES, item_types=self.ITEM_TYPES)
+
+    def build_all(self, **changes):
+        return self.build(**dict(self.tables(), **changes))
 
     def test_rules(self):
         data = self.build(self.EQUIPMENT, self.MONSTERS, self.CHARACTERISTICS)
@@ -212,8 +276,9 @@ class EncyclopediaRules(unittest.TestCase):
         # Order of kinds: boss, monster, zone, characteristic, set, equipment, pet;
         # the monster Citwouille comes before the hat of the same name.
         self.assertEqual([fr for fr, _ in by_note], [
-            "Écumouth", "Citwouille", "Astrub", "PA", "Portée",
-            "Panoplie du Chalœil", "Citwouille", "Patte d'Ecaflip", "Vampire"])
+            "Écumouth", "Citwouille", "Astrub", "Chance", "PA", "Portée",
+            "Panoplie du Chalœil", "Citwouille", "Patte d'Ecaflip", "Equilibriste", "Rempart",
+            "Vampire"])
         frs = [e["fr"] for e in entries]
         self.assertNotIn("et", frs)  # condition labels are skipped
         self.assertEqual(frs.count("Patte d'Ecaflip"), 1)  # exact duplicate dropped
@@ -233,22 +298,103 @@ class EncyclopediaRules(unittest.TestCase):
         self.assertEqual(entry[("Écumouth", "monster")]["note"], "Boss de donjon (Dungeon Boss)")
         self.assertEqual(entry[("Vampire", "breeding_and_mounts")]["category"], "breeding_and_mounts")
 
-        sensitive = {e["fr"]: e["context_sensitive"] for e in entries}
-        self.assertTrue(sensitive["PA"])        # very short
-        self.assertTrue(sensitive["Portée"])    # ordinary word
-        self.assertTrue(sensitive["Vampire"])   # ordinary word
-        self.assertFalse(sensitive["Écumouth"])
-        self.assertFalse(sensitive["Panoplie du Chalœil"])
+    def test_spells_clues_and_item_types(self):
+        data = self.build_all()
+        entries = data["entries"]
+        frs = [(e["fr"], e["category"]) for e in entries]
+        # Characteristic "Chance" before the spell, the spell "Rempart" before
+        # the trophy; spells, then clues, then item types, then item sets.
+        self.assertLess(frs.index(("Chance", "characteristics")), frs.index(("Chance", "spells_and_classes")))
+        self.assertLess(frs.index(("Rempart", "spells_and_classes")), frs.index(("Rempart", "equipment")))
+        first_set = [e["note"] for e in entries].index("Panoplie (Item set)")
+        self.assertEqual(frs[6:first_set], [
+            ("Arnaque", "spells_and_classes"), ("Bathyscaphe", "spells_and_classes"),
+            ("Bond du Félin", "spells_and_classes"), ("Chance", "spells_and_classes"),
+            ("Rempart", "spells_and_classes"),
+            ("Ancre dorée", "bounties_and_hunting"), ("Arbre glacé", "bounties_and_hunting"),
+            ("Cape", "equipment"), ("Chapeau", "equipment"), ("Lance", "equipment"),
+            ("Monture", "breeding_and_mounts"), ("Pierre d'âme", "bounties_and_hunting")])
+        self.assertEqual(data["meta"]["spells_count"], 5)  # one exact duplicate dropped
+        self.assertEqual(data["meta"]["treasure_hunt_clues_count"], 2)
+        self.assertEqual(data["meta"]["item_types_count"], 5)
+
+        entry = {(e["fr"], e["category"]): e for e in entries}
+        spell = entry[("Arnaque", "spells_and_classes")]
+        self.assertEqual(spell["note"], "Sort de classe : Roublard (Class spell: Rogue)")
+        self.assertEqual(entry[("Bathyscaphe", "spells_and_classes")]["note"],
+                         "Sort de classe : Steamer (Class spell: Foggernaut)")
+        self.assertNotIn("es", spell)
+        self.assertNotIn("pt", spell)
+        clue = entry[("Ancre dorée", "bounties_and_hunting")]
+        self.assertEqual((clue["es"], clue["note"], clue["aliases_fr"]),
+                         ("Ancla dorada", "Indice de chasse au trésor (Treasure-hunt clue)",
+                          ["ancre doree"]))
+        self.assertNotIn("pt", clue)
+        # A cell the source marks as untranslated is left out, not copied.
+        lance = entry[("Lance", "equipment")]
+        self.assertNotIn("es", lance)
+        self.assertNotIn("pt", lance)
+        self.assertEqual(data["meta"]["untranslated_cells_dropped"], ["es:Lance", "pt:Lance"])
+        self.assertEqual(entry[("Chapeau", "equipment")]["pt"], "Chapéu")
+        self.assertEqual(entry[("Monture", "breeding_and_mounts")]["note"], "Type d'objet (Item type)")
+        self.assertIn(("Pierre d'âme", "bounties_and_hunting"), entry)
+
+    def test_context_sensitive_names(self):
+        data = self.build_all()
+        sensitive = {(e["fr"], e["category"]): e["context_sensitive"] for e in data["entries"]}
+        cases = [
+            # (fr, category, expected, why)
+            ("PA", "characteristics", True, "at most four characters"),
+            ("Portée", "characteristics", True, "French everyday word"),
+            ("Chance", "spells_and_classes", True, "French everyday word"),
+            ("Rempart", "equipment", True, "French everyday word"),
+            ("Vampire", "breeding_and_mounts", True, "French everyday word"),
+            ("Equilibriste", "equipment", True, "accent-free spelling of a listed word"),
+            ("Bond du Félin", "spells_and_classes", True, "English name is an everyday word"),
+            ("Chapeau", "equipment", True, "Spanish and Portuguese names are listed words"),
+            ("Cape", "equipment", True, "four characters and a listed word"),
+            ("Arbre glacé", "bounties_and_hunting", False, "both words listed, but two words"),
+            ("Astrub", "zones_and_locations", False, "capitalised list entries are proper nouns"),
+            ("Citwouille", "equipment", False, "English name listed only capitalised"),
+            ("Écumouth", "monster", False, "in no list"),
+            ("Arnaque", "spells_and_classes", False, "in no list"),
+            ("Panoplie du Chalœil", "equipment", False, "several words"),
+        ]
+        for fr, category, expected, why in cases:
+            with self.subTest(fr=fr, why=why):
+                self.assertEqual(sensitive[(fr, category)], expected)
+        self.assertEqual(data["meta"]["context_sensitive_count"], sum(sensitive.values()))
 
     def test_output_does_not_depend_on_row_order(self):
-        forward = self.build(self.EQUIPMENT, self.MONSTERS, self.CHARACTERISTICS)
-        backward = self.build(self.EQUIPMENT[::-1], self.MONSTERS[::-1], self.CHARACTERISTICS[::-1])
+        forward = self.build_all()
+        backward = self.build_all(**{name: rows[::-1] for name, rows in self.tables().items()})
         self.assertEqual(encyclopedia.render(forward), encyclopedia.render(backward))
 
-    def test_unknown_kind_is_refused(self):
-        rows = self.EQUIPMENT + [("db", "6", "equipment", "Gloves", "Gant", "Glove", "Guante", "Luva")]
-        with self.assertRaises(SystemExit):
-            self.build(rows, self.MONSTERS, self.CHARACTERISTICS)
+    def test_source_errors_are_refused(self):
+        cases = {
+            "unknown equipment kind": dict(equipment=self.EQUIPMENT + [
+                ("db", "6", "equipment", "Gloves", "Gant", "Glove", "Guante", "Luva")]),
+            "unknown spell class": dict(spells=self.SPELLS + [
+                ("spell", "9", "Gardener", "Bouture", "Cutting")]),
+            "untranslated English": dict(item_types=self.ITEM_TYPES + [
+                ("item_type", "Gant", "[!] Gant", "Guante", "Luva")]),
+        }
+        for name, change in cases.items():
+            with self.subTest(name):
+                with self.assertRaises(SystemExit):
+                    self.build_all(**change)
+
+    def test_missing_word_list_is_an_error(self):
+        lists = {k: v for k, v in WORD_LISTS.items() if k != "spanish"}
+        with self.assertRaises(SystemExit) as raised:
+            self.build(self.EQUIPMENT, self.MONSTERS, self.CHARACTERISTICS, word_lists=lists)
+        self.assertIn("wspanish", str(raised.exception))
+
+    def test_class_names_come_from_the_built_in_table(self):
+        names = encyclopedia.read_class_names()
+        self.assertEqual(len(names), 19)
+        self.assertEqual((names["Rogue"], names["Masqueraider"], names["Feca"], names["Cra"]),
+                         ("Roublard", "Zobal", "Féca", "Crâ"))
 
     def test_missing_source_folder_is_an_error(self):
         result = subprocess.run(

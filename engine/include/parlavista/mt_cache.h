@@ -29,9 +29,6 @@ class MtResultCache {
   MtResultCache(const MtResultCache&) = delete;
   MtResultCache& operator=(const MtResultCache&) = delete;
 
-  // The process's one cache: created empty on first use, never cleared.
-  static MtResultCache& shared();
-
   // The stored result, or nothing. Does not change the entry's place.
   std::optional<MtResult> lookup(std::string_view key) const;
   // Stores a result. A key already present gets the new value and keeps its

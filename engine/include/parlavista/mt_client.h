@@ -107,11 +107,4 @@ class MtClient {
   std::shared_ptr<Shared> shared_;
 };
 
-// The process's client. Created on first use with `configureSharedMtClient`'s
-// options, or the defaults (endpoint from the environment).
-MtClient& sharedMtClient();
-// Sets the options of the process's client (for example the CLI's endpoint
-// option). Throws std::logic_error once the client exists.
-void configureSharedMtClient(MtClientOptions options);
-
 }  // namespace parlavista

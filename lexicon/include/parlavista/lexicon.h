@@ -345,15 +345,4 @@ class LexiconLoader {
   std::unique_ptr<State> state_;
 };
 
-// The process-wide published entries slot.
-PublishedEntries& publishedEntries();
-
-// Chooses where the process-wide load reads from. Takes effect only before the
-// first call of loadLexicon; returns false when the load has already started.
-bool setLexiconSource(std::shared_ptr<const DatasetSource> source);
-
-// The process-wide lexicon, loaded once (by default from defaultAssetsDir();
-// warnings go to standard error). Thread-safe.
-std::shared_ptr<const Lexicon> loadLexicon();
-
 }  // namespace parlavista

@@ -61,8 +61,4 @@ class LexiconSearchIndex {
   bool hasNul_ = false;  // some field holds a NUL byte
 };
 
-// The search index of the process-wide lexicon (loadLexicon), prepared on
-// first use and shared by every later caller.
-std::shared_ptr<const LexiconSearchIndex> lexiconSearchIndex();
-
 }  // namespace parlavista

@@ -1,0 +1,73 @@
+// The program's services: the one machine-translation client with its result
+// cache, and the one lexicon load with its published entries and search index.
+//
+// Each program's main builds one Services object, with its settings (where the
+// datasets come from, which endpoint to call), and hands it to whatever needs
+// it: the command-line subcommands, the bridge's engine functions. Nothing is
+// process-wide, so the settings can never be applied too late, and tests build
+// as many independent sets of services as they like.
+//
+// Every member may be used from any thread.
+#pragma once
+
+#include <parlavista/language.h>
+#include <parlavista/lexicon.h>
+#include <parlavista/lexicon_search.h>
+#include <parlavista/mt_cache.h>
+#include <parlavista/mt_client.h>
+
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace parlavista {
+
+struct ServicesOptions {
+  // Where the lexicon is read from; null: the project's assets folder.
+  std::shared_ptr<const DatasetSource> datasets;
+  // Receives the warning of a load that fell back to the built-in entries;
+  // null: standard error.
+  WarningSink warn;
+  // The machine-translation endpoint (default: from the environment).
+  MtClientOptions mt;
+};
+
+class Services {
+ public:
+  explicit Services(ServicesOptions options = {});
+  ~Services();
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  // --- machine translation ---------------------------------------------
+  MtClient& mtClient() { return client_; }
+  MtResultCache& mtCache() { return cache_; }
+  // The cached request every translation goes through (see
+  // requestCachedMachineTranslation in mt_cache.h): a hit answers at once and
+  // sends nothing; a successful answer is stored under `key`.
+  std::future<std::optional<MtResult>> requestCachedMachineTranslation(const std::string& key, std::string text,
+                                                                       std::string_view source, LanguageCode target);
+
+  // --- lexicon ------------------------------------------------------------
+  // The lexicon, loaded on first use; concurrent and later callers share the
+  // one load and its result.
+  std::shared_ptr<const Lexicon> lexicon();
+  // The entries of the loaded lexicon when it was merged from the datasets;
+  // null before the load and after a fallback to the built-in entries.
+  std::shared_ptr<const EntryList> publishedEntries() const { return published_.get(); }
+  // The search index over the loaded lexicon, prepared on first use.
+  std::shared_ptr<const LexiconSearchIndex> lexiconSearchIndex();
+
+ private:
+  PublishedEntries published_;
+  LexiconLoader loader_;
+  MtResultCache cache_;
+  MtClient client_;
+  std::once_flag searchOnce_;
+  std::shared_ptr<const LexiconSearchIndex> search_;
+};
+
+}  // namespace parlavista

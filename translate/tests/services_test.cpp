@@ -1,0 +1,64 @@
+// The services object: one lexicon load per object, published only after a
+// merge of the datasets, and one result cache that every request goes through.
+#include <parlavista/services.h>
+
+#include <gtest/gtest.h>
+
+namespace parlavista {
+namespace {
+
+std::string fixture(std::string_view name) { return std::string(LEXICON_FIXTURES) + "/" + std::string(name); }
+
+ServicesOptions quiet(std::string_view folder, std::vector<std::string>* warnings = nullptr) {
+  ServicesOptions options;
+  options.datasets = std::make_shared<FolderDatasetSource>(fixture(folder));
+  options.warn = [warnings](const std::string& message) {
+    if (warnings) warnings->push_back(message);
+  };
+  // Nothing listens here: a request that misses the cache fails fast.
+  options.mt.endpoint = "http://127.0.0.1:9";
+  return options;
+}
+
+TEST(Services, LoadsOnceFromTheirSourceAndPublishes) {
+  Services services(quiet("full"));
+  EXPECT_EQ(services.publishedEntries(), nullptr);  // nothing before the load
+  const auto lexicon = services.lexicon();
+  EXPECT_EQ(lexicon->entries->size(), 258u);
+  EXPECT_EQ(services.publishedEntries(), lexicon->entries);
+  EXPECT_EQ(services.lexicon(), lexicon);
+  EXPECT_EQ(services.lexiconSearchIndex(), services.lexiconSearchIndex());
+  EXPECT_EQ(&services.lexiconSearchIndex()->entries(), lexicon->entries.get());
+}
+
+TEST(Services, AFallbackLoadPublishesNothing) {
+  std::vector<std::string> warnings;
+  Services services(quiet("none", &warnings));
+  EXPECT_EQ(services.lexicon()->origin, LexiconOrigin::BuiltinFallback);
+  EXPECT_EQ(services.publishedEntries(), nullptr);
+  EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST(Services, TwoObjectsShareNothing) {
+  Services a(quiet("full")), b(quiet("none"));
+  EXPECT_NE(a.lexicon(), b.lexicon());
+  EXPECT_NE(&a.mtCache(), &b.mtCache());
+  a.mtCache().store("k", MtResult{"t", LanguageCode::en});
+  EXPECT_TRUE(a.mtCache().lookup("k"));
+  EXPECT_FALSE(b.mtCache().lookup("k"));
+}
+
+TEST(Services, CachedRequestAnswersFromTheCacheWithoutSending) {
+  Services services(quiet("none"));
+  services.mtCache().store("fr|en|salut", MtResult{"hi", LanguageCode::en});
+  auto hit = services.requestCachedMachineTranslation("fr|en|salut", "salut", "fr", LanguageCode::en).get();
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->text, "hi");
+  // A miss goes to the (unreachable) endpoint: a failure, not stored.
+  auto miss = services.requestCachedMachineTranslation("fr|en|encore", "encore", "fr", LanguageCode::en).get();
+  EXPECT_FALSE(miss);
+  EXPECT_EQ(services.mtCache().size(), 1u);
+}
+
+}  // namespace
+}  // namespace parlavista
