@@ -19,6 +19,12 @@ function renderFrame() {
 }
 
 const grip = (edge: string) => document.querySelector(`.resize-handle-${edge}`)!;
+// jsdom has no pointer capture: record it.
+function withCapture(target: Element) {
+  const capture = { setPointerCapture: vi.fn(), releasePointerCapture: vi.fn() };
+  Object.assign(target, capture);
+  return capture;
+}
 const frame = () => vi.advanceTimersByTimeAsync(16);
 
 // jsdom has no layout: the press reads the viewport size from these.
@@ -29,8 +35,7 @@ beforeEach(() => {
 
 async function dragGrip(edge: string, moves: [number, number][], { waitForPosition = true } = {}) {
   const target = grip(edge);
-  (target as Element & { setPointerCapture: (id: number) => void }).setPointerCapture = vi.fn();
-  (target as Element & { releasePointerCapture: (id: number) => void }).releasePointerCapture = vi.fn();
+  withCapture(target);
   fireEvent.pointerDown(target, { button: 0, pointerId: 1, screenX: 1000, screenY: 1000 });
   if (waitForPosition) await act(async () => { await vi.advanceTimersByTimeAsync(0); });
   for (const [dx, dy] of moves) fireEvent.pointerMove(target, { pointerId: 1, screenX: 1000 + dx, screenY: 1000 + dy });
@@ -88,11 +93,10 @@ describe('HudFrame', () => {
   it('one update per display frame while the pointer keeps moving, pointer captured, nothing after release', async () => {
     const { calls } = installFakeHost();
     renderFrame();
-    const target = grip('e') as HTMLElement & { setPointerCapture: ReturnType<typeof vi.fn>; releasePointerCapture: ReturnType<typeof vi.fn> };
-    target.setPointerCapture = vi.fn();
-    target.releasePointerCapture = vi.fn();
+    const target = grip('e');
+    const capture = withCapture(target);
     fireEvent.pointerDown(target, { button: 0, pointerId: 7, screenX: 0, screenY: 0 });
-    expect(target.setPointerCapture).toHaveBeenCalledWith(7);
+    expect(capture.setPointerCapture).toHaveBeenCalledWith(7);
     expect(document.documentElement.style.cursor).toBe('ew-resize');
     expect(document.documentElement.style.userSelect).toBe('none');
     for (let step = 1; step <= 3; step++) {
@@ -101,7 +105,7 @@ describe('HudFrame', () => {
       await act(async () => { await frame(); });
     }
     fireEvent.pointerUp(target, { pointerId: 7 });
-    expect(target.releasePointerCapture).toHaveBeenCalledWith(7);
+    expect(capture.releasePointerCapture).toHaveBeenCalledWith(7);
     expect(document.documentElement.style.cursor).toBe('');
     fireEvent.pointerMove(target, { pointerId: 7, screenX: 90, screenY: 0 });
     await act(async () => { await frame(); });
@@ -149,5 +153,28 @@ describe('HudFrame', () => {
     fireEvent.pointerDown(document.querySelector('.bar')!, { button: 0 });
     await act(async () => { await vi.advanceTimersByTimeAsync(0); });
     expect(appWindow.setSize).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('HudFrame from the keyboard', () => {
+  // [edge, key, host calls]
+  it.each([
+    ['e', 'ArrowRight', ['size 470x560']],
+    ['e', 'ArrowLeft', ['size 450x560']],
+    ['e', 'ArrowUp', []],
+    ['s', 'ArrowDown', ['size 460x570']],
+    ['w', 'ArrowLeft', ['size 470x560', 'position 90,50']],
+    ['nw', 'ArrowUp', ['size 460x570', 'position 100,40']],
+    ['se', 'Enter', ['size 460x560']],
+  ])('%s grip, %s', async (edge, key, expected) => {
+    vi.useFakeTimers();
+    Object.assign(window, { innerWidth: 460, innerHeight: 560 });
+    const { calls } = installFakeHost();
+    renderFrame();
+    const target = grip(edge) as HTMLElement;
+    expect(target.tabIndex).toBe(0);
+    fireEvent.keyDown(target, { key });
+    await act(async () => { await vi.advanceTimersByTimeAsync(16); });
+    expect(calls).toEqual(expected);
   });
 });

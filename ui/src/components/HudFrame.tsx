@@ -92,22 +92,37 @@ export function HudFrame({ minWidth, minHeight, maxWidth, maxHeight, background,
     drag.current = start;
     setActiveEdge(edge);
     if (!movesPosition(edge)) return;
-    const appWindow = getHostWindowSizing()?.appWindow;
-    (async () => {
-      if (!appWindow?.scaleFactor || !appWindow.outerPosition) return;
-      const scale = await appWindow.scaleFactor();
-      const position = (await appWindow.outerPosition()).toLogical(scale);
-      if (drag.current === start) start.window = { x: position.x, y: position.y };
-    })().catch(() => {
+    windowPosition().then((position) => {
+      if (drag.current === start) start.window = position;
+    }, () => {
       // without the position, the top and left grips change the size only
     });
   }
 
+  function schedule(geometry: Geometry): void {
+    pending.current = geometry;
+    if (scheduledFrame.current === null) scheduledFrame.current = requestAnimationFrame(applyPendingGeometry);
+  }
+
+  // The window's outer position in logical pixels, or undefined when the host cannot tell.
+  async function windowPosition(): Promise<{ x: number; y: number } | undefined> {
+    const appWindow = getHostWindowSizing()?.appWindow;
+    if (!appWindow?.scaleFactor || !appWindow.outerPosition) return undefined;
+    const scale = await appWindow.scaleFactor();
+    const position = (await appWindow.outerPosition()).toLogical(scale);
+    return { x: position.x, y: position.y };
+  }
+
   function move(event: PointerEvent): void {
     const start = drag.current;
-    if (!start) return;
-    pending.current = resizeGeometry(start, event.screenX, event.screenY, limits);
-    if (scheduledFrame.current === null) scheduledFrame.current = requestAnimationFrame(applyPendingGeometry);
+    if (start) schedule(resizeGeometry(start, event.screenX, event.screenY, limits));
+  }
+
+  // Keyboard resizing: the same geometry as a drag of (dx, dy) from the current size.
+  async function nudge(edge: Edge, dx: number, dy: number): Promise<void> {
+    const start: ResizeStart = { edge, pointerX: 0, pointerY: 0, width: window.innerWidth, height: window.innerHeight };
+    if (movesPosition(edge)) start.window = await windowPosition().catch(() => undefined);
+    schedule(resizeGeometry(start, dx, dy, limits));
   }
 
   function end(event: PointerEvent): void {
@@ -144,7 +159,8 @@ export function HudFrame({ minWidth, minHeight, maxWidth, maxHeight, background,
       {children}
       <div class="resize-grip-decoration" aria-hidden="true" />
       {Edges.map((edge) => (
-        <ResizeHandle key={edge} edge={edge} onPress={press} onMove={move} onEnd={end} onReset={reset} />
+        <ResizeHandle key={edge} edge={edge} onPress={press} onMove={move} onEnd={end} onReset={reset}
+          onNudge={(at, dx, dy) => void nudge(at, dx, dy)} />
       ))}
     </div>
   );
