@@ -10,6 +10,7 @@ void registerPhrasesCommands(CLI::App& app);
 void registerMtCommands(CLI::App& app);
 void registerLexiconCommands(CLI::App& app, ServicesCommand& command);
 void registerAssessCommands(CLI::App& app, ServicesCommand& command);
+void registerOfflineCommands(CLI::App& app, ServicesCommand& command);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   parlavista::cli::ServicesCommand servicesCommand;
   parlavista::cli::registerLexiconCommands(app, servicesCommand);
   parlavista::cli::registerAssessCommands(app, servicesCommand);
+  parlavista::cli::registerOfflineCommands(app, servicesCommand);
 
   try {
     app.parse(argc, argv);

@@ -99,6 +99,14 @@ class Regex {
   std::unique_ptr<Impl> impl_;
 };
 
+// JavaScript's case canonicalization of one UTF-16 unit, as flag i applies it
+// (RegExp without the u flag): under i, two units match each other exactly
+// when their canonical forms are equal. So a literal pattern matches under i
+// at some position only if the canonicalized text holds the canonicalized
+// literal there.
+char16_t canonicalizeCase(char16_t unit);
+std::u16string canonicalizeCase(std::u16string_view text);
+
 // Expands a replacement template for one match (JavaScript's GetSubstitution).
 std::u16string expandReplacement(const Match& match, std::u16string_view replacement,
                                  const std::vector<std::pair<std::u16string, std::size_t>>& namedGroups = {});
