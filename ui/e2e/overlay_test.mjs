@@ -1,14 +1,16 @@
 // The overlay end to end in the real desktop window: the real engine through
 // the host bridge, a local machine-translation endpoint, the mouse and the
 // clipboard of the X display. Saves a screenshot of each view.
-//   node overlay_test.mjs PARLAVISTA SCREENSHOT_DIR   (needs DISPLAY and a window manager)
+//   node overlay_test.mjs PARLAVISTA PARLAVISTA_CLI SCREENSHOT_DIR   (needs DISPLAY and a window manager)
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
 import { createServer } from 'node:net';
 import assert from 'node:assert/strict';
 
-const [binary, screenshotDir] = process.argv.slice(2);
+const [binary, cli, screenshotDir] = process.argv.slice(2);
+// What the command-line tool answers for the same call.
+const cliAnswer = (...args) => JSON.parse(execFileSync(cli, args, { encoding: 'utf8' }));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
 
@@ -100,12 +102,14 @@ try {
     "return document.querySelector('.view-title').textContent")).includes('19030'));
   await click('.back-button');
 
-  // A line and Enter: the provisional translation first, then the final one, copied.
+  // Target English, a line and Enter: the provisional translation first, then
+  // the final one, copied.
+  await run("[...document.querySelectorAll('.language-button')].find((b) => b.title === 'Vers : English').click()");
   const line = 'salut mon ami';
   await type('textarea', `${line}\uE007`);
   const outputs = [];
   const output = () => run("return document.querySelector('.output-text')?.textContent ?? ''");
-  const busy = () => run("return document.querySelector('.translate-button').textContent === 'Traduction...'");
+  const busy = () => run("return document.querySelector('.translate-button').textContent === 'Translating...'");
   await until('the end of the translation', async () => {
     const text = await output();
     if (text && text !== outputs.at(-1)) outputs.push(text);
@@ -113,16 +117,17 @@ try {
   });
   trace(`outputs: ${JSON.stringify(outputs)}`);
   const engineFunctions = await run('return Object.keys(window.__PARLAVISTA__.engine)');
-  let expected = 'Hello my friend';
-  if (engineFunctions.includes('translateChatLine') && engineFunctions.includes('translateOffline')) {
+  const provisional = cliAnswer('offline', '--from', 'fr', '--to', 'en', line);
+  assert.equal(outputs[0], provisional);
+  let expected = provisional;  // the pipeline's answer, once the host has the pipeline
+  if (engineFunctions.includes('translateChatLine')) {
+    expected = 'Hello my friend';
     assert.deepEqual(mtRequests.length, 1, `machine translation asked ${JSON.stringify(mtRequests)}`);
-    assert.ok(outputs.length >= 2 && outputs[0] !== expected, `no provisional translation: ${JSON.stringify(outputs)}`);
-  } else {
-    expected = line;  // without the translation functions, the line itself is the result
+    assert.deepEqual(outputs, [provisional, expected]);
   }
   assert.equal(outputs.at(-1), expected);
   await until('the clipboard', () => clipboard() === expected);
-  assert.equal(await run("return document.querySelector('.toast')?.textContent"), 'Traduit & copié — Ctrl+V dans Dofus');
+  assert.equal(await run("return document.querySelector('.toast')?.textContent"), 'Translated & copied — Ctrl+V in Dofus');
   await until('the toast to go', () => run("return document.querySelector('.toast') === null"));
   await screenshot('translator');
 
@@ -134,10 +139,10 @@ try {
   await type('.search-field', 'br');
   await until('"br" results', async () => (await counter()) !== everything);
   const category = await run(`const button = [...document.querySelectorAll('.category-button')]
-    .find((b) => b.textContent.startsWith('Archi & Bestiaire (')); button.click(); return button.textContent`);
-  assert.match(category, /^Archi & Bestiaire \(\d+\)$/);
+    .find((b) => b.textContent.startsWith('Archi & Bestiary (')); button.click(); return button.textContent`);
+  assert.match(category, /^Archi & Bestiary \(\d+\)$/);
   await until('monster results', () => run(`const rows = [...document.querySelectorAll('.term-category')];
-    return rows.length > 0 && rows.every((cell) => cell.textContent === 'Archi & Bestiaire')`));
+    return rows.length > 0 && rows.every((cell) => cell.textContent === 'Archi & Bestiary')`));
   const row = await run(`return [...document.querySelectorAll('.results-body .results-row')].map((r) =>
     [r.querySelector('.term-fr').textContent, r.querySelector('.term-display').textContent])`);
   // The boss's short name "br" is among them.
