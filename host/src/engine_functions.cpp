@@ -91,17 +91,22 @@ std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
 
 // {text, effectiveTarget} or null when the endpoint gave nothing. Goes through
 // the result cache, under the key of a request made without lexicon
-// protection: the key names exactly the text sent.
-std::string machineTranslationCall(Services& services, const BridgeParams& params) {
+// protection: the key names exactly the text sent. Answers from the client's
+// own thread when the request ends, so no bridge worker waits for it.
+void machineTranslationCall(Services& services, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
   const std::string_view source = params.string("source", "auto");
   const std::string_view text = params.string("text");
-  auto pending = services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text),
-                                                          std::string(text), source, target);
-  const std::optional<MtResult> result = pending.get();
-  if (!result) return "null";
-  return "{\"text\":" + jsonString(result->text) + ",\"effectiveTarget\":" +
-         jsonString(languageName(result->effectiveTarget)) + "}";
+  services.requestCachedMachineTranslation(
+      mtCacheKeyWithoutLexicon(source, target, text), std::string(text), source, target,
+      [reply](std::optional<MtResult> result) {
+        if (!result) {
+          reply.resolve("null");
+          return;
+        }
+        reply.resolve("{\"text\":" + jsonString(result->text) + ",\"effectiveTarget\":" +
+                      jsonString(languageName(result->effectiveTarget)) + "}");
+      });
 }
 
 // {normalized, detectedLanguage}; `language` is "auto" or a language code.
@@ -156,7 +161,9 @@ void registerEngineFunctions(EngineRegistry& registry, Services& services) {
   registry.add("loadLexicon", with(loadLexiconCall));
   registry.add("lexiconCounts", with(lexiconCountsCall));
   registry.add("lexiconSearch", with(lexiconSearchCall));
-  registry.add("requestMachineTranslation", with(machineTranslationCall));
+  registry.addAsync("requestMachineTranslation", [&services](const BridgeParams& params, EngineReply reply) {
+    machineTranslationCall(services, params, std::move(reply));
+  });
   registry.add("normalizeChat", normalizeChatCall);
   registry.add("detectSourceLanguage", detectSourceLanguageCall);
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);

@@ -33,6 +33,11 @@ std::future<std::optional<MtResult>> Services::requestCachedMachineTranslation(c
   return parlavista::requestCachedMachineTranslation(client_, cache_, key, std::move(text), source, target);
 }
 
+void Services::requestCachedMachineTranslation(const std::string& key, std::string text, std::string_view source,
+                                               LanguageCode target, MtCallback done) {
+  parlavista::requestCachedMachineTranslation(client_, cache_, key, std::move(text), source, target, std::move(done));
+}
+
 std::shared_ptr<const Lexicon> Services::lexicon() { return loader_.load(); }
 
 std::shared_ptr<const LexiconSearchIndex> Services::lexiconSearchIndex() {

@@ -50,6 +50,9 @@ class Services {
   // sends nothing; a successful answer is stored under `key`.
   std::future<std::optional<MtResult>> requestCachedMachineTranslation(const std::string& key, std::string text,
                                                                        std::string_view source, LanguageCode target);
+  // The same with a completion callback, so that nothing waits for the network.
+  void requestCachedMachineTranslation(const std::string& key, std::string text, std::string_view source,
+                                       LanguageCode target, MtCallback done);
 
   // --- lexicon ------------------------------------------------------------
   // The lexicon, loaded on first use; concurrent and later callers share the
