@@ -200,47 +200,29 @@ describe('TranslatorPanel', () => {
     expect(screen.getByRole('button', { name: 'Copier' })).toBeTruthy();
   });
 
-  it('two overlapping submissions ending in reverse order: the latest wins', async () => {
+  // Two submissions overlap; their pipeline answers arrive in the given order.
+  it.each([
+    ['reverse order: the older run ending last changes nothing', ['deux', 'un']],
+    ['order: the older run ending first leaves the newer one busy', ['un', 'deux']],
+  ])('two overlapping submissions ending in %s', async (_name, order) => {
     vi.useFakeTimers();
     const engine = fakeEngine();
-    const first = deferred<string | null>();
-    const second = deferred<string | null>();
-    engine.translateChatLine.mockReturnValueOnce(first.promise).mockReturnValueOnce(second.promise);
+    const answers = { un: deferred<string | null>(), deux: deferred<string | null>() };
+    engine.translateChatLine.mockReturnValueOnce(answers.un.promise).mockReturnValueOnce(answers.deux.promise);
     const { input } = renderPanel(engine);
     await typeAndEnter(input, 'un');
     await settle();
     await typeAndEnter(input, 'deux');
     await settle();
     expect(outputText()).toContain('offline:fr:deux');
-    second.resolve('TWO');
-    await settle();
-    expect(outputText()).toContain('TWO');
-    expect(screen.getByRole('button', { name: 'Traduire' })).toBeTruthy();  // no longer busy
-    first.resolve('ONE');
-    await settle();
-    expect(outputText()).toContain('TWO');
-    expect(clipboard().mock.calls).toEqual([['TWO']]);
-  });
-
-  it('an older submission ending first leaves the newer one busy and its output alone', async () => {
-    vi.useFakeTimers();
-    const engine = fakeEngine();
-    const first = deferred<string | null>();
-    const second = deferred<string | null>();
-    engine.translateChatLine.mockReturnValueOnce(first.promise).mockReturnValueOnce(second.promise);
-    const { input } = renderPanel(engine);
-    await typeAndEnter(input, 'un');
-    await settle();
-    await typeAndEnter(input, 'deux');
-    await settle();
-    first.resolve('ONE');
-    await settle();
-    expect(outputText()).toContain('offline:fr:deux');
-    expect(screen.getByRole('button', { name: 'Traduction...' })).toBeTruthy();
-    second.resolve('TWO');
-    await settle();
-    expect(outputText()).toContain('TWO');
-    expect(screen.getByRole('button', { name: 'Traduire' })).toBeTruthy();
+    for (const line of order) {
+      answers[line as 'un' | 'deux'].resolve(line.toUpperCase());
+      await settle();
+      const newerDone = line === 'deux' || order[0] === 'deux';
+      expect(outputText()).toContain(newerDone ? 'DEUX' : 'offline:fr:deux');
+      expect(screen.getByRole('button', { name: newerDone ? 'Traduire' : 'Traduction...' })).toBeTruthy();
+    }
+    expect(clipboard().mock.calls).toEqual([['DEUX']]);
   });
 
   it.each([

@@ -8,7 +8,7 @@ import { type Engine, type IntelligibilityReport, useEngine } from '../engine';
 import { type LanguageChoice, type LanguageState, chooseSource, chooseTarget, swapLanguages } from '../rules/languageChoice';
 import { pasteInto } from '../rules/paste';
 import {
-  AutoCopyLabel, type LanguageCode, PanelStrings, PanelTitle, type SourceCode, SourceLanguages, SwapGlyph,
+  AutoCopyLabel, type LanguageCode, type LanguageOption, PanelStrings, PanelTitle, type SourceCode, SourceLanguages, SwapGlyph,
   TargetLanguages,
 } from '../strings';
 import { OpenBookIcon } from './OpenBookIcon';
@@ -87,6 +87,28 @@ async function translateLine(engine: Engine, text: string, settings: RunSettings
     // the pipeline or the heuristics failed: the running result stays
   }
   return result;
+}
+
+// The caption and one button per language of a side of the language bar.
+function LanguageGroup<C extends string>({ caption, options, selected, selectedClass, onChoose }: {
+  caption: string;
+  options: readonly LanguageOption<C>[];
+  selected: C;
+  selectedClass: string;
+  onChoose(code: C): void;
+}) {
+  return (
+    <div class="language-group">
+      <span class="language-caption">{caption}</span>
+      {options.map((option) => (
+        <button type="button" key={option.code} title={`${caption} ${option.name}`}
+          class={`language-button${option.code === selected ? ` ${selectedClass}` : ''}`}
+          aria-pressed={option.code === selected} onClick={() => onChoose(option.code)}>
+          {option.label}
+        </button>
+      ))}
+    </div>
+  );
 }
 
 export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInterfaceLanguageChange }:
@@ -220,17 +242,8 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
 
       <div class="panel-body">
         <div class="language-bar">
-          <div class="language-group">
-            <span class="language-caption">{strings.from}</span>
-            {SourceLanguages.map((option) => (
-              <button type="button" key={option.code} title={`${strings.from} ${option.name}`}
-                class={`language-button${option.code === source ? ' is-source' : ''}`}
-                aria-pressed={option.code === source}
-                onClick={() => applyChoice(chooseSource(current.current.languages, option.code))}>
-                {option.label}
-              </button>
-            ))}
-          </div>
+          <LanguageGroup caption={strings.from} options={SourceLanguages} selected={source} selectedClass="is-source"
+            onChoose={(code) => applyChoice(chooseSource(current.current.languages, code))} />
           <span class="swap-control" role="button" tabIndex={0}
             title={`${strings.swapTitle} (${source.toUpperCase()} ${SwapGlyph} ${target.toUpperCase()})`}
             onClick={swap}
@@ -242,17 +255,8 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
             }}>
             {SwapGlyph}
           </span>
-          <div class="language-group">
-            <span class="language-caption">{strings.to}</span>
-            {TargetLanguages.map((option) => (
-              <button type="button" key={option.code} title={`${strings.to} ${option.name}`}
-                class={`language-button${option.code === target ? ' is-target' : ''}`}
-                aria-pressed={option.code === target}
-                onClick={() => applyChoice(chooseTarget(current.current.languages, option.code))}>
-                {option.label}
-              </button>
-            ))}
-          </div>
+          <LanguageGroup caption={strings.to} options={TargetLanguages} selected={target} selectedClass="is-target"
+            onChoose={(code) => applyChoice(chooseTarget(current.current.languages, code))} />
         </div>
 
         <div class="input-block">
