@@ -11,6 +11,7 @@ packages=(
   python3 wfrench wamerican wspanish wbrazilian
   libcurl4-openssl-dev libcpp-httplib-dev libbrotli-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth xdotool x11-utils openbox xclip
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
