@@ -15,14 +15,16 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
 
 // The machine-translation endpoint: answers after a pause, so that the
-// provisional translation is on screen first.
+// provisional translation is on screen first; it translates two phrases and
+// leaves the rest of the text (placeholders included) as it is.
 const mtRequests = [];
 const endpoint = createHttpServer((request, response) => {
   const query = new URL(request.url, 'http://localhost').searchParams;
   mtRequests.push(query.get('q'));
   setTimeout(() => {
     response.setHeader('Content-Type', 'application/json');
-    response.end(JSON.stringify([[['Hello my friend', query.get('q'), null, null, 1]], null, query.get('sl')]));
+    const text = query.get('q').replace(/salut/gi, 'hello').replace(/mon ami/gi, 'my friend');
+    response.end(JSON.stringify([[[text, query.get('q'), null, null, 1]], null, query.get('sl')]));
   }, 1200);
 });
 await new Promise((resolve) => endpoint.listen(0, '127.0.0.1', resolve));
@@ -121,8 +123,9 @@ try {
   assert.equal(outputs[0], provisional);
   let expected = provisional;  // the pipeline's answer, once the host has the pipeline
   if (engineFunctions.includes('translateChatLine')) {
-    expected = 'Hello my friend';
-    assert.deepEqual(mtRequests.length, 1, `machine translation asked ${JSON.stringify(mtRequests)}`);
+    assert.equal(mtRequests.length, 1, `machine translation asked ${JSON.stringify(mtRequests)}`);
+    expected = cliAnswer('translate', '--endpoint', process.env.PARLAVISTA_MT_ENDPOINT, '--from', 'auto', '--to', 'en', line);
+    assert.match(expected, /my friend/);
     assert.deepEqual(outputs, [provisional, expected]);
   }
   assert.equal(outputs.at(-1), expected);
