@@ -59,20 +59,25 @@ std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target,
 std::future<std::optional<MtResult>> requestCachedMachineTranslation(
     MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
     std::string_view source, LanguageCode target) {
-  if (auto hit = cache.lookup(key)) {
-    std::promise<std::optional<MtResult>> ready;
-    ready.set_value(std::move(hit));
-    return ready.get_future();
-  }
   auto promise = std::make_shared<std::promise<std::optional<MtResult>>>();
   auto future = promise->get_future();
-  client.requestMachineTranslation(
-      std::move(text), source, target,
-      [&cache, key, promise](std::optional<MtResult> result) {
-        if (result) cache.store(key, *result);
-        promise->set_value(std::move(result));
-      });
+  requestCachedMachineTranslation(client, cache, key, std::move(text), source, target,
+                                  [promise](std::optional<MtResult> result) { promise->set_value(std::move(result)); });
   return future;
+}
+
+void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key,
+                                     std::string text, std::string_view source, LanguageCode target,
+                                     MtCallback done) {
+  if (auto hit = cache.lookup(key)) {
+    done(std::move(hit));
+    return;
+  }
+  client.requestMachineTranslation(std::move(text), source, target,
+                                   [&cache, key, done = std::move(done)](std::optional<MtResult> result) {
+                                     if (result) cache.store(key, *result);
+                                     done(std::move(result));
+                                   });
 }
 
 }  // namespace parlavista

@@ -11,6 +11,7 @@
 #include "parlavista/mt_client.h"
 #include "parlavista/normalize.h"
 #include "parlavista/phrases.h"
+#include "parlavista/pipeline.h"
 #include "parlavista/services.h"
 
 namespace parlavista::host {
@@ -120,6 +121,21 @@ std::string assessIntelligibilityCall(Services& services, const BridgeParams& pa
                                        target));
 }
 
+// The translation of a chat line: a string, or null when the machine
+// translation failed. The page passes text, source, target and `useLexicon`
+// (the lexicon is used unless it is exactly false); the entries are the
+// loaded lexicon's, on this side of the bridge.
+// The worker waits for the answer; the pipeline itself never blocks.
+std::string translateChatLineCall(Services& services, const BridgeParams& params) {
+  const LanguageCode target = language(params, "target", "en");
+  const std::string_view source = params.string("source", "auto");
+  if (!isMtSource(source)) throw BridgeError("unknown language \"" + std::string(source) + "\"");
+  const ChatLineOptions options{.useLexicon = params.boolean("useLexicon") != false};
+  const std::optional<std::string> result =
+      translateChatLine(services, params.string("text"), services.lexicon()->entries, source, target, options).get();
+  return result ? jsonString(*result) : "null";
+}
+
 }  // namespace
 
 void registerEngineFunctions(EngineRegistry& registry, Services& services) {
@@ -136,6 +152,7 @@ void registerEngineFunctions(EngineRegistry& registry, Services& services) {
   registry.add("detectSourceLanguage", detectSourceLanguageCall);
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
   registry.add("assessIntelligibility", with(assessIntelligibilityCall));
+  registry.add("translateChatLine", with(translateChatLineCall));
 }
 
 }  // namespace parlavista::host

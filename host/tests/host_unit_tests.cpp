@@ -304,6 +304,18 @@ TEST(EngineFunctions, AssessIntelligibilityThroughTheRegistry) {
   EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
 }
 
+// The pipeline through the registry: the entries are the loaded lexicon's, so a
+// line that is one lexicon term is answered without any request.
+TEST(EngineFunctions, TranslateChatLineThroughTheRegistry) {
+  const auto call = [](std::string_view params) { return callEngineFunction("translateChatLine", params); };
+  EXPECT_EQ(call(R"json({"text":"/g [Bouftou Royal]","source":"fr","target":"es","useLexicon":true})json"),
+            R"json("/g [Jalató Real]")json");
+  EXPECT_EQ(call(R"json({"text":"[14:05] Kiki :","source":"auto","target":"en"})json"), R"json("[14:05] Kiki :")json");
+  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
+}
+
 // --- window commands --------------------------------------------------------
 
 TEST(ToggleMainWindow, HidesAVisibleWindowAndShowsAHiddenOne) {

@@ -99,6 +99,14 @@ class Regex {
   std::unique_ptr<Impl> impl_;
 };
 
+// JavaScript's case canonicalization under flag i (without the u flag): a
+// pattern character and a text character match case-insensitively exactly
+// when their canonical forms are equal. Applied unit by unit to a text, it
+// gives a form in which a literal matches case-insensitively exactly where
+// its own canonical form occurs.
+char16_t canonicalizeCase(char16_t unit);
+std::u16string canonicalizeCase(std::u16string_view text);
+
 // Expands a replacement template for one match (JavaScript's GetSubstitution).
 std::u16string expandReplacement(const Match& match, std::u16string_view replacement,
                                  const std::vector<std::pair<std::u16string, std::size_t>>& namedGroups = {});

@@ -17,6 +17,7 @@
 #include <parlavista/mt_client.h>
 
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,8 @@
 #include <string_view>
 
 namespace parlavista {
+
+class TermIndex;
 
 struct ServicesOptions {
   // Where the lexicon is read from; null: the project's assets folder.
@@ -50,6 +53,10 @@ class Services {
   // sends nothing; a successful answer is stored under `key`.
   std::future<std::optional<MtResult>> requestCachedMachineTranslation(const std::string& key, std::string text,
                                                                        std::string_view source, LanguageCode target);
+  // The same with a callback: called at once on a hit, else once on the
+  // client's worker thread.
+  void requestCachedMachineTranslation(const std::string& key, std::string text, std::string_view source,
+                                       LanguageCode target, MtCallback done);
 
   // --- lexicon ------------------------------------------------------------
   // The lexicon, loaded on first use; concurrent and later callers share the
@@ -61,6 +68,16 @@ class Services {
   // The search index over the loaded lexicon, prepared on first use.
   std::shared_ptr<const LexiconSearchIndex> lexiconSearchIndex();
 
+  // --- translation ----------------------------------------------------------
+  // The working entry list for entries handed to a translation (see
+  // workingEntryList), judged against the published entries. The list made of
+  // the base term table and a small handed list is kept and reused while the
+  // same handed list comes back.
+  std::shared_ptr<const EntryList> workingEntries(const std::shared_ptr<const EntryList>& handed);
+  // The term index of an entry list, built on first use and kept for the
+  // lists in use (the last few).
+  std::shared_ptr<const TermIndex> termIndex(const std::shared_ptr<const EntryList>& entries);
+
  private:
   PublishedEntries published_;
   LexiconLoader loader_;
@@ -68,6 +85,10 @@ class Services {
   MtClient client_;
   std::once_flag searchOnce_;
   std::shared_ptr<const LexiconSearchIndex> search_;
+
+  std::mutex translationMutex_;
+  std::shared_ptr<const EntryList> lastHanded_, lastCombined_;
+  std::vector<std::shared_ptr<const TermIndex>> indexes_;  // most recently used last
 };
 
 }  // namespace parlavista
