@@ -11,6 +11,7 @@ void registerMtCommands(CLI::App& app);
 void registerLexiconCommands(CLI::App& app, ServicesCommand& command);
 void registerTranslateCommands(CLI::App& app, ServicesCommand& command);
 void registerAssessCommands(CLI::App& app, ServicesCommand& command);
+void registerOfflineCommands(CLI::App& app, ServicesCommand& command);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   parlavista::cli::registerLexiconCommands(app, servicesCommand);
   parlavista::cli::registerTranslateCommands(app, servicesCommand);
   parlavista::cli::registerAssessCommands(app, servicesCommand);
+  parlavista::cli::registerOfflineCommands(app, servicesCommand);
 
   try {
     app.parse(argc, argv);

@@ -202,6 +202,26 @@ const CaseFolding& caseFolding() {
   return folding;
 }
 
+}  // namespace
+
+char16_t canonicalizeCase(char16_t unit) {
+  static const std::vector<char16_t> table = [] {
+    std::vector<char16_t> t(0x10000);
+    for (std::size_t u = 0; u < t.size(); ++u) t[u] = static_cast<char16_t>(u);
+    for (std::size_t i = 0; i < detail::kJsCanonicalCount; ++i) t[detail::kJsCanonical[i][0]] = detail::kJsCanonical[i][1];
+    return t;
+  }();
+  return table[unit];
+}
+
+std::u16string canonicalizeCase(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& unit : out) unit = canonicalizeCase(unit);
+  return out;
+}
+
+namespace {
+
 // Adds to `set` every case variant of every unit it holds.
 void closeUnderCase(UnitSet& set) {
   const CaseFolding& f = caseFolding();
@@ -1227,29 +1247,6 @@ std::u16string Regex::replaceLiteral(std::u16string_view text, std::u16string_vi
 
 std::u16string Regex::replace(std::u16string_view text, const Replacer& fn) const {
   return replaceIfMatched(text, fn).value_or(std::u16string(text));
-}
-
-namespace {
-
-const std::vector<char16_t>& canonicalTable() {
-  static const std::vector<char16_t> table = [] {
-    std::vector<char16_t> t(0x10000);
-    for (std::size_t u = 0; u < t.size(); ++u) t[u] = static_cast<char16_t>(u);
-    for (std::size_t i = 0; i < detail::kJsCanonicalCount; ++i) t[detail::kJsCanonical[i][0]] = detail::kJsCanonical[i][1];
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
-
-char16_t canonicalizeCase(char16_t unit) { return canonicalTable()[unit]; }
-
-std::u16string canonicalizeCase(std::u16string_view text) {
-  const std::vector<char16_t>& table = canonicalTable();
-  std::u16string out(text.size(), u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = table[text[i]];
-  return out;
 }
 
 }  // namespace parlavista::rx

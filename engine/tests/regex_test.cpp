@@ -83,3 +83,19 @@ TEST(Regex, ComputedReplacementSeesGroups) {
   });
   EXPECT_EQ(out, u"20000 et 3000");
 }
+
+// Two units match each other under flag i exactly when their canonical forms
+// are equal, including the letters where lower-casing and case-insensitive
+// matching disagree (final and medial sigma, micro sign and mu, long s,
+// Kelvin sign, dotted and dotless i).
+TEST(Regex, CaseCanonicalFormsDecideCaseInsensitiveMatches) {
+  const std::u16string units = u"aAzZ0_éÉàÀçÇÿŸσςΣµμΜſsSKkıIiİßẞǅǄǆ\u0345ιΙθϑΘ";
+  for (char16_t x : units) {
+    const Regex pattern = Regex::compile(toUtf8(std::u16string(1, x)), "i");
+    for (char16_t y : units) {
+      EXPECT_EQ(canonicalizeCase(x) == canonicalizeCase(y), pattern.test(std::u16string_view(&y, 1)))
+          << toUtf8(std::u16string(1, x)) << " / " << toUtf8(std::u16string(1, y));
+    }
+  }
+  EXPECT_EQ(canonicalizeCase(std::u16string_view(u"Dj Σίσυφος")), canonicalizeCase(std::u16string_view(u"dJ σίσυφοσ")));
+}

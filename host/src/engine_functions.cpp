@@ -10,6 +10,7 @@
 #include "parlavista/lexicon_search.h"
 #include "parlavista/mt_client.h"
 #include "parlavista/normalize.h"
+#include "parlavista/offline.h"
 #include "parlavista/phrases.h"
 #include "parlavista/pipeline.h"
 #include "parlavista/services.h"
@@ -136,6 +137,17 @@ std::string translateChatLineCall(Services& services, const BridgeParams& params
   return result ? jsonString(*result) : "null";
 }
 
+// The offline translation of a chat line, as a string. The entries stay on the
+// engine side: the working list is chosen from the loaded lexicon and the
+// published entries, and indexed once.
+std::string translateOfflineCall(Services& services, const BridgeParams& params) {
+  const std::string_view source = params.string("source", "fr");
+  if (source != "auto") language(params, "source", "fr");  // rejects an unknown code
+  const LanguageCode target = language(params, "target", "en");
+  return jsonString(
+      translateOffline(params.string("text"), services.lexicon()->entries, source, target, services.publishedEntries()));
+}
+
 }  // namespace
 
 void registerEngineFunctions(EngineRegistry& registry, Services& services) {
@@ -153,6 +165,7 @@ void registerEngineFunctions(EngineRegistry& registry, Services& services) {
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
   registry.add("assessIntelligibility", with(assessIntelligibilityCall));
   registry.add("translateChatLine", with(translateChatLineCall));
+  registry.add("translateOffline", with(translateOfflineCall));
 }
 
 }  // namespace parlavista::host

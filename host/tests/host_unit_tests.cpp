@@ -316,6 +316,18 @@ TEST(EngineFunctions, TranslateChatLineThroughTheRegistry) {
   EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
 }
 
+// The offline translation through the registry, with the loaded lexicon on
+// the engine side.
+TEST(EngineFunctions, TranslateOfflineThroughTheRegistry) {
+  const auto call = [](std::string_view params) { return callEngineFunction("translateOffline", params); };
+  EXPECT_EQ(call(R"json({"text":"[Bouftou Royal]","source":"fr","target":"en"})json"), R"json("[Royal Gobball]")json");
+  EXPECT_EQ(call(R"json({"text":"ca te dit ?","source":"auto","target":"en"})json"), R"json("are you down?")json");
+  EXPECT_EQ(call(R"json({"text":"  ","source":"fr","target":"en"})json"), R"json("  ")json");
+  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
+}
+
 // --- window commands --------------------------------------------------------
 
 TEST(ToggleMainWindow, HidesAVisibleWindowAndShowsAHiddenOne) {

@@ -2,6 +2,7 @@
 // of each token and the signals that turn the counts into a score.
 #include <parlavista/intelligibility.h>
 
+#include <parlavista/chat_prefix.h>
 #include <parlavista/json.h>
 #include <parlavista/normalize.h>
 #include <parlavista/regex.h>
@@ -21,13 +22,6 @@ using rx::Regex;
 
 // Every pattern of the heuristics, compiled once.
 struct Patterns {
-  // Timestamp, optional channel, optional de/à/to/from and a speaker.
-  Regex chatPrefix = Regex::compile(
-      R"(^\[\d{1,2}:\d{2}(?::\d{2})?\](?:\s*\([^)]+\))?(?:\s*(?:de|à|to|from)\s+)?(?:\s*\[?[a-zA-Z0-9À-ÿ_\-]+\]?\s*:)\s*)",
-      "i");
-  // A leading slash command: /w and a name, or a one-letter channel command.
-  Regex slashCommand =
-      Regex::compile(R"(^\/(?:w\s+(?:"[^"]+"|\'[^\']+\'|\*[^*]+\*|\S+)|r|c|t|i|p|g|k|a|b|s|m)\s+)", "i");
   Regex mapCoordinates = Regex::compile(R"(\[\s*-?\d+\s*,\s*-?\d+\s*\])", "g");
   Regex bracketedSpan = Regex::compile(R"(\[[^\]]+\])", "g");
   Regex percentVariable = Regex::compile(R"(%[a-zA-Z0-9_]+%)", "g");
@@ -96,12 +90,13 @@ LanguageCode blankLineLanguage(std::string_view source) {
   return LanguageCode::pt;  // normalizeChat runs every other code as Portuguese
 }
 
-// Step 2: the chat prefix and a slash command removed; coordinates, bracketed
-// spans and percent variables each replaced by one space.
+// The chat prefix removed, then a slash command (a line may have both);
+// coordinates, bracketed spans and percent variables each replaced by one
+// space.
 std::u16string cleanChatLine(std::u16string_view trimmed) {
   const Patterns& p = patterns();
-  std::u16string text = p.chatPrefix.replaceLiteral(trimmed, u"");
-  text = p.slashCommand.replaceLiteral(text, u"");
+  std::u16string text = chatLinePrefixPattern().replaceLiteral(trimmed, u"");
+  text = slashCommandPattern().replaceLiteral(text, u"");
   text = p.mapCoordinates.replaceLiteral(text, u" ");
   text = p.bracketedSpan.replaceLiteral(text, u" ");
   return p.percentVariable.replaceLiteral(text, u" ");

@@ -99,11 +99,11 @@ class Regex {
   std::unique_ptr<Impl> impl_;
 };
 
-// JavaScript's case canonicalization under flag i (without the u flag): a
-// pattern character and a text character match case-insensitively exactly
-// when their canonical forms are equal. Applied unit by unit to a text, it
-// gives a form in which a literal matches case-insensitively exactly where
-// its own canonical form occurs.
+// JavaScript's case canonicalization of one UTF-16 unit, as flag i applies it
+// (RegExp without the u flag): under i, two units match each other exactly
+// when their canonical forms are equal. So a literal pattern matches under i
+// at some position only if the canonicalized text holds the canonicalized
+// literal there.
 char16_t canonicalizeCase(char16_t unit);
 std::u16string canonicalizeCase(std::u16string_view text);
 

@@ -17,7 +17,6 @@
 #include <parlavista/mt_client.h>
 
 #include <future>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>

@@ -1,0 +1,51 @@
+// offline: the offline rule translator, as the translator panel runs it on
+// every submission before the online translation.
+#include "cli_io.h"
+
+#include <parlavista/json.h>
+#include <parlavista/language.h>
+#include <parlavista/lexicon.h>
+#include <parlavista/offline.h>
+#include <parlavista/working_entries.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace parlavista::cli {
+
+void registerOfflineCommands(CLI::App& app, ServicesCommand& command) {
+  struct Options {
+    std::optional<std::string> text;
+    std::string from = "auto";
+    std::string to;
+    std::string assets;
+  };
+  auto options = std::make_shared<Options>();
+
+  CLI::App* offline = app.add_subcommand(
+      "offline", "Translate a chat line at once, without network, with the rule tables and the game lexicon; "
+                 "prints the translation as a JSON string");
+  offline->add_option("--from", options->from, "Source language: auto, fr, en, es or pt")
+      ->check(sourceLanguage())
+      ->capture_default_str();
+  offline->add_option("--to", options->to, "Target language: fr, en, es or pt")->required()->check(targetLanguage());
+  offline->add_option("--assets", options->assets,
+                      "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
+                      "(default: the project's assets/)");
+  offline->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
+  offline->callback([options, &command] {
+    command.options.datasets =
+        std::make_shared<FolderDatasetSource>(options->assets.empty() ? defaultAssetsDir() : options->assets);
+    command.action = [options](Services& services) {
+      // The panel hands over the loaded lexicon; the translator indexes it once.
+      OfflineTranslator translator(workingEntryList(services.lexicon()->entries, services.publishedEntries()));
+      const LanguageCode target = *parseLanguageCode(options->to);
+      forEachInput(options->text, [&](const std::string& line) {
+        return jsonString(translator.translate(std::string_view(line), options->from, target));
+      });
+    };
+  });
+}
+
+}  // namespace parlavista::cli
