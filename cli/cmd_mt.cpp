@@ -5,6 +5,7 @@
 #include <parlavista/json.h>
 #include <parlavista/language.h>
 #include <parlavista/mt_client.h>
+#include <parlavista/text.h>
 
 #include <memory>
 #include <optional>
@@ -39,7 +40,10 @@ void registerMtCommands(CLI::App& app) {
     if (!options->endpoint.empty()) clientOptions.endpoint = options->endpoint;
     const LanguageCode target = *parseLanguageCode(options->to);
     MtClient client(clientOptions);
-    forEachInput(options->text, [&](const std::string& text) {
+    forEachInput(options->text, [&](const std::string& input) {
+      // Bytes that are not UTF-8 become U+FFFD, as in the other subcommands,
+      // so one bad line does not stop the batch.
+      const std::string text = isValidUtf8(input) ? input : toUtf8(toUtf16(input));
       std::optional<MtResult> result;
       try {
         result = client.requestMachineTranslation(text, options->from, target).get();

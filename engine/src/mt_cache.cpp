@@ -56,6 +56,19 @@ std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target,
   return joinKey("", source, target, workingText);
 }
 
+void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
+                                     std::string_view source, LanguageCode target, MtCallback done) {
+  if (auto hit = cache.lookup(key)) {
+    if (done) done(std::move(hit));
+    return;
+  }
+  client.requestMachineTranslation(std::move(text), source, target,
+                                   [&cache, key, done = std::move(done)](std::optional<MtResult> result) {
+                                     if (result) cache.store(key, *result);
+                                     if (done) done(std::move(result));
+                                   });
+}
+
 std::future<std::optional<MtResult>> requestCachedMachineTranslation(
     MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
     std::string_view source, LanguageCode target) {
@@ -64,20 +77,6 @@ std::future<std::optional<MtResult>> requestCachedMachineTranslation(
   requestCachedMachineTranslation(client, cache, key, std::move(text), source, target,
                                   [promise](std::optional<MtResult> result) { promise->set_value(std::move(result)); });
   return future;
-}
-
-void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key,
-                                     std::string text, std::string_view source, LanguageCode target,
-                                     MtCallback done) {
-  if (auto hit = cache.lookup(key)) {
-    done(std::move(hit));
-    return;
-  }
-  client.requestMachineTranslation(std::move(text), source, target,
-                                   [&cache, key, done = std::move(done)](std::optional<MtResult> result) {
-                                     if (result) cache.store(key, *result);
-                                     done(std::move(result));
-                                   });
 }
 
 }  // namespace parlavista

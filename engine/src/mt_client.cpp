@@ -129,13 +129,18 @@ struct HttpAnswer {
 
 bool isSuccess(long status) { return status >= 200 && status <= 299; }
 
-// Sends one GET and waits for its answer. Gives nothing on a network failure,
-// on expiry of `headTimeout` before the response head, on shutdown and for a
-// success body that cannot be read in full (or is too large). For a
-// non-success status the answer carries the status only.
-std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url,
-                                std::optional<std::chrono::milliseconds> headTimeout) {
-  const auto start = std::chrono::steady_clock::now();
+// Sends one GET and waits for its answer, never longer than the deadlines of
+// `limits`: the response head within `headTimeout`, the whole answer within
+// `headTimeout` + `bodyTimeout`, and after the head at least `lowSpeedBytes`
+// of body in every `lowSpeedTime` until the end. Gives nothing on a network
+// failure, when a deadline passes, on shutdown and for a success body that
+// cannot be read in full (or is too large). For a non-success status the
+// answer carries the status only.
+std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url, const MtClientOptions& limits) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto headDeadline = start + limits.headTimeout;
+  const auto overallDeadline = headDeadline + limits.bodyTimeout;
   Transfer t;
 
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
@@ -155,9 +160,9 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  if (headTimeout) {
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(headTimeout->count()));
-  }
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.headTimeout.count()));
+  // A backstop for the deadline the loop below keeps.
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>((limits.headTimeout + limits.bodyTimeout).count()) + 50L);
   if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) return std::nullopt;
 
   {
@@ -170,6 +175,10 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
   }
 
   bool aborted = false;
+  // The low-speed window: opened when the head arrives, then every time it
+  // has brought enough.
+  std::optional<Clock::time_point> windowStart;
+  std::size_t windowBytes = 0;
   for (;;) {
     int stillRunning = 0;
     if (curl_multi_perform(multi.get(), &stillRunning) != CURLM_OK) {
@@ -184,20 +193,32 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
         break;
       }
     }
-    // Without a pending head deadline, wake up now and then anyway; shutdown
-    // wakes the poll directly.
-    std::chrono::milliseconds wait{1000};
-    if (headTimeout && !t.headDone) {
-      auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
-          start + *headTimeout - std::chrono::steady_clock::now());
-      if (remaining.count() <= 0) {
-        aborted = true;
-        break;
+    const auto now = Clock::now();
+    auto next = overallDeadline;
+    if (!t.headDone) {
+      next = std::min(next, headDeadline);
+    } else {
+      if (!windowStart) {
+        windowStart = now;
+        windowBytes = t.body.size();
+      } else if (now - *windowStart >= limits.lowSpeedTime) {
+        if (t.body.size() - windowBytes < limits.lowSpeedBytes) {
+          aborted = true;
+          break;
+        }
+        windowStart = now;
+        windowBytes = t.body.size();
       }
-      wait = std::min(wait, remaining + std::chrono::milliseconds(1));
+      next = std::min(next, *windowStart + limits.lowSpeedTime);
     }
-    if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr) !=
-        CURLM_OK) {
+    if (now >= next) {
+      aborted = true;
+      break;
+    }
+    // Shutdown wakes the poll directly.
+    const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(next - now) + std::chrono::milliseconds(1),
+                               std::chrono::milliseconds(1000));
+    if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr) != CURLM_OK) {
       aborted = true;
       break;
     }
@@ -230,15 +251,39 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
   return HttpAnswer{t.status, std::move(t.body)};
 }
 
-struct ParsedAnswer {
-  std::string text;                    // concatenated pieces
-  std::optional<std::string> detected; // element 2 when it is a string
-};
+std::string endpointBase(std::string endpoint) {
+  while (!endpoint.empty() && endpoint.back() == '/') endpoint.pop_back();
+  return endpoint;
+}
 
-// Reads an answer body: a JSON array whose element 0 is the list of segments,
-// each segment a list whose element 0 is a piece of the translation; element
-// 2 is the detected language. Gives nothing for any other shape.
-std::optional<ParsedAnswer> parseAnswer(std::string_view body) {
+std::optional<MtResult> translate(MtClient::Shared& shared, const std::string& base, const MtClientOptions& limits,
+                                  const std::string& firstTarget, const std::string& text,
+                                  const std::string& source, LanguageCode target) {
+  auto first = fetch(shared, base + firstTarget, limits);
+  if (!first || !isSuccess(first->status)) return std::nullopt;
+  auto firstAnswer = parseMtAnswer(first->body);
+  if (!firstAnswer) return std::nullopt;
+
+  std::string_view targetName = languageName(target);
+  if (source == "auto" && firstAnswer->detected == targetName) {
+    // The text is already in the target language: translate it into the
+    // other language of the pair instead.
+    LanguageCode redirected = target == LanguageCode::fr ? LanguageCode::en : LanguageCode::fr;
+    std::string secondTarget =
+        mtRequestTarget(text, *firstAnswer->detected, languageName(redirected));
+    auto second = fetch(shared, base + secondTarget, limits);
+    if (!second) return std::nullopt;
+    if (!isSuccess(second->status)) return MtResult{std::move(firstAnswer->text), target};
+    auto secondAnswer = parseMtAnswer(second->body);
+    if (!secondAnswer) return std::nullopt;
+    return MtResult{std::move(secondAnswer->text), redirected};
+  }
+  return MtResult{std::move(firstAnswer->text), target};
+}
+
+}  // namespace
+
+std::optional<MtAnswer> parseMtAnswer(std::string_view body) {
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);  // byte order mark
   simdjson::dom::parser parser;
   simdjson::padded_string padded(body);
@@ -251,7 +296,7 @@ std::optional<ParsedAnswer> parseAnswer(std::string_view body) {
   simdjson::dom::array segments;
   if (first.get_array().get(segments) != simdjson::SUCCESS) return std::nullopt;
 
-  ParsedAnswer answer;
+  MtAnswer answer;
   for (simdjson::dom::element segment : segments) {
     simdjson::dom::array parts;
     if (segment.get_array().get(parts) != simdjson::SUCCESS) continue;
@@ -269,39 +314,6 @@ std::optional<ParsedAnswer> parseAnswer(std::string_view body) {
   }
   return answer;
 }
-
-std::string endpointBase(std::string endpoint) {
-  while (!endpoint.empty() && endpoint.back() == '/') endpoint.pop_back();
-  return endpoint;
-}
-
-std::optional<MtResult> translate(MtClient::Shared& shared, const std::string& base,
-                                  std::chrono::milliseconds headTimeout,
-                                  const std::string& firstTarget, const std::string& text,
-                                  const std::string& source, LanguageCode target) {
-  auto first = fetch(shared, base + firstTarget, headTimeout);
-  if (!first || !isSuccess(first->status)) return std::nullopt;
-  auto firstAnswer = parseAnswer(first->body);
-  if (!firstAnswer) return std::nullopt;
-
-  std::string_view targetName = languageName(target);
-  if (source == "auto" && firstAnswer->detected == targetName) {
-    // The text is already in the target language: translate it into the
-    // other language of the pair instead.
-    LanguageCode redirected = target == LanguageCode::fr ? LanguageCode::en : LanguageCode::fr;
-    std::string secondTarget =
-        mtRequestTarget(text, *firstAnswer->detected, languageName(redirected));
-    auto second = fetch(shared, base + secondTarget, std::nullopt);
-    if (!second) return std::nullopt;
-    if (!isSuccess(second->status)) return MtResult{std::move(firstAnswer->text), target};
-    auto secondAnswer = parseAnswer(second->body);
-    if (!secondAnswer) return std::nullopt;
-    return MtResult{std::move(secondAnswer->text), redirected};
-  }
-  return MtResult{std::move(firstAnswer->text), target};
-}
-
-}  // namespace
 
 MtClient::MtClient(MtClientOptions options)
     : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
@@ -334,12 +346,12 @@ void MtClient::requestMachineTranslation(std::string text, std::string_view sour
   };
   try {
     std::thread([shared = shared_, base = endpointBase(options_.endpoint),
-                 timeout = options_.headTimeout, firstTarget = std::move(firstTarget),
+                 limits = options_, firstTarget = std::move(firstTarget),
                  text = std::move(text), source = std::string(source), target,
                  done = std::move(done), finish] {
       std::optional<MtResult> result;
       try {
-        result = translate(*shared, base, timeout, firstTarget, text, source, target);
+        result = translate(*shared, base, limits, firstTarget, text, source, target);
       } catch (...) {
         result.reset();
       }

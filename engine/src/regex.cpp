@@ -783,6 +783,9 @@ struct Regex::Impl {
   pcre2_code* code = nullptr;
   // Look-behinds checked by callout number (index + 1).
   std::vector<LookbehindCheck> checks;
+  // Every match holds one of these units (the required unit PCRE2 found, with
+  // its case variants under `i`); empty when PCRE2 names none.
+  std::vector<char16_t> requiredUnits;
 
   ~Impl();
 };
@@ -957,6 +960,26 @@ void compileImpl(Regex::Impl& impl, const Node& root, bool mirrored, bool anchor
     throw CompileError("cannot compile /" + impl.source + "/ (as " + pattern + "): " + text);
   }
   pcre2_jit_compile(impl.code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter if JIT is unavailable
+
+  uint32_t requiredType = 0;
+  uint32_t requiredUnit = 0;
+  if (pcre2_pattern_info(impl.code, PCRE2_INFO_LASTCODETYPE, &requiredType) == 0 && requiredType == 1 &&
+      pcre2_pattern_info(impl.code, PCRE2_INFO_LASTCODEUNIT, &requiredUnit) == 0) {
+    const auto unit = static_cast<char16_t>(requiredUnit);
+    impl.requiredUnits.push_back(unit);
+    if (impl.ignoreCase) {
+      const CaseFolding& folding = caseFolding();
+      if (auto it = folding.variants.find(unit); it != folding.variants.end()) {
+        for (char16_t v : it->second)
+          if (v != unit) impl.requiredUnits.push_back(v);
+      }
+      if (unit < 256) {
+        const auto other = static_cast<char16_t>(folding.tables[256 + unit]);
+        if (std::find(impl.requiredUnits.begin(), impl.requiredUnits.end(), other) == impl.requiredUnits.end())
+          impl.requiredUnits.push_back(other);
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -983,34 +1006,76 @@ struct ThreadSlots {
 };
 thread_local ThreadSlots tSlots;
 
-struct CalloutState {
-  const Regex::Impl* impl;
-  std::u16string_view subject;
-  std::u16string_view reversed;  // empty until needed, unless given
-  std::u16string ownReversed;
+// The text one operation matches against (a test, an exec, or every match of
+// a replace). What several matches of the operation need about the whole text
+// is worked out once here: the reversed copy that variable-length look-behinds
+// run on, and where the pattern's required unit last occurs.
+class Subject {
+ public:
+  explicit Subject(std::u16string_view text, std::u16string_view reversed = {}) : text_(text), reversed_(reversed) {}
+
+  std::u16string_view text() const { return text_; }
+
+  std::u16string_view reversed() {
+    if (reversed_.size() != text_.size()) {
+      ownReversed_.assign(text_.rbegin(), text_.rend());
+      reversed_ = ownReversed_;
+    }
+    return reversed_;
+  }
+
+  // False when no match can start at `start` because the pattern's required
+  // unit does not occur at or after it. PCRE2 makes this check itself only on
+  // short subjects; on long ones a pattern such as /a(.+?)\?/ would otherwise
+  // scan to the end from every start position.
+  bool requiredUnitFrom(const Regex::Impl& impl, std::size_t start);
+
+ private:
+  std::u16string_view text_;
+  std::u16string_view reversed_;
+  std::u16string ownReversed_;
+  bool lastRequiredKnown_ = false;
+  std::size_t lastRequired_ = kNpos;
 };
 
-int runMatch(const Regex::Impl& impl, std::u16string_view subject, std::size_t start, std::u16string_view reversed,
-             std::vector<Match::Span>* spans);
+bool Subject::requiredUnitFrom(const Regex::Impl& impl, std::size_t start) {
+  if (impl.requiredUnits.empty()) return true;
+  if (!lastRequiredKnown_) {
+    lastRequired_ = kNpos;
+    for (std::size_t i = text_.size(); i-- > 0;) {
+      const char16_t c = text_[i];
+      if (std::find(impl.requiredUnits.begin(), impl.requiredUnits.end(), c) != impl.requiredUnits.end()) {
+        lastRequired_ = i;
+        break;
+      }
+    }
+    lastRequiredKnown_ = true;
+  }
+  return lastRequired_ != kNpos && lastRequired_ >= start;
+}
+
+struct CalloutState {
+  const Regex::Impl* impl;
+  Subject* subject;
+};
+
+int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans);
 
 int calloutFunction(pcre2_callout_block* block, void* data) {
   auto* state = static_cast<CalloutState*>(data);
   const std::size_t index = block->callout_number - 1;
   if (index >= state->impl->checks.size()) return 0;
   const LookbehindCheck& check = state->impl->checks[index];
-  if (state->reversed.size() != state->subject.size()) {
-    state->ownReversed.assign(state->subject.rbegin(), state->subject.rend());
-    state->reversed = state->ownReversed;
-  }
-  const std::size_t mirroredPos = state->subject.size() - block->current_position;
-  const int rc = runMatch(*check.mirrored, state->reversed, mirroredPos, state->subject, nullptr);
+  // The mirrored body runs on the reversed text, whose own reverse is the text.
+  Subject mirrored(state->subject->reversed(), state->subject->text());
+  const std::size_t mirroredPos = state->subject->text().size() - block->current_position;
+  const int rc = runMatch(*check.mirrored, mirrored, mirroredPos, nullptr);
   if (rc < 0 && rc != PCRE2_ERROR_NOMATCH) return PCRE2_ERROR_CALLOUT;  // a limit was hit: give up the whole match
   const bool found = rc > 0;
   return found != check.negate ? 0 : 1;
 }
 
-int runMatch(const Regex::Impl& impl, std::u16string_view subject, std::size_t start, std::u16string_view reversed,
-             std::vector<Match::Span>* spans) {
+int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans) {
   ThreadSlots& slots = tSlots;
   if (slots.depth >= 64) return PCRE2_ERROR_DEPTHLIMIT;
   if (slots.slots.size() <= slots.depth) slots.slots.push_back(std::make_unique<MatchSlot>());
@@ -1029,11 +1094,12 @@ int runMatch(const Regex::Impl& impl, std::u16string_view subject, std::size_t s
     slot.data = pcre2_match_data_create(std::max<uint32_t>(pairs, 10), nullptr);
     slot.pairs = std::max<uint32_t>(pairs, 10);
   }
-  CalloutState state{&impl, subject, reversed, {}};
+  CalloutState state{&impl, &subject};
   pcre2_set_callout(slot.context, impl.checks.empty() ? nullptr : calloutFunction, &state);
 
+  const std::u16string_view text = subject.text();
   ++slots.depth;
-  const int rc = pcre2_match(impl.code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start, 0, slot.data,
+  const int rc = pcre2_match(impl.code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, slot.data,
                              slot.context);
   --slots.depth;
   if (rc > 0 && spans) {
@@ -1044,6 +1110,13 @@ int runMatch(const Regex::Impl& impl, std::u16string_view subject, std::size_t s
     }
   }
   return rc;
+}
+
+// One unanchored search of an operation: skips PCRE2 when the required unit
+// rules a match out.
+int search(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans) {
+  if (!subject.requiredUnitFrom(impl, start)) return PCRE2_ERROR_NOMATCH;
+  return runMatch(impl, subject, start, spans);
 }
 
 }  // namespace
@@ -1113,11 +1186,15 @@ std::optional<Match> Regex::exec(std::u16string_view text, std::size_t from) con
   if (from > text.size()) return std::nullopt;
   Match m;
   m.subject = text;
-  if (runMatch(*impl_, text, from, {}, &m.groups) <= 0) return std::nullopt;
+  Subject subject(text);
+  if (search(*impl_, subject, from, &m.groups) <= 0) return std::nullopt;
   return m;
 }
 
-bool Regex::test(std::u16string_view text) const { return runMatch(*impl_, text, 0, {}, nullptr) > 0; }
+bool Regex::test(std::u16string_view text) const {
+  Subject subject(text);
+  return search(*impl_, subject, 0, nullptr) > 0;
+}
 bool Regex::test(std::string_view utf8) const { return test(std::u16string_view(toUtf16(utf8))); }
 
 namespace {
@@ -1125,11 +1202,12 @@ namespace {
 // Collects the matches String.prototype.replace would use. Returns false when
 // a match limit was hit: the pattern then counts as not matching at all.
 bool collectMatches(const Regex::Impl& impl, std::u16string_view text, std::vector<Match>& out) {
+  Subject subject(text);
   std::size_t pos = 0;
   while (pos <= text.size()) {
     Match m;
     m.subject = text;
-    const int rc = runMatch(impl, text, pos, {}, &m.groups);
+    const int rc = search(impl, subject, pos, &m.groups);
     if (rc == PCRE2_ERROR_NOMATCH) break;
     if (rc <= 0) return false;
     out.push_back(std::move(m));

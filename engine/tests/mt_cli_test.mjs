@@ -62,12 +62,20 @@ try {
   });
   assert.equal(r.out, '{"text":"HOLA <es>","effectiveTarget":"es"}\n');
 
-  // Text that is not UTF-8 is an error, not a request.
+  // Bytes that are not UTF-8 become U+FFFD and the batch goes on, as in the
+  // other subcommands.
   const before = seen.length;
-  r = await run(['mt', '--to', 'en', '--endpoint', endpoint], { input: Buffer.from([0x61, 0xc3, 0x0a]) });
-  assert.notEqual(r.code, 0);
-  assert.match(r.err, /UTF-8/);
-  assert.equal(seen.length, before);
+  r = await run(['mt', '--from', 'fr', '--to', 'en', '--endpoint', endpoint], {
+    input: Buffer.concat([Buffer.from([0x61, 0xc3, 0x0a, 0xff, 0x62, 0x0a]), Buffer.from('salut\n')]),
+  });
+  assert.equal(r.code, 0, r.err);
+  assert.deepEqual(r.out.split('\n'), [
+    '{"text":"A\uFFFD <en>","effectiveTarget":"en"}',
+    '{"text":"\uFFFDB <en>","effectiveTarget":"en"}',
+    '{"text":"SALUT <en>","effectiveTarget":"en"}',
+    '',
+  ]);
+  assert.deepEqual(seen.slice(before).map((u) => new URL(u, 'http://x').searchParams.get('q')), ['a\uFFFD', '\uFFFDb', 'salut']);
 
   r = await run(['mt', '--to', 'de', '--endpoint', endpoint, 'x']);
   assert.notEqual(r.code, 0);

@@ -22,6 +22,9 @@ using testing::TestServer;
 
 // Short head time-out so that the time-out cases stay fast.
 constexpr auto kTestTimeout = 300ms;
+// Head time-out of the cases where nothing is meant to time out: generous, so
+// that a loaded machine does not turn a slow answer into a failure.
+constexpr auto kAnswerTime = 3s;
 
 std::optional<MtResult> await(std::future<std::optional<MtResult>> f) {
   if (f.wait_for(20s) != std::future_status::ready) {
@@ -31,9 +34,8 @@ std::optional<MtResult> await(std::future<std::optional<MtResult>> f) {
   return f.get();
 }
 
-MtClientOptions optionsFor(const TestServer& server) {
-  return MtClientOptions{server.endpoint(), kTestTimeout};
-}
+MtClientOptions optionsFor(const TestServer& server) { return MtClientOptions{server.endpoint(), kAnswerTime}; }
+MtClientOptions shortHeadTimeoutFor(const TestServer& server) { return MtClientOptions{server.endpoint(), kTestTimeout}; }
 
 void json(httplib::Response& res, const std::string& body) {
   res.set_content(body, "application/json; charset=utf-8");
@@ -216,20 +218,114 @@ TEST(MtClient, RedirectSecondRequestBrokenGivesNull) {
   }
 }
 
-TEST(MtClient, SecondRequestHasNoTimeout) {
-  TestServer server([](const httplib::Request& req, httplib::Response& res) {
-    if (req.get_param_value("sl") == "auto") {
-      json(res, mtAnswer(R"([["Hello"]])", "en"));
-    } else {
-      std::this_thread::sleep_for(3 * kTestTimeout);
-      json(res, mtAnswer(R"([["Bonjour"]])", "en"));
+// How the endpoint answers one request in the deadline cases below.
+enum class Answer {
+  Timely,       // the whole answer at once
+  LateHead,     // the head after 4 head time-outs
+  StalledBody,  // the head, then half the body, then nothing
+  Trickle,      // the head, then one byte every 20 ms (fast enough, never ending)
+  SlowTrickle,  // the head, then one byte every 150 ms (below the low-speed limit)
+};
+
+void answerWith(Answer answer, const std::string& body, httplib::Response& res) {
+  // Every wait below is bounded, so the server thread always ends.
+  const auto until = std::chrono::steady_clock::now() + 4s;
+  switch (answer) {
+    case Answer::Timely:
+      json(res, body);
+      return;
+    case Answer::LateHead:
+      std::this_thread::sleep_for(4 * kTestTimeout);
+      json(res, body);
+      return;
+    case Answer::StalledBody:
+      res.set_chunked_content_provider("application/json", [body, until](std::size_t, httplib::DataSink& sink) {
+        sink.write(body.data(), body.size() / 2);
+        while (std::chrono::steady_clock::now() < until && sink.is_writable()) std::this_thread::sleep_for(20ms);
+        return false;
+      });
+      return;
+    case Answer::Trickle:
+    case Answer::SlowTrickle: {
+      const auto pause = answer == Answer::Trickle ? 20ms : 150ms;
+      res.set_chunked_content_provider("application/json", [until, pause](std::size_t, httplib::DataSink& sink) {
+        sink.write("[", 1);
+        while (std::chrono::steady_clock::now() < until) {
+          std::this_thread::sleep_for(pause);
+          if (!sink.write(" ", 1)) break;
+        }
+        return false;
+      });
+      return;
     }
+  }
+}
+
+TEST(MtClient, EveryRequestHasDeadlines) {
+  // Head within 600 ms, the whole answer within 600 + 700 ms, and at least
+  // 10 bytes of body in every 400 ms after the head.
+  MtClientOptions limits;
+  limits.headTimeout = 2 * kTestTimeout;
+  limits.bodyTimeout = 700ms;
+  limits.lowSpeedBytes = 10;
+  limits.lowSpeedTime = 400ms;
+  struct Case {
+    Answer first, second;  // the second request: the already-in-target one
+    bool succeeds;
+  };
+  const Case cases[] = {
+      {Answer::Timely, Answer::Timely, true},
+      {Answer::LateHead, Answer::Timely, false},
+      {Answer::StalledBody, Answer::Timely, false},
+      {Answer::Trickle, Answer::Timely, false},
+      {Answer::SlowTrickle, Answer::Timely, false},
+      {Answer::Timely, Answer::LateHead, false},
+      {Answer::Timely, Answer::StalledBody, false},
+      {Answer::Timely, Answer::Trickle, false},
+      {Answer::Timely, Answer::SlowTrickle, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.first)) + "/" + std::to_string(static_cast<int>(c.second)));
+    TestServer server([&](const httplib::Request& req, httplib::Response& res) {
+      if (req.get_param_value("sl") == "auto") answerWith(c.first, mtAnswer(R"([["Hello"]])", "en"), res);
+      else answerWith(c.second, mtAnswer(R"([["Bonjour"]])", "en"), res);
+    });
+    limits.endpoint = server.endpoint();
+    MtClient client(limits);
+    const auto start = std::chrono::steady_clock::now();
+    auto r = await(client.requestMachineTranslation("Hello", "auto", LanguageCode::en));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.has_value(), c.succeeds);
+    if (r) {
+      EXPECT_EQ(r->text, "Bonjour");
+    }
+    // Each request gives up by its own deadline (1.3 s), long before the
+    // server would have finished (4 s).
+    EXPECT_LT(elapsed, 2 * (limits.headTimeout + limits.bodyTimeout) + 500ms);
+  }
+}
+
+TEST(MtClient, SlowButSteadyBodyWithinTheBoundIsRead) {
+  // A body that keeps coming faster than the low-speed limit is read in full
+  // when it ends before the overall deadline.
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
+      const std::string body = mtAnswer(R"([["steady"]])", "fr");
+      for (char c : body) {
+        sink.write(&c, 1);
+        std::this_thread::sleep_for(2ms);
+      }
+      sink.done();
+      return true;
+    });
   });
-  MtClient client(optionsFor(server));
-  auto r = await(client.requestMachineTranslation("Hello", "auto", LanguageCode::en));
+  MtClientOptions limits = optionsFor(server);
+  limits.lowSpeedBytes = 20;
+  limits.lowSpeedTime = 200ms;
+  MtClient client(limits);
+  auto r = await(client.requestMachineTranslation("texte", "fr", LanguageCode::en));
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->text, "Bonjour");
-  EXPECT_EQ(r->effectiveTarget, LanguageCode::fr);
+  EXPECT_EQ(r->text, "steady");
 }
 
 TEST(MtClient, MalformedFirstAnswersGiveNull) {
@@ -274,7 +370,7 @@ TEST(MtClient, LateResponseHeadTimesOut) {
     std::this_thread::sleep_for(4 * kTestTimeout);
     json(res, mtAnswer(R"([["too late"]])", "fr"));
   });
-  MtClient client(optionsFor(server));
+  MtClient client(shortHeadTimeoutFor(server));
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
   // Given up at the time-out, not when the answer finally came.
@@ -295,7 +391,7 @@ TEST(MtClient, SlowBodyAfterTimelyHeadIsNotAborted) {
                                        return true;
                                      });
   });
-  MtClient client(optionsFor(server));
+  MtClient client(shortHeadTimeoutFor(server));
   auto r = await(client.requestMachineTranslation("lent", "fr", LanguageCode::en));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->text, "slow ");
@@ -404,6 +500,8 @@ TEST(MtClient, EndpointSetting) {
   ::unsetenv(kMtEndpointEnvVar);
   EXPECT_EQ(mtEndpointFromEnvironment(), "https://translate.googleapis.com");
   EXPECT_EQ(MtClientOptions{}.headTimeout, std::chrono::milliseconds(4500));
+  // The whole answer is bounded a few seconds past the head deadline.
+  EXPECT_EQ(MtClientOptions{}.bodyTimeout, std::chrono::milliseconds(3000));
   ::setenv(kMtEndpointEnvVar, "", 1);
   EXPECT_EQ(mtEndpointFromEnvironment(), "https://translate.googleapis.com");
   ::setenv(kMtEndpointEnvVar, "http://127.0.0.1:9", 1);

@@ -143,6 +143,40 @@ std::string guarded(std::string_view idJson, Task task) {
 
 // --- engine calls off the event-loop thread --------------------------------
 
+struct EngineReply::State {
+  std::mutex mutex;
+  Sink sink;  // emptied by the answer
+
+  void answer(bool ok, std::string text) {
+    Sink taken;
+    {
+      std::lock_guard lock(mutex);
+      taken = std::move(sink);
+      sink = nullptr;
+    }
+    if (taken) taken(ok, std::move(text));
+  }
+  ~State() {
+    if (sink) sink(false, "the engine gave no answer");
+  }
+};
+
+EngineReply::EngineReply(Sink sink) : state_(std::make_shared<State>()) { state_->sink = std::move(sink); }
+void EngineReply::resolve(std::string resultJson) const { state_->answer(true, std::move(resultJson)); }
+void EngineReply::reject(std::string message) const { state_->answer(false, std::move(message)); }
+
+// Where late answers go: the application while the bridge lives, nowhere
+// after (an answer may arrive while the host shuts down).
+struct Bridge::Outlet {
+  std::mutex mutex;
+  Application* app;
+
+  void post(std::function<void()> task) {
+    std::lock_guard lock(mutex);
+    if (app) app->post(std::move(task));
+  }
+};
+
 class Bridge::Workers {
  public:
   explicit Workers(unsigned count) {
@@ -188,9 +222,15 @@ class Bridge::Workers {
 // Several workers, so that a slow machine-translation request does not hold
 // up lexicon searches typed meanwhile.
 Bridge::Bridge(Application& app, const EngineRegistry& engine)
-    : app_(app), engine_(engine), workers_(std::make_unique<Workers>(3)) {}
+    : app_(app), engine_(engine), outlet_(std::make_shared<Outlet>()), workers_(std::make_unique<Workers>(3)) {
+  outlet_->app = &app;
+}
 
-Bridge::~Bridge() = default;
+Bridge::~Bridge() {
+  workers_.reset();
+  std::lock_guard lock(outlet_->mutex);
+  outlet_->app = nullptr;
+}
 
 void Bridge::handle(std::string_view message, Reply reply) {
   simdjson::dom::parser parser;
@@ -223,13 +263,38 @@ void Bridge::handle(std::string_view message, Reply reply) {
     return;
   }
 
-  const EngineFunction* function = method.starts_with("engine.") ? engine_.find(method.substr(7)) : nullptr;
-  if (!function) {
+  const std::string_view name = method.starts_with("engine.") ? method.substr(7) : std::string_view();
+  const EngineFunction* function = name.empty() ? nullptr : engine_.find(name);
+  const AsyncEngineFunction* asyncFunction = name.empty() || function ? nullptr : engine_.findAsync(name);
+  if (!function && !asyncFunction) {
     reply(errorReply(id, "unknown method \"" + std::string(method) + "\""));
     return;
   }
   // The worker parses its own copy: the DOM above belongs to this thread's parser.
   std::string paramsJson = params ? simdjson::minify(*params) : "{}";
+  if (asyncFunction) {
+    // The worker only starts the call; the answer comes back from wherever
+    // the call ends, through the outlet.
+    workers_->submit([outlet = outlet_, asyncFunction, id, paramsJson = std::move(paramsJson),
+                      reply = std::move(reply)]() mutable {
+      EngineReply engineReply([outlet, id, reply = std::move(reply)](bool ok, std::string text) {
+        std::string answer = ok ? successReply(id, text) : errorReply(id, text);
+        outlet->post([reply, answer = std::move(answer)] { reply(answer); });
+      });
+      try {
+        simdjson::dom::parser workerParser;
+        simdjson::dom::element workerParams;
+        if (workerParser.parse(paramsJson).get(workerParams) != simdjson::SUCCESS)
+          throw BridgeError("malformed parameters");
+        (*asyncFunction)(BridgeParams(workerParams), engineReply);
+      } catch (const std::exception& e) {
+        engineReply.reject(e.what());
+      } catch (...) {
+        engineReply.reject("internal error");
+      }
+    });
+    return;
+  }
   workers_->submit([this, function, id, paramsJson = std::move(paramsJson), reply = std::move(reply)]() mutable {
     std::string answer = guarded(id, [&] {
       simdjson::dom::parser workerParser;
@@ -238,7 +303,7 @@ void Bridge::handle(std::string_view message, Reply reply) {
         throw BridgeError("malformed parameters");
       return (*function)(BridgeParams(workerParams));
     });
-    app_.post([reply = std::move(reply), answer = std::move(answer)] { reply(answer); });
+    outlet_->post([reply = std::move(reply), answer = std::move(answer)] { reply(answer); });
   });
 }
 

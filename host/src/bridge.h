@@ -3,7 +3,9 @@
 //
 // Methods are "window.<operation>" (run at once on the event-loop thread
 // against window `main`) and "engine.<function>" (run on a worker thread; the
-// reply hops back to the event-loop thread). Every failure, including a
+// reply hops back to the event-loop thread). Engine functions that wait on
+// the network only start on a worker and answer when their work ends, so the
+// workers stay free for the calls that follow. Every failure, including a
 // malformed message, becomes an error reply: nothing the page sends can take
 // the host down.
 #pragma once
@@ -34,8 +36,10 @@ class Bridge {
 
  private:
   class Workers;
+  struct Outlet;
   Application& app_;
   const EngineRegistry& engine_;
+  std::shared_ptr<Outlet> outlet_;
   std::unique_ptr<Workers> workers_;
 };
 

@@ -80,17 +80,22 @@ std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
 
 // {text, effectiveTarget} or null when the endpoint gave nothing. Goes through
 // the result cache, under the key of a request made without lexicon
-// protection: the key names exactly the text sent.
-std::string machineTranslationCall(Services& services, const BridgeParams& params) {
+// protection: the key names exactly the text sent. Answers from the client's
+// own thread when the request ends, so no bridge worker waits for it.
+void machineTranslationCall(Services& services, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
   const std::string_view source = params.string("source", "auto");
   const std::string_view text = params.string("text");
-  auto pending = services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text),
-                                                          std::string(text), source, target);
-  const std::optional<MtResult> result = pending.get();
-  if (!result) return "null";
-  return "{\"text\":" + jsonString(result->text) + ",\"effectiveTarget\":" +
-         jsonString(languageName(result->effectiveTarget)) + "}";
+  services.requestCachedMachineTranslation(
+      mtCacheKeyWithoutLexicon(source, target, text), std::string(text), source, target,
+      [reply](std::optional<MtResult> result) {
+        if (!result) {
+          reply.resolve("null");
+          return;
+        }
+        reply.resolve("{\"text\":" + jsonString(result->text) + ",\"effectiveTarget\":" +
+                      jsonString(languageName(result->effectiveTarget)) + "}");
+      });
 }
 
 // {normalized, detectedLanguage}; `language` is "auto" or a language code.
@@ -126,15 +131,14 @@ std::string assessIntelligibilityCall(Services& services, const BridgeParams& pa
 // translation failed. The page passes text, source, target and `useLexicon`
 // (the lexicon is used unless it is exactly false); the entries are the
 // loaded lexicon's, on this side of the bridge.
-// The worker waits for the answer; the pipeline itself never blocks.
-std::string translateChatLineCall(Services& services, const BridgeParams& params) {
+// The answer comes when the machine translation does; no worker waits for it.
+void translateChatLineCall(Services& services, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
   const std::string_view source = params.string("source", "auto");
   if (!isMtSource(source)) throw BridgeError("unknown language \"" + std::string(source) + "\"");
   const ChatLineOptions options{.useLexicon = params.boolean("useLexicon") != false};
-  const std::optional<std::string> result =
-      translateChatLine(services, params.string("text"), services.lexicon()->entries, source, target, options).get();
-  return result ? jsonString(*result) : "null";
+  translateChatLine(services, params.string("text"), services.lexicon()->entries, source, target, options,
+                    [reply](std::optional<std::string> result) { reply.resolve(result ? jsonString(*result) : "null"); });
 }
 
 // The offline translation of a chat line, as a string. The entries stay on the
@@ -159,12 +163,16 @@ void registerEngineFunctions(EngineRegistry& registry, Services& services) {
   registry.add("loadLexicon", with(loadLexiconCall));
   registry.add("lexiconCounts", with(lexiconCountsCall));
   registry.add("lexiconSearch", with(lexiconSearchCall));
-  registry.add("requestMachineTranslation", with(machineTranslationCall));
+  registry.addAsync("requestMachineTranslation", [&services](const BridgeParams& params, EngineReply reply) {
+    machineTranslationCall(services, params, std::move(reply));
+  });
   registry.add("normalizeChat", normalizeChatCall);
   registry.add("detectSourceLanguage", detectSourceLanguageCall);
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
   registry.add("assessIntelligibility", with(assessIntelligibilityCall));
-  registry.add("translateChatLine", with(translateChatLineCall));
+  registry.addAsync("translateChatLine", [&services](const BridgeParams& params, EngineReply reply) {
+    translateChatLineCall(services, params, std::move(reply));
+  });
   registry.add("translateOffline", with(translateOfflineCall));
 }
 

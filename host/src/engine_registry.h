@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,24 +47,58 @@ class BridgeParams {
 // Returns the result as JSON text. May throw; the message becomes the rejection.
 using EngineFunction = std::function<std::string(const BridgeParams&)>;
 
+// The answer of an engine call that finishes later, given once from any
+// thread. Copies share the one answer: the first resolve or reject counts,
+// later ones are ignored; when the last copy goes without an answer, the call
+// is rejected.
+class EngineReply {
+ public:
+  // Receives (true, result JSON) or (false, error message), exactly once.
+  using Sink = std::function<void(bool ok, std::string text)>;
+  explicit EngineReply(Sink sink);
+
+  void resolve(std::string resultJson) const;
+  void reject(std::string message) const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+// An engine function that waits on the network: it checks its parameters,
+// starts the work and returns at once; the answer comes through the reply when
+// the work ends, so no bridge worker waits meanwhile. Throwing before it
+// returns rejects the call.
+using AsyncEngineFunction = std::function<void(const BridgeParams&, EngineReply reply)>;
+
 class EngineRegistry {
  public:
   void add(std::string name, EngineFunction function) {
     functions_.emplace_back(std::move(name), std::move(function));
+  }
+  void addAsync(std::string name, AsyncEngineFunction function) {
+    asyncFunctions_.emplace_back(std::move(name), std::move(function));
   }
   const EngineFunction* find(std::string_view name) const {
     for (const auto& [n, f] : functions_)
       if (n == name) return &f;
     return nullptr;
   }
+  const AsyncEngineFunction* findAsync(std::string_view name) const {
+    for (const auto& [n, f] : asyncFunctions_)
+      if (n == name) return &f;
+    return nullptr;
+  }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const auto& entry : functions_) out.push_back(entry.first);
+    for (const auto& entry : asyncFunctions_) out.push_back(entry.first);
     return out;
   }
 
  private:
   std::vector<std::pair<std::string, EngineFunction>> functions_;
+  std::vector<std::pair<std::string, AsyncEngineFunction>> asyncFunctions_;
 };
 
 // Fills the registry with every engine function the page can call. The

@@ -5,13 +5,19 @@
 #include "packed_assets.h"
 #include "window_commands.h"
 
+#include "mt_test_server.h"
+#include "parlavista/mt_client.h"
 #include <parlavista/services.h>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <map>
+
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -272,19 +278,135 @@ TEST_F(BridgeTest, EngineCallsRunOffTheEventLoopThread) {
 }
 
 // Calls the engine function `name` as the host registers it, with `params`
-// (a JSON object).
+// (a JSON object); for a function that answers later, waits for the answer
+// (a rejection after the start is thrown as std::runtime_error).
 std::string callEngineFunction(std::string_view name, std::string_view params) {
   EngineRegistry registry;
   parlavista::Services services;
   registerEngineFunctions(registry, services);
-  const EngineFunction* function = registry.find(name);
-  if (!function) throw std::runtime_error("no engine function " + std::string(name));
   simdjson::dom::parser parser;
-  return (*function)(BridgeParams(parser.parse(params).value()));
+  const BridgeParams bridgeParams(parser.parse(params).value());
+  if (const EngineFunction* function = registry.find(name)) return (*function)(bridgeParams);
+  const AsyncEngineFunction* async = registry.findAsync(name);
+  if (!async) throw std::runtime_error("no engine function " + std::string(name));
+  auto answer = std::make_shared<std::promise<std::pair<bool, std::string>>>();
+  auto future = answer->get_future();
+  (*async)(bridgeParams, EngineReply([answer](bool ok, std::string text) { answer->set_value({ok, std::move(text)}); }));
+  if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+    throw std::runtime_error("no answer from " + std::string(name));
+  auto [ok, text] = future.get();
+  if (!ok) throw std::runtime_error(text);
+  return text;
 }
 
 TEST(EngineFunctions, CategoryLabelThroughTheRegistry) {
   EXPECT_EQ(callEngineFunction("categoryLabel", R"({"id":"no_such_category"})"), "\"no_such_category\"");
+}
+
+// --- engine calls that wait on the network ---------------------------------
+
+TEST_F(BridgeTest, LateAnswersComeBackOnTheEventLoopThreadOnce) {
+  std::vector<EngineReply> pending;
+  std::mutex pendingMutex;
+  registry.addAsync("later", [&](const BridgeParams& p, EngineReply reply) {
+    p.string("text");  // a bad parameter rejects the call before it starts
+    std::lock_guard lock(pendingMutex);
+    pending.push_back(reply);
+  });
+  registry.addAsync("never", [](const BridgeParams&, EngineReply) {});
+  Bridge bridge(app, registry);
+  std::map<std::string, std::vector<std::string>> replies;
+  auto send = [&](const std::string& key, const std::string& message) {
+    bridge.handle(message, [&, key](std::string text) {
+      EXPECT_EQ(std::this_thread::get_id(), mainThread);
+      replies[key].push_back(std::move(text));
+    });
+  };
+  send("a", R"({"id":1,"method":"engine.later","params":{"text":"x"}})");
+  send("b", R"({"id":2,"method":"engine.later","params":{"text":"y"}})");
+  send("bad", R"({"id":3,"method":"engine.later","params":{}})");
+  send("never", R"({"id":4,"method":"engine.never"})");
+  app.drainUntil([&] {
+    std::lock_guard lock(pendingMutex);
+    return pending.size() == 2 && replies.count("bad") && replies.count("never");
+  });
+  EXPECT_EQ(replies["bad"], (std::vector<std::string>{R"({"id":3,"ok":false,"error":"missing parameter \"text\""})"}));
+  EXPECT_EQ(replies["never"], (std::vector<std::string>{R"({"id":4,"ok":false,"error":"the engine gave no answer"})"}));
+  // Answered from another thread, in the other order; a second answer is ignored.
+  std::thread([&] {
+    std::lock_guard lock(pendingMutex);
+    pending[1].resolve("\"second\"");
+    pending[0].reject("gone");
+    pending[0].resolve("\"too late\"");
+  }).join();
+  app.drainUntil([&] { return replies.count("a") && replies.count("b"); });
+  EXPECT_EQ(replies["a"], (std::vector<std::string>{R"({"id":1,"ok":false,"error":"gone"})"}));
+  EXPECT_EQ(replies["b"], (std::vector<std::string>{R"({"id":2,"ok":true,"result":"second"})"}));
+}
+
+TEST(EngineFunctions, StalledTranslationsHoldUpNoOtherCall) {
+  // An endpoint that holds every request until the test lets it go, then
+  // answers with the text it was sent.
+  std::mutex mutex;
+  std::condition_variable letGo;
+  bool released = false;
+  parlavista::testing::TestServer server([&](const httplib::Request& req, httplib::Response& res) {
+    std::unique_lock lock(mutex);
+    letGo.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+    res.set_content(parlavista::testing::mtAnswer("[[\"" + req.get_param_value("q") + " (en)\"]]", "fr"),
+                    "application/json");
+  });
+  parlavista::ServicesOptions options;
+  options.mt.endpoint = server.endpoint();
+  parlavista::Services services(std::move(options));
+  EngineRegistry registry;
+  registerEngineFunctions(registry, services);
+  FakeApp app;
+  Bridge bridge(app, registry);
+  std::map<std::string, std::string> replies;
+  auto send = [&](const std::string& key, const std::string& message) {
+    bridge.handle(message, [&, key](std::string text) { replies[key] = std::move(text); });
+  };
+  auto answered = [&](const std::string& key) { return replies.count(key) > 0; };
+
+  // The lexicon is loaded and indexed before the clock starts.
+  send("warm-up", R"({"id":0,"method":"engine.lexiconSearch","params":{"query":"bouftou"}})");
+  app.drainUntil([&] { return answered("warm-up"); });
+  ASSERT_TRUE(answered("warm-up"));
+
+  for (int i = 1; i <= 5; ++i) {
+    send("mt" + std::to_string(i), R"({"id":)" + std::to_string(i) +
+                                       R"(,"method":"engine.requestMachineTranslation","params":{"text":"ligne )" +
+                                       std::to_string(i) + R"(","source":"fr","target":"en"}})");
+  }
+  ASSERT_TRUE(server.waitForRequests(5, std::chrono::seconds(5)));
+
+  const auto start = std::chrono::steady_clock::now();
+  send("search", R"({"id":6,"method":"engine.lexiconSearch","params":{"query":"bouftou","limit":1}})");
+  send("label", R"({"id":7,"method":"engine.categoryLabel","params":{"id":"monster","language":"en"}})");
+  send("window", R"({"id":8,"method":"window.isVisible"})");
+  app.drainUntil([&] { return answered("search") && answered("label") && answered("window"); });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_EQ(replies["search"].rfind(R"({"id":6,"ok":true,"result":{"total":)", 0), 0u) << replies["search"];
+  EXPECT_EQ(replies["window"], R"({"id":8,"ok":true,"result":true})");
+  for (int i = 1; i <= 5; ++i) EXPECT_FALSE(answered("mt" + std::to_string(i)));
+
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  letGo.notify_all();
+  app.drainUntil([&] {
+    for (int i = 1; i <= 5; ++i)
+      if (!answered("mt" + std::to_string(i))) return false;
+    return true;
+  });
+  // Each translation gets its own answer.
+  for (int i = 1; i <= 5; ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(replies["mt" + n],
+              R"({"id":)" + n + R"(,"ok":true,"result":{"text":"ligne )" + n + R"x( (en)","effectiveTarget":"en"}})x");
+  }
 }
 
 // The intelligibility report through the registry, judged against the loaded

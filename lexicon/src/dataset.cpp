@@ -11,6 +11,7 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <unordered_map>
 
 namespace parlavista {
 
@@ -56,7 +57,9 @@ class Reader {
   }
 
   // Reads an entry list into `list`, whose store already holds the text.
-  void entries(od::value value, std::size_t textSize, EntryList& list) {
+  // With `onlyWithFr`, entries without a non-empty French form are read and
+  // checked but not kept.
+  void entries(od::value value, std::size_t textSize, EntryList& list, bool onlyWithFr) {
     od::array array;
     if (value.get_array().get(array)) throw DatasetError("the dataset's entries member is not a list");
     list.clear();
@@ -72,7 +75,10 @@ class Reader {
         }
         fail("the dataset is not valid JSON (entry " + std::to_string(position) + ")", error);
       }
-      list.push_back(entry(object, list));
+      if (position == kMaxDatasetEntries) {
+        throw DatasetError("the dataset has more than " + std::to_string(kMaxDatasetEntries) + " entries");
+      }
+      if (std::optional<LexiconEntry> read = entry(object, list, onlyWithFr)) list.push_back(*read);
       ++position;
     }
   }
@@ -140,11 +146,10 @@ class Reader {
   void keepExtra(std::string_view name, std::string json) {
     // A repeated member replaces the earlier one, as a JSON object keeps the
     // last value of a repeated name.
-    for (auto& member : extra_) {
-      if (member.first == name) {
-        member.second = std::move(json);
-        return;
-      }
+    auto [it, added] = extraIndex_.try_emplace(std::string(name), extra_.size());
+    if (!added) {
+      extra_[it->second].second = std::move(json);
+      return;
     }
     extra_.emplace_back(std::string(name), std::move(json));
   }
@@ -158,12 +163,17 @@ class Reader {
     return take(member.unescaped_key(), "member name");
   }
 
-  LexiconEntry entry(od::object& object, EntryList& list) {
+  std::optional<LexiconEntry> entry(od::object& object, EntryList& list, bool onlyWithFr) {
     LexiconEntry entry;
     CarriedMembers carried;
     bool hasCarried = false;
     extra_.clear();
+    extraIndex_.clear();
+    std::size_t members = 0;
     for (auto field : object) {
+      if (++members > kMaxDatasetMembers) {
+        throw DatasetError("an entry of the dataset has more than " + std::to_string(kMaxDatasetMembers) + " members");
+      }
       od::field member = take(std::move(field), "entry member");
       const std::string_view key = keyOf(member);
       od::value value = member.value();
@@ -213,6 +223,7 @@ class Reader {
       const std::string name(key);
       keepExtra(name, rawList.empty() ? raw(value) : std::move(rawList));
     }
+    if (onlyWithFr && entry.fr.empty()) return std::nullopt;
     if (!extra_.empty()) {
       auto* members = static_cast<RawMember*>(list.store().allocate(extra_.size() * sizeof(RawMember), alignof(RawMember)));
       for (std::size_t i = 0; i < extra_.size(); ++i) {
@@ -231,20 +242,31 @@ class Reader {
   simdjson::dom::parser small_;
   std::vector<std::string_view> items_;
   std::vector<std::pair<std::string, std::string>> extra_;
+  std::unordered_map<std::string, std::size_t> extraIndex_;  // name -> place in extra_
 };
 
 // Walks the top-level object: the `entries` member is read into `list`
 // (the last one when repeated), `onMember` gets the name and compact JSON of
 // every other member.
 template <typename OnMember>
-void readDataset(const DatasetText& json, EntryList& list, OnMember&& onMember) {
+void readDataset(const DatasetText& json, EntryList& list, bool onlyWithFr, OnMember&& onMember) {
+  if (json->size() > kMaxDatasetBytes) {
+    throw DatasetError("the dataset is larger than " + std::to_string(kMaxDatasetBytes >> 20) + " MiB");
+  }
   // Entries refer to their strings in the dataset text, which the list keeps.
   list.adopt(json);
   const char* text = json->data();
-  const std::size_t capacity = json->size() + DatasetBuffer::kPadding;
+  std::size_t size = json->size();
+  // A byte order mark is skipped, as a browser's JSON reading of a fetched
+  // file does.
+  if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+    text += 3;
+    size -= 3;
+  }
+  const std::size_t capacity = size + DatasetBuffer::kPadding;
   od::parser parser;
   od::document document;
-  if (auto error = parser.iterate(text, json->size(), capacity).get(document)) {
+  if (auto error = parser.iterate(text, size, capacity).get(document)) {
     fail("the dataset is not valid JSON", error);
   }
   od::object root;
@@ -253,12 +275,16 @@ void readDataset(const DatasetText& json, EntryList& list, OnMember&& onMember) 
     fail("the dataset is not valid JSON", error);
   }
   Reader reader;
+  std::size_t members = 0;
   for (auto field : root) {
+    if (++members > kMaxDatasetMembers) {
+      throw DatasetError("the dataset has more than " + std::to_string(kMaxDatasetMembers) + " members");
+    }
     od::field member = take(std::move(field), "member");
     const std::string name(take(member.unescaped_key(), "member name"));
     od::value value = member.value();
     if (name == "entries") {
-      reader.entries(value, json->size(), list);
+      reader.entries(value, size, list, onlyWithFr);
     } else {
       onMember(name, reader.raw(value));
     }
@@ -287,15 +313,16 @@ DatasetText makeDatasetText(std::string_view text) {
 
 Dataset parseDataset(std::string_view json) { return parseDataset(makeDatasetText(json)); }
 EntryList parseDatasetEntries(std::string_view json) { return parseDatasetEntries(makeDatasetText(json)); }
+EntryList parseMergeCandidates(std::string_view json) { return parseMergeCandidates(makeDatasetText(json)); }
 
 Dataset parseDataset(const DatasetText& json) {
   Dataset dataset;
-  readDataset(json, dataset.entries, [&](const std::string& name, std::string raw) {
-    for (JsonMember& member : dataset.members) {
-      if (member.name == name) {
-        member.json = std::move(raw);
-        return;
-      }
+  std::unordered_map<std::string, std::size_t> index;  // name -> place in members
+  readDataset(json, dataset.entries, false, [&](const std::string& name, std::string raw) {
+    auto [it, added] = index.try_emplace(name, dataset.members.size());
+    if (!added) {
+      dataset.members[it->second].json = std::move(raw);
+      return;
     }
     dataset.members.push_back({name, std::move(raw)});
   });
@@ -304,7 +331,13 @@ Dataset parseDataset(const DatasetText& json) {
 
 EntryList parseDatasetEntries(const DatasetText& json) {
   EntryList entries;
-  readDataset(json, entries, [](const std::string&, std::string) {});
+  readDataset(json, entries, false, [](const std::string&, std::string) {});
+  return entries;
+}
+
+EntryList parseMergeCandidates(const DatasetText& json) {
+  EntryList entries;
+  readDataset(json, entries, true, [](const std::string&, std::string) {});
   return entries;
 }
 

@@ -1,7 +1,13 @@
 // Loading the lexicon once per process from the two datasets.
 #include "parlavista/lexicon.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 
 #ifndef PARLAVISTA_ASSETS_DIR
 #define PARLAVISTA_ASSETS_DIR "assets"
@@ -15,15 +21,34 @@ std::string_view datasetName(DatasetSource::Which which) {
   return which == DatasetSource::Which::Community ? kCommunityDatasetName : kOfficialDatasetName;
 }
 
+// The file's text; nothing when it does not exist or cannot be opened. Only a
+// regular file of at most kMaxDatasetBytes is read: anything else named like
+// a dataset (a folder, a pipe, a device) or a larger file is an error, not a
+// wait or an allocation of its claimed size.
 DatasetText readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return nullptr;
-  in.seekg(0, std::ios::beg);
-  auto text = std::make_shared<DatasetBuffer>(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(text->data(), size)) return nullptr;
+  // Non-blocking, so that opening a pipe with no writer returns at once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return nullptr;
+  if (!S_ISREG(info.st_mode)) throw DatasetError("not a regular file");
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size > kMaxDatasetBytes) {
+    throw DatasetError("the file is larger than " + std::to_string(kMaxDatasetBytes >> 20) + " MiB");
+  }
+  auto text = std::make_shared<DatasetBuffer>(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, text->data() + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw DatasetError(std::string("the file could not be read: ") + std::strerror(errno));
+    if (n == 0) throw DatasetError("the file shrank while it was read");
+    done += static_cast<std::size_t>(n);
+  }
   return text;
 }
 
@@ -63,7 +88,7 @@ Lexicon buildLexicon(const DatasetSource& source, const WarningSink& warn) {
     // sends the load to the fallback whatever the state of the community one.
     EntryList supplementary;
     if (DatasetText official = source.read(Which::Official)) {
-      supplementary = parseDatasetEntries(official);
+      supplementary = parseMergeCandidates(official);
     }
     stage = 1;
     DatasetText community = source.read(Which::Community);

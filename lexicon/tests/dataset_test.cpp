@@ -102,6 +102,96 @@ TEST(Dataset, MalformedTextIsAnError) {
   }
 }
 
+TEST(Dataset, AByteOrderMarkIsSkipped) {
+  const Dataset dataset = parseDataset("\xEF\xBB\xBF{\"entries\": [{\"fr\": \"Tofu\", \"en\": \"Tofu\"}], \"meta\": 1}");
+  ASSERT_EQ(dataset.entries.size(), 1u);
+  EXPECT_EQ(dataset.entries[0].fr, "Tofu");
+  EXPECT_EQ(dataset.members.size(), 1u);
+  // Only at the start, and only once.
+  EXPECT_THROW(parseDataset("\xEF\xBB\xBF\xEF\xBB\xBF{}"), DatasetError);
+  EXPECT_THROW(parseDataset("{}\xEF\xBB\xBF"), DatasetError);
+}
+
+// Many members with distinct or repeated names: the first place of a name and
+// the last value given to it, as a JSON object reader keeps them.
+std::string manyMembers(std::size_t count, std::size_t distinct) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += "\"m" + std::to_string(i % distinct) + "\": " + std::to_string(i) + ",";
+  }
+  return text;
+}
+
+TEST(Dataset, RepeatedMembersKeepTheirFirstPlaceAndLastValue) {
+  for (std::size_t count : {std::size_t{3}, std::size_t{40}, kMaxDatasetMembers - 1}) {
+    SCOPED_TRACE(count);
+    const std::size_t distinct = count > 3 ? count / 2 : 2;
+    const std::string members = manyMembers(count, distinct);
+    const Dataset dataset =
+        parseDataset("{" + members + "\"entries\": [{" + members + "\"fr\": \"a\"}]}");
+    ASSERT_EQ(dataset.members.size(), distinct);
+    ASSERT_EQ(dataset.entries.size(), 1u);
+    const auto extra = dataset.entries[0].extra();
+    ASSERT_EQ(extra.size(), distinct);
+    for (std::size_t k : {std::size_t{0}, distinct - 1}) {
+      const std::size_t last = count - 1 - ((count - 1 - k) % distinct);  // the last i with i % distinct == k
+      EXPECT_EQ(dataset.members[k].name, "m" + std::to_string(k));
+      EXPECT_EQ(dataset.members[k].json, std::to_string(last));
+      EXPECT_EQ(extra[k].name, "m" + std::to_string(k));
+      EXPECT_EQ(extra[k].json, std::to_string(last));
+    }
+  }
+}
+
+TEST(Dataset, CountsAreBounded) {
+  // One over each bound is refused with the reason; at the bound it is read.
+  const std::string overMembers = manyMembers(kMaxDatasetMembers + 1, kMaxDatasetMembers + 1);
+  try {
+    parseDataset("{\"entries\": [{" + overMembers + "\"fr\": \"a\"}]}");
+    ADD_FAILURE() << "an entry with too many members was read";
+  } catch (const DatasetError& e) {
+    EXPECT_NE(std::string(e.what()).find("more than 100000 members"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(parseDataset("{" + overMembers + "\"entries\": []}"), DatasetError);
+
+  std::string entries = "{\"entries\": [";
+  for (std::size_t i = 0; i < kMaxDatasetEntries; ++i) entries += "{},";
+  const std::string atBound = entries.substr(0, entries.size() - 1) + "]}";
+  EXPECT_NO_THROW(parseMergeCandidates(atBound));
+  try {
+    parseMergeCandidates(entries + "{}]}");
+    ADD_FAILURE() << "a dataset with too many entries was read";
+  } catch (const DatasetError& e) {
+    EXPECT_NE(std::string(e.what()).find("more than 1000000 entries"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Dataset, SizeIsBounded) {
+  // Refused before the reader looks at the text.
+  std::string text = "{\"entries\": []}";
+  text.resize(kMaxDatasetBytes + 1, ' ');
+  try {
+    parseDataset(text);
+    ADD_FAILURE() << "an oversized dataset was read";
+  } catch (const DatasetError& e) {
+    EXPECT_NE(std::string(e.what()).find("larger than 64 MiB"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Dataset, MergeCandidatesAreTheEntriesWithAFrenchForm) {
+  const char* text = R"({"entries": [{}, {"fr": "", "en": "x", "extra": [1, 2]}, {"fr": "Tofu", "en": "Tofu", "z": 1},
+                                     {"en": "y"}, {"fr": "Bwork", "en": "Bwork"}]})";
+  const EntryList candidates = parseMergeCandidates(text);
+  ASSERT_EQ(candidates.size(), 2u);
+  EXPECT_EQ(candidates[0].fr, "Tofu");
+  EXPECT_EQ(candidates[0].extra().size(), 1u);
+  EXPECT_EQ(candidates[1].fr, "Bwork");
+  EXPECT_EQ(parseDatasetEntries(text).size(), 5u);
+  // Entries that are not kept are still checked.
+  EXPECT_THROW(parseMergeCandidates(R"({"entries": [{"en": tru}]})"), DatasetError);
+  EXPECT_THROW(parseMergeCandidates(R"({"entries": [1]})"), DatasetError);
+}
+
 TEST(Dataset, RenderingFallsBackToEnglish) {
   LexiconEntry entry;
   entry.fr = "Base";

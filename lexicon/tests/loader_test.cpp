@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 namespace parlavista {
@@ -126,6 +132,73 @@ TEST(Loader, ConcurrentCallersShareOneLoad) {
   EXPECT_EQ(slot.get(), results[0]->entries);
   EXPECT_EQ(loader.load(), results[0]);
   EXPECT_EQ(source->reads.load(), 2);
+}
+
+// A folder made for one test, with copies of the "full" fixture's datasets
+// that a test may replace by something else named like them.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char tmpl[] = "/tmp/lexicon-loader-XXXXXX";
+    path_ = ::mkdtemp(tmpl);
+    for (std::string_view name : {kCommunityDatasetName, kOfficialDatasetName}) {
+      std::filesystem::copy_file(fixture("full") + "/" + std::string(name), file(name));
+    }
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+struct OddFile {
+  const char* what;
+  std::function<void(const std::string& path)> make;  // replaces the dataset at `path`
+  const char* reason;
+};
+
+TEST(Loader, OnlyRegularFilesWithinTheSizeBoundAreRead) {
+  const OddFile odd[] = {
+      {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "not a regular file"},
+      // A pipe with no writer: opening it must not wait for one.
+      {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+      {"too large",
+       [](const std::string& path) { std::filesystem::resize_file(path, kMaxDatasetBytes + 1); },  // sparse
+       "the file is larger than 64 MiB"},
+  };
+  for (const OddFile& o : odd) {
+    for (std::string_view name : {kCommunityDatasetName, kOfficialDatasetName}) {
+      SCOPED_TRACE(std::string(o.what) + " as " + std::string(name));
+      ScratchFolder folder;
+      if (std::string_view(o.what) != "too large") std::filesystem::remove(folder.file(name));
+      o.make(folder.file(name));
+      std::vector<std::string> warnings;
+      LexiconLoader loader(std::make_shared<FolderDatasetSource>(folder.path()),
+                           [&](const std::string& message) { warnings.push_back(message); }, nullptr);
+      const auto lexicon = loader.load();
+      EXPECT_EQ(lexicon->origin, LexiconOrigin::BuiltinFallback);
+      EXPECT_EQ(lexicon->entries->size(), 257u);
+      ASSERT_EQ(warnings.size(), 1u);
+      // The warning names the file and the reason.
+      EXPECT_EQ(warnings[0], std::string(kFallbackWarning) + " " + folder.file(name) + ": " + o.reason);
+    }
+  }
+}
+
+TEST(Loader, DatasetsMayStartWithAByteOrderMark) {
+  ScratchFolder folder;
+  for (std::string_view name : {kCommunityDatasetName, kOfficialDatasetName}) {
+    std::ifstream in(folder.file(name), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(folder.file(name), std::ios::binary) << "\xEF\xBB\xBF" << text;
+  }
+  LexiconLoader loader(std::make_shared<FolderDatasetSource>(folder.path()), nullptr, nullptr);
+  const auto lexicon = loader.load();
+  EXPECT_EQ(lexicon->origin, LexiconOrigin::Datasets);
+  EXPECT_EQ(lexicon->entries->size(), 258u);
+  EXPECT_EQ(lexicon->composition.supplementary, 1u);
 }
 
 }  // namespace

@@ -64,10 +64,10 @@ std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target,
 std::future<std::optional<MtResult>> requestCachedMachineTranslation(
     MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
     std::string_view source, LanguageCode target);
-// The same with a completion callback: called at once on a hit, else once on
-// the client's worker thread. `cache` must outlive the request.
-void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key,
-                                     std::string text, std::string_view source, LanguageCode target,
-                                     MtCallback done);
+// The same with a completion callback: called at once on the caller's thread
+// for a hit, else once on the client's worker thread (after the cache is
+// updated), so nothing waits for the network.
+void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
+                                     std::string_view source, LanguageCode target, MtCallback done);
 
 }  // namespace parlavista

@@ -36,9 +36,16 @@ inline constexpr std::string_view kDefaultMtEndpoint = "https://translate.google
 // The environment variable that points the client at another host (a mirror,
 // a local test server).
 inline constexpr const char* kMtEndpointEnvVar = "PARLAVISTA_MT_ENDPOINT";
-// Time allowed for connecting and receiving the response head of the first
-// request. Reading the body is not bounded by it.
+// Time allowed for connecting and receiving the response head of a request.
 inline constexpr std::chrono::milliseconds kMtHeadTimeout{4500};
+// Time allowed on top of the head time-out for the whole answer: a request
+// that has not ended this long after the head deadline is given up, however
+// its body arrives.
+inline constexpr std::chrono::milliseconds kMtBodyTimeout{3000};
+// Once the head is in, a body that brings fewer than kMtLowSpeedBytes within
+// any kMtLowSpeedTime is given up as stalled.
+inline constexpr std::size_t kMtLowSpeedBytes = 64;
+inline constexpr std::chrono::milliseconds kMtLowSpeedTime{1500};
 // An answer body larger than this counts as a failure.
 inline constexpr std::size_t kMtMaxBodyBytes = 2u * 1024u * 1024u;
 // The endpoint's path.
@@ -52,9 +59,12 @@ struct MtClientOptions {
   // Scheme and host (and optionally a path prefix) of the endpoint, without
   // the "/translate_a/single" path. Only http and https are accepted.
   std::string endpoint = mtEndpointFromEnvironment();
-  // Head time-out of the first request. The program always uses
-  // kMtHeadTimeout; tests shorten it.
+  // Deadlines of every request (the first one and the already-in-target
+  // second one). The program always uses the defaults; tests shorten them.
   std::chrono::milliseconds headTimeout = kMtHeadTimeout;
+  std::chrono::milliseconds bodyTimeout = kMtBodyTimeout;
+  std::size_t lowSpeedBytes = kMtLowSpeedBytes;
+  std::chrono::milliseconds lowSpeedTime = kMtLowSpeedTime;
 };
 
 // Percent-encodes UTF-8 text the way JavaScript's encodeURIComponent does:
@@ -68,6 +78,17 @@ std::string encodeUriComponent(std::string_view utf8);
 // Throws std::invalid_argument for text that is not well-formed UTF-8.
 std::string mtRequestTarget(std::string_view text, std::string_view source,
                             std::string_view target);
+
+// What an answer body says: the concatenated pieces of the translation and
+// the detected language (element 2, when it is a string).
+struct MtAnswer {
+  std::string text;
+  std::optional<std::string> detected;
+};
+// Reads an answer body: a JSON array (optionally after a UTF-8 byte order
+// mark) whose element 0 is the list of segments, each segment a list whose
+// element 0 is a piece of the translation. Gives nothing for any other shape.
+std::optional<MtAnswer> parseMtAnswer(std::string_view body);
 
 // True for the source settings the client accepts: "auto", "fr", "en", "es", "pt".
 bool isMtSource(std::string_view source);
@@ -85,7 +106,7 @@ class MtClient {
 
   // Starts a request on a worker thread and returns at once. The future gives
   // the result, or std::nullopt for any failure after the text was accepted
-  // (network error, head time-out, non-success status, malformed answer).
+  // (network error, a deadline passed, non-success status, malformed answer).
   // `text` is sent unchanged (not trimmed). `source` is "auto" or a language
   // code. Throws std::invalid_argument, before anything is sent, when `text`
   // is not well-formed UTF-8 or `source` is not a source setting.

@@ -213,14 +213,26 @@ struct Dataset {
   std::vector<JsonMember> members;
 };
 
-// Parses a whole dataset (one JSON object). Throws DatasetError when the text
-// is not JSON, is not an object, or its `entries` is not a list of objects.
+// Bounds of a dataset, far above the shipped ones (5.7 MB, about 19,000
+// entries of a dozen members): a dataset beyond them is refused as a whole.
+inline constexpr std::size_t kMaxDatasetBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxDatasetEntries = 1'000'000;
+// Members of the dataset object, and of each entry.
+inline constexpr std::size_t kMaxDatasetMembers = 100'000;
+
+// Parses a whole dataset (one JSON object, optionally after a UTF-8 byte order
+// mark). Throws DatasetError when the text is not JSON, is not an object, its
+// `entries` is not a list of objects, or it exceeds the bounds above.
 struct DatasetError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 Dataset parseDataset(std::string_view json);
 // Parses only the `entries` member (the other members are checked, not kept).
 EntryList parseDatasetEntries(std::string_view json);
+// The entries a merge can take from a supplementary dataset: those with a
+// non-empty French form, in order. The others are read and checked, then
+// dropped at once, so memory follows the entries kept.
+EntryList parseMergeCandidates(std::string_view json);
 
 // A dataset's text with room after it for the JSON reader, shared so that
 // entries can refer to their strings in place.
@@ -245,6 +257,7 @@ using DatasetText = std::shared_ptr<const DatasetBuffer>;
 DatasetText makeDatasetText(std::string_view text);
 Dataset parseDataset(const DatasetText& json);
 EntryList parseDatasetEntries(const DatasetText& json);
+EntryList parseMergeCandidates(const DatasetText& json);
 
 // The lower-cased French form used as an entry's key (full Unicode
 // lower-casing, no accent folding).

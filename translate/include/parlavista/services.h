@@ -52,8 +52,7 @@ class Services {
   // sends nothing; a successful answer is stored under `key`.
   std::future<std::optional<MtResult>> requestCachedMachineTranslation(const std::string& key, std::string text,
                                                                        std::string_view source, LanguageCode target);
-  // The same with a callback: called at once on a hit, else once on the
-  // client's worker thread.
+  // The same with a completion callback, so that nothing waits for the network.
   void requestCachedMachineTranslation(const std::string& key, std::string text, std::string_view source,
                                        LanguageCode target, MtCallback done);
 
