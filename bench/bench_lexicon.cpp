@@ -183,3 +183,40 @@ BENCHMARK(BM_LexiconSearch)->DenseRange(0, std::size(kQueries) - 1)->Unit(benchm
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
+
+namespace {
+
+// Hostile datasets: many members with distinct names in one entry and in the
+// dataset object (found through a hash, linear in their number), and many
+// empty entries (range(0) thousands of them) read as supplementary entries,
+// which keep none of them, or as the primary list, which keeps them all.
+void BM_DatasetManyMembers(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::string members;
+  for (std::size_t i = 0; i < count; ++i) members += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  const std::string text = "{" + members + "\"entries\":[{" + members + "\"fr\":\"a\"}]}";
+  for (auto _ : state) benchmark::DoNotOptimize(parlavista::parseDataset(text));
+  state.counters["members"] = static_cast<double>(2 * count);
+}
+BENCHMARK(BM_DatasetManyMembers)->Arg(10'000)->Arg(50'000)->Arg(99'999)->Unit(benchmark::kMillisecond);
+
+void BM_DatasetEmptyEntries(benchmark::State& state, bool primary) {
+  std::string text = "{\"entries\":[";
+  for (std::int64_t i = 0; i < state.range(0) * 1000; ++i) text += "{},";
+  text.back() = ']';
+  text += '}';
+  const parlavista::DatasetText shared = parlavista::makeDatasetText(text);
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    const parlavista::EntryList entries =
+        primary ? parlavista::parseDataset(shared).entries : parlavista::parseMergeCandidates(shared);
+    kept = entries.size();
+  }
+  state.counters["kept"] = static_cast<double>(kept);
+  state.counters["entry_bytes"] = static_cast<double>(kept * sizeof(parlavista::LexiconEntry));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(BM_DatasetEmptyEntries, supplementary, false)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DatasetEmptyEntries, primary, true)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

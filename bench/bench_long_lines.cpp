@@ -1,12 +1,16 @@
 // Work on very long lines (a 1 MB paste): every row of every rule table and of
-// the phrase table on its own, and every engine entry point on the whole line,
+// the phrase table on its own, and every entry point (normalization,
+// detection, phrases, the offline translator, the intelligibility report) on the whole line,
 // at several lengths so that the growth with the length shows.
 //
 //   build/bench/parlavista-bench --benchmark_filter=LongLine
 //
 // BM_LongLineEveryRow runs each row once per line shape and reports the
 // slowest rows (counters and a table on standard error).
+#include <parlavista/intelligibility.h>
+#include <parlavista/lexicon.h>
 #include <parlavista/normalize.h>
+#include <parlavista/offline.h>
 #include <parlavista/phrases.h>
 #include <parlavista/rule_registry.h>
 #include <parlavista/rules.h>
@@ -17,6 +21,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,6 +73,12 @@ double timeOnce(Fn&& fn) {
 void BM_LongLineEveryRow(benchmark::State& state) {
   std::vector<std::pair<std::string, RuleTable>> tables;
   for (const char* file : {PARLAVISTA_RULE_FILE_NAMES}) tables.emplace_back(file, RuleTable::embedded(file, computedReplacementsFor(file)));
+  for (const char* path : {PARLAVISTA_TRANSLATE_RULE_PATHS}) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = std::string(path).substr(std::string(path).rfind('/') + 1);
+    tables.emplace_back(name, RuleTable::parse(text, name));
+  }
   const PhrasePatternTable& phrases = phrasePatternTable();
   std::vector<std::u16string> lines;
   for (const Shape& shape : kShapes) lines.push_back(toUtf16(lineOf(shape, kMegabyte)));
@@ -142,5 +154,23 @@ void BM_LongLinePhrases(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LongLinePhrases)->Apply(longLineArgs)->Unit(benchmark::kMillisecond);
+
+void BM_LongLineOffline(benchmark::State& state) {
+  const auto entries = std::make_shared<const EntryList>(buildBuiltinEntries());
+  translateOffline("slt", entries, "fr", LanguageCode::en);  // the translator is built outside the timing
+  runOnLongLine(state, [&](const std::string& line) {
+    benchmark::DoNotOptimize(translateOffline(line, entries, "fr", LanguageCode::en));
+  });
+}
+BENCHMARK(BM_LongLineOffline)->Apply(longLineArgs)->Unit(benchmark::kMillisecond);
+
+void BM_LongLineAssess(benchmark::State& state) {
+  const auto entries = std::make_shared<const EntryList>(buildBuiltinEntries());
+  knownVocabularyFor(entries);
+  runOnLongLine(state, [&](const std::string& line) {
+    benchmark::DoNotOptimize(assessIntelligibility(line, "auto", entries, std::string_view(line), "en"));
+  });
+}
+BENCHMARK(BM_LongLineAssess)->Apply(longLineArgs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,6 +32,11 @@ int forEachInput(const std::optional<std::string>& positional,
 CLI::Validator targetLanguage();
 CLI::Validator sourceLanguage();
 
+// Help of the --assets option of the subcommands that read the datasets.
+inline constexpr const char* kAssetsOptionHelp =
+    "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
+    "(default: share/parlavista beside the installed bin/, else the project's assets/)";
+
 // Adds a subcommand registered by one of the cmd_*.cpp files.
 using CommandRegistrar = void (*)(CLI::App& app);
 

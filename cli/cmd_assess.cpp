@@ -31,9 +31,7 @@ void registerAssessCommands(CLI::App& app, ServicesCommand& command) {
   assess->add_option("--to", options->to, "Target language: fr, en, es or pt")->required()->check(targetLanguage());
   assess->add_option("--mt", options->machineResult,
                      "The machine translation of the line, to spot words it left untranslated");
-  assess->add_option("--assets", options->assets,
-                     "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
-                     "(default: the project's assets/)");
+  assess->add_option("--assets", options->assets, kAssetsOptionHelp);
   assess->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
   assess->callback([options, &command] {
     command.options.datasets =

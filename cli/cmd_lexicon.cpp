@@ -22,9 +22,7 @@ struct LexiconOptions {
 };
 
 void addCommonOptions(CLI::App* command, LexiconOptions& options) {
-  command->add_option("--assets", options.assets,
-                      "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
-                      "(default: the project's assets/)");
+  command->add_option("--assets", options.assets, kAssetsOptionHelp);
   command->add_option("--lang", options.language, "Language of the category labels: fr, en, es or pt")
       ->check(targetLanguage());
 }

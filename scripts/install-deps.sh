@@ -10,7 +10,9 @@ packages=(
   libcli11-dev libsimdjson-dev
   python3 wfrench wamerican wspanish wbrazilian
   libcurl4-openssl-dev libcpp-httplib-dev libbrotli-dev
-  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth xdotool x11-utils openbox
+  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth xdotool x11-utils openbox xclip
+  clang-14 libclang-rt-14-dev llvm-14
+  libgdk-pixbuf-2.0-dev dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()
@@ -31,4 +33,13 @@ fi
 if ! command -v node >/dev/null 2>&1; then
   echo "node is required (for the regex differential tests and the page build)" >&2
   exit 1
+fi
+
+# The page's packages (Vite, Preact, the fonts, the test tools), installed
+# from the committed lock; done again only when the lock changes.
+ui_dir="$(cd "$(dirname "$0")/.." && pwd)/ui"
+if ! cmp -s "$ui_dir/package-lock.json" "$ui_dir/node_modules/.parlavista-installed-lock"; then
+  echo "Installing the page's npm packages" >&2
+  (cd "$ui_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  cp "$ui_dir/package-lock.json" "$ui_dir/node_modules/.parlavista-installed-lock"
 fi

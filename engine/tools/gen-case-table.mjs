@@ -2,7 +2,8 @@
 // units (RegExp without the u flag): Canonicalize(ch) is toUpperCase(ch) when
 // that is one code unit and does not turn a non-ASCII unit into an ASCII one,
 // else ch itself. Only the units whose canonical form differs are listed.
-import { writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { dirname } from 'node:path';
 
 const rows = [];
 for (let cu = 0; cu < 0x10000; cu++) {
@@ -26,4 +27,5 @@ ${rows.join(',\n')}
 const std::size_t kJsCanonicalCount = ${rows.length};
 }  // namespace parlavista::rx::detail
 `;
+mkdirSync(dirname(process.argv[2]), { recursive: true });
 writeFileSync(process.argv[2], out);

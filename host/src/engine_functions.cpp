@@ -38,6 +38,18 @@ std::string loadLexiconCall(Services& services, const BridgeParams&) {
   return out + "}";
 }
 
+// [{id, label}] in category-table order; needs no loaded lexicon.
+std::string categoryTableCall(const BridgeParams& params) {
+  const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
+  std::string out = "[";
+  for (const Category& category : CategoryTable) {
+    if (out.size() > 1) out += ',';
+    out += "{\"id\":" + jsonString(category.id) + ",\"label\":" +
+           jsonString(categoryLabel(category.id, interfaceLanguage)) + "}";
+  }
+  return out + "]";
+}
+
 // {total, categories: [{id, label, count}]} in category-table order.
 std::string lexiconCountsCall(Services& services, const BridgeParams& params) {
   const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
@@ -160,6 +172,7 @@ void registerEngineFunctions(EngineRegistry& registry, Services& services) {
     return [&services, call](const BridgeParams& params) { return call(services, params); };
   };
   registry.add("categoryLabel", categoryLabelCall);
+  registry.add("categoryTable", categoryTableCall);
   registry.add("loadLexicon", with(loadLexiconCall));
   registry.add("lexiconCounts", with(lexiconCountsCall));
   registry.add("lexiconSearch", with(lexiconSearchCall));

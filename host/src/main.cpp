@@ -49,9 +49,31 @@ std::vector<std::string> pageScripts(const std::vector<std::string>& engineFunct
   return {embeddedScript("bridge.js") + "(" + names + ");\n", embeddedScript("drag_region.js")};
 }
 
+// `parlavista --version` and `parlavista --help` answer on standard output
+// and end before any service starts, so they need no display. Every other
+// argument is left alone: the program takes no options of its own.
+constexpr std::string_view kHelp =
+    "Usage: parlavista [--help | --version]\n"
+    "Opens the Parlavista translator overlay: one always-on-top window; Alt+T hides and shows it,\n"
+    "and launching parlavista again brings the running window back. The engine from the command\n"
+    "line is parlavista-cli.\n";
+
+std::optional<std::string_view> informationRequest(int argc, char** argv) {
+  if (argc != 2) return std::nullopt;
+  const std::string_view option = argv[1];
+  if (option == "--version") return "parlavista " PARLAVISTA_VERSION "\n";
+  if (option == "--help") return kHelp;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answer = informationRequest(argc, argv)) {
+    std::cout << *answer;
+    return std::cout.flush() ? 0 : 1;
+  }
+
   // --automation: driven by WebKit's WebDriver (tests). Not single-instance.
   const bool automation = argc > 1 && std::strcmp(argv[1], "--automation") == 0;
 

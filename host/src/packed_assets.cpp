@@ -81,6 +81,7 @@ std::string_view contentTypeFor(std::string_view key) {
       {".svg", "image/svg+xml"},
       {".ico", "image/x-icon"},
       {".woff2", "font/woff2"},
+      {".woff", "font/woff"},
       {".wasm", "application/wasm"},
       {".txt", "text/plain; charset=utf-8"},
   };

@@ -123,7 +123,7 @@ drag_region)
   [ "$(geometry)" = "$((x + 120)),$((y + 80)) 460x560" ] || fail "dragged to $(geometry), from $position"
   x=$((x + 120)) y=$((y + 80))
   # A press in the text field moves nothing.
-  xdotool mousemove $((x + 100)) $((y + 56)) mousedown 1 mousemove $((x + 200)) $((y + 156)) mouseup 1
+  xdotool mousemove $((x + 100)) $((y + 150)) mousedown 1 mousemove $((x + 200)) $((y + 250)) mouseup 1
   sleep 0.3
   [ "$(geometry)" = "$x,$y 460x560" ] || fail "the text field moved the window to $(geometry)"
   # A double click on the header toggles maximize, and back.

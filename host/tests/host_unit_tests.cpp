@@ -7,6 +7,8 @@
 
 #include "mt_test_server.h"
 #include "parlavista/mt_client.h"
+#include <parlavista/categories.h>
+#include <parlavista/json.h>
 #include <parlavista/services.h>
 
 #include <gtest/gtest.h>
@@ -301,6 +303,20 @@ std::string callEngineFunction(std::string_view name, std::string_view params) {
 
 TEST(EngineFunctions, CategoryLabelThroughTheRegistry) {
   EXPECT_EQ(callEngineFunction("categoryLabel", R"({"id":"no_such_category"})"), "\"no_such_category\"");
+}
+
+// The category buttons' labels, in table order, before any lexicon is loaded.
+TEST(EngineFunctions, CategoryTableInTableOrder) {
+  for (const char* language : {"fr", "en", "es", "pt"}) {
+    std::string expected = "[";
+    for (const parlavista::Category& category : parlavista::CategoryTable) {
+      if (expected.size() > 1) expected += ',';
+      expected += "{\"id\":" + parlavista::jsonString(category.id) + ",\"label\":" +
+                  parlavista::jsonString(parlavista::categoryLabel(category.id, language)) + "}";
+    }
+    EXPECT_EQ(callEngineFunction("categoryTable", std::string(R"({"language":")") + language + "\"}"), expected + "]");
+  }
+  EXPECT_THROW(callEngineFunction("categoryTable", R"({"language":"de"})"), BridgeError);
 }
 
 // --- engine calls that wait on the network ---------------------------------

@@ -1,15 +1,19 @@
 // pack-assets: compresses page assets with brotli into one blob and writes a C++
 // source file that links the blob into the program with its index.
 //
-//   pack-assets OUT.cpp OUT.bin KEY=FILE...
+//   pack-assets OUT.cpp OUT.bin KEY=FILE... PREFIX/=DIR...
 //
-// KEY is the absolute request path ("/index.html"). The blob is pulled in with
+// KEY is the absolute request path ("/index.html"). A key ending in a slash
+// names a folder: every file under DIR is packed as PREFIX + its path in DIR
+// (the built page: index.html, its script, style sheet and fonts). The blob is pulled in with
 // the assembler's .incbin, which keeps multi-megabyte datasets out of the C++
 // compiler. Files that are already compressed (PNG) end up in uncompressed
 // brotli meta-blocks: the encoder falls back to them when compression does not pay.
 #include <brotli/encode.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -61,7 +65,7 @@ std::string literal(const std::string& key) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: pack-assets OUT.cpp OUT.bin KEY=FILE...\n";
+    std::cerr << "usage: pack-assets OUT.cpp OUT.bin KEY=FILE... PREFIX/=DIR...\n";
     return 2;
   }
   try {
@@ -74,11 +78,25 @@ int main(int argc, char** argv) {
       const auto eq = arg.find('=');
       if (eq == std::string::npos || arg[0] != '/') throw std::runtime_error("bad argument " + arg);
       const std::string key = arg.substr(0, eq);
-      const std::string raw = readFile(arg.substr(eq + 1));
-      const std::string packed = compress(raw);
-      rows << "    {" << literal(key) << ", " << blob.size() << "u, " << packed.size() << "u, "
-           << raw.size() << "u},\n";
-      blob += packed;
+      const std::string path = arg.substr(eq + 1);
+      std::vector<std::pair<std::string, std::string>> files;  // key, file
+      if (key.ends_with('/')) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+          if (entry.is_regular_file())
+            files.emplace_back(key + std::filesystem::relative(entry.path(), path).generic_string(),
+                               entry.path().string());
+        if (files.empty()) throw std::runtime_error("no files under " + path);
+        std::sort(files.begin(), files.end());
+      } else {
+        files.emplace_back(key, path);
+      }
+      for (const auto& [fileKey, file] : files) {
+        const std::string raw = readFile(file);
+        const std::string packed = compress(raw);
+        rows << "    {" << literal(fileKey) << ", " << blob.size() << "u, " << packed.size() << "u, "
+             << raw.size() << "u},\n";
+        blob += packed;
+      }
     }
     std::ofstream bin(binPath, std::ios::binary | std::ios::trunc);
     bin.write(blob.data(), static_cast<std::streamsize>(blob.size()));

@@ -7,10 +7,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #ifndef PARLAVISTA_ASSETS_DIR
 #define PARLAVISTA_ASSETS_DIR "assets"
+#endif
+#ifndef PARLAVISTA_DATA_FROM_BIN
+#define PARLAVISTA_DATA_FROM_BIN "../share/parlavista"
 #endif
 
 namespace parlavista {
@@ -77,7 +82,17 @@ std::string MemoryDatasetSource::describe(Which which) const {
   return std::string(datasetName(which));
 }
 
-std::string defaultAssetsDir() { return PARLAVISTA_ASSETS_DIR; }
+std::string defaultAssetsDir() {
+  // An installed program keeps the datasets in its data folder, found from the
+  // running executable so that the installation can sit under any prefix.
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed = (executable.parent_path() / PARLAVISTA_DATA_FROM_BIN).lexically_normal();
+    if (std::filesystem::is_directory(installed, error)) return installed.string();
+  }
+  return PARLAVISTA_ASSETS_DIR;
+}
 
 Lexicon buildLexicon(const DatasetSource& source, const WarningSink& warn) {
   using Which = DatasetSource::Which;

@@ -315,7 +315,9 @@ class MemoryDatasetSource : public DatasetSource {
   DatasetText official_;
 };
 
-// The project's dataset folder (assets/ of the source tree).
+// The dataset folder: the installed data folder (share/parlavista beside the
+// bin/ folder of the running executable) when there is one, else the project's
+// assets/ in the source tree (programs run from the build folder).
 std::string defaultAssetsDir();
 
 // Reads both datasets from `source` and builds the lexicon:

@@ -1,0 +1,187 @@
+// The overlay end to end in the real desktop window: the real engine through
+// the host bridge, a local machine-translation endpoint, the mouse and the
+// clipboard of the X display. Saves a screenshot of each view.
+//   node overlay_test.mjs PARLAVISTA PARLAVISTA_CLI SCREENSHOT_DIR   (needs DISPLAY and a window manager)
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { createServer as createHttpServer } from 'node:http';
+import { createServer } from 'node:net';
+import assert from 'node:assert/strict';
+
+const [binary, cli, screenshotDir] = process.argv.slice(2);
+// What the command-line tool answers for the same call.
+const cliAnswer = (...args) => JSON.parse(execFileSync(cli, args, { encoding: 'utf8' }));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
+
+// The machine-translation endpoint: answers after a pause, so that the
+// provisional translation is on screen first; it translates two phrases and
+// leaves the rest of the text (placeholders included) as it is.
+const mtRequests = [];
+const endpoint = createHttpServer((request, response) => {
+  const query = new URL(request.url, 'http://localhost').searchParams;
+  mtRequests.push(query.get('q'));
+  setTimeout(() => {
+    response.setHeader('Content-Type', 'application/json');
+    const text = query.get('q').replace(/salut/gi, 'hello').replace(/mon ami/gi, 'my friend');
+    response.end(JSON.stringify([[[text, query.get('q'), null, null, 1]], null, query.get('sl')]));
+  }, 1200);
+});
+await new Promise((resolve) => endpoint.listen(0, '127.0.0.1', resolve));
+process.env.PARLAVISTA_MT_ENDPOINT = `http://127.0.0.1:${endpoint.address().port}`;
+
+function freePort() {
+  return new Promise((resolve) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const port = await freePort();
+const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'inherit', 'inherit'] });
+const base = `http://127.0.0.1:${port}`;
+
+async function call(method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(20000),
+  });
+  const answer = await response.json();
+  if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
+  return answer.value;
+}
+
+const clipboard = () => {
+  try {
+    return execFileSync('xclip', ['-o', '-selection', 'clipboard'], { encoding: 'utf8', timeout: 2000 });
+  } catch {
+    return null;
+  }
+};
+const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encoding: 'utf8' }).trim();
+
+let session;
+try {
+  for (let i = 0; ; i++) {
+    try { await fetch(`${base}/status`); break; } catch (error) {
+      if (i > 100) throw error;
+      await sleep(50);
+    }
+  }
+  ({ sessionId: session } = await call('POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+  }));
+  const s = `/session/${session}`;
+  const run = (body) => trace(body.trim().split('\n')[0]) || call('POST', `${s}/execute/sync`, { script: body, args: [] });
+  const find = async (css) => Object.values(await call('POST', `${s}/element`, { using: 'css selector', value: css }))[0];
+  const click = async (css) => call('POST', `${s}/element/${await find(css)}/click`, {});
+  const type = async (css, text) => call('POST', `${s}/element/${await find(css)}/value`, { text });
+  async function until(what, condition, timeoutMs = 10000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await condition();
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+      await sleep(25);
+    }
+  }
+  async function screenshot(name) {
+    mkdirSync(screenshotDir, { recursive: true });
+    const png = Buffer.from(await call('GET', `${s}/screenshot`), 'base64');
+    writeFileSync(`${screenshotDir}/${name}.png`, png);
+  }
+
+  // The page is up and the lexicon is loaded.
+  await until('the translator', () => run("return !!document.querySelector('textarea')"));
+  await run("document.querySelector('.lexicon-button').click()");
+  await until('the lexicon count', async () => /^LEXIQUE \((\d+)\)$/.exec(await run(
+    "return document.querySelector('.view-title').textContent")) && !(await run(
+    "return document.querySelector('.view-title').textContent")).includes('19030'));
+  await click('.back-button');
+
+  // Target English, a line and Enter: the provisional translation first, then
+  // the final one, copied.
+  await run("[...document.querySelectorAll('.language-button')].find((b) => b.title === 'Vers : English').click()");
+  const line = 'salut mon ami';
+  await type('textarea', `${line}\uE007`);
+  const outputs = [];
+  const output = () => run("return document.querySelector('.output-text')?.textContent ?? ''");
+  const busy = () => run("return document.querySelector('.translate-button').textContent === 'Translating...'");
+  await until('the end of the translation', async () => {
+    const text = await output();
+    if (text && text !== outputs.at(-1)) outputs.push(text);
+    return text && !(await busy());
+  });
+  trace(`outputs: ${JSON.stringify(outputs)}`);
+  const engineFunctions = await run('return Object.keys(window.__PARLAVISTA__.engine)');
+  const provisional = cliAnswer('offline', '--from', 'fr', '--to', 'en', line);
+  assert.equal(outputs[0], provisional);
+  let expected = provisional;  // the pipeline's answer, once the host has the pipeline
+  if (engineFunctions.includes('translateChatLine')) {
+    assert.equal(mtRequests.length, 1, `machine translation asked ${JSON.stringify(mtRequests)}`);
+    expected = cliAnswer('translate', '--endpoint', process.env.PARLAVISTA_MT_ENDPOINT, '--from', 'auto', '--to', 'en', line);
+    assert.match(expected, /my friend/);
+    assert.deepEqual(outputs, [provisional, expected]);
+  }
+  assert.equal(outputs.at(-1), expected);
+  await until('the clipboard', () => clipboard() === expected);
+  assert.equal(await run("return document.querySelector('.toast')?.textContent"), 'Translated & copied — Ctrl+V in Dofus');
+  await until('the toast to go', () => run("return document.querySelector('.toast') === null"));
+  await screenshot('translator');
+
+  // The lexicon: search "br", pick a category, copy a term, come back.
+  await click('.lexicon-button');
+  await until('the results', () => run("return document.querySelectorAll('.results-body .results-row').length > 0"));
+  const counter = () => run("return document.querySelector('.browser-counter').textContent");
+  const everything = await counter();
+  await type('.search-field', 'br');
+  await until('"br" results', async () => (await counter()) !== everything);
+  const category = await run(`const button = [...document.querySelectorAll('.category-button')]
+    .find((b) => b.textContent.startsWith('Archi & Bestiary (')); button.click(); return button.textContent`);
+  assert.match(category, /^Archi & Bestiary \(\d+\)$/);
+  await until('monster results', () => run(`const rows = [...document.querySelectorAll('.term-category')];
+    return rows.length > 0 && rows.every((cell) => cell.textContent === 'Archi & Bestiary')`));
+  const row = await run(`return [...document.querySelectorAll('.results-body .results-row')].map((r) =>
+    [r.querySelector('.term-fr').textContent, r.querySelector('.term-display').textContent])`);
+  // The boss's short name "br" is among them.
+  const index = row.findIndex(([, display]) => display === 'Royal Gobball');
+  assert.ok(index >= 0, JSON.stringify(row));
+  await click(`.results-body .results-row:nth-child(${index + 1}) .row-copy`);
+  await until('the copied term', () => clipboard() === 'Royal Gobball');
+  assert.ok(await run(`return document.querySelector('.results-body .results-row:nth-child(${index + 1}) .row-copy.is-copied') !== null`));
+  await screenshot('lexicon');
+  await click('.back-button');
+  assert.deepEqual(await run(`return [document.querySelector('textarea').value,
+    document.querySelector('.output-text').textContent]`), [line, expected]);
+
+  // Resize by the right-hand grip with the mouse: 100 px wider.
+  const windowId = xdotool('search', '--onlyvisible', '--name', '^Parlavista \\(Always-On-Top\\)$').split('\n')[0];
+  const geometry = () => {
+    const text = xdotool('getwindowgeometry', windowId);
+    const [, x, y] = /Position: (-?\d+),(-?\d+)/.exec(text);
+    const [, w, h] = /Geometry: (\d+)x(\d+)/.exec(text);
+    return { x: +x, y: +y, w: +w, h: +h };
+  };
+  const before = geometry();
+  assert.deepEqual([before.w, before.h], [460, 560]);
+  const gripX = before.x + before.w - 2, gripY = before.y + 280;
+  xdotool('mousemove', gripX, gripY, 'mousedown', 1);
+  for (let step = 1; step <= 5; step++) {
+    xdotool('mousemove', gripX + step * 20, gripY);
+    await sleep(60);
+  }
+  xdotool('mouseup', 1);
+  await until('the wider window', () => geometry().w === 560);
+  assert.deepEqual(geometry(), { ...before, w: 560 });
+  assert.equal(await run('return window.innerWidth'), 560);
+  console.log('overlay: ok');
+} finally {
+  if (session) await call('DELETE', `/session/${session}`).catch(() => {});
+  driver.kill();
+  endpoint.close();
+}

@@ -1,0 +1,70 @@
+// The page's only access to the host: finds the bridge object the host injects
+// before the page's script runs, and hands out the page's own window object and
+// the engine namespace. Components never touch the global object themselves.
+
+export interface LogicalSizeValue { width: number; height: number }
+export interface LogicalPositionValue { x: number; y: number }
+export interface PhysicalPositionValue { x: number; y: number; toLogical(scaleFactor: number): LogicalPositionValue }
+
+/** The host window operations the page uses; all asynchronous, all may reject. */
+export interface HostWindow {
+  minimize?(): Promise<void>;
+  close?(): Promise<void>;
+  setSize?(size: LogicalSizeValue): Promise<void>;
+  setPosition?(position: LogicalPositionValue): Promise<void>;
+  scaleFactor?(): Promise<number>;
+  outerPosition?(): Promise<PhysicalPositionValue>;
+  startDragging?(from?: { x: number; y: number }): Promise<void>;
+}
+
+export interface HostWindowSizing {
+  appWindow: HostWindow;
+  LogicalSize: new (width: number, height: number) => LogicalSizeValue;
+  LogicalPosition: new (x: number, y: number) => LogicalPositionValue;
+}
+
+type EngineNamespace = Record<string, ((params?: object) => Promise<unknown>) | undefined>;
+
+interface HostBridge {
+  window?: {
+    getCurrentWindow?: () => HostWindow | null | undefined;
+    LogicalSize?: HostWindowSizing['LogicalSize'];
+    LogicalPosition?: HostWindowSizing['LogicalPosition'];
+  };
+  engine?: EngineNamespace;
+}
+
+function hostBridge(): HostBridge | null {
+  const bridge = (globalThis as { __PARLAVISTA__?: HostBridge }).__PARLAVISTA__;
+  return bridge && typeof bridge === 'object' ? bridge : null;
+}
+
+export function isDesktopHost(): boolean {
+  return hostBridge() !== null;
+}
+
+export function getHostWindow(): HostWindow | null {
+  const getCurrentWindow = hostBridge()?.window?.getCurrentWindow;
+  if (typeof getCurrentWindow !== 'function') return null;
+  try {
+    return getCurrentWindow() ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function getHostWindowSizing(): HostWindowSizing | null {
+  const namespace = hostBridge()?.window;
+  const appWindow = getHostWindow();
+  if (!namespace || !appWindow) return null;
+  const { LogicalSize, LogicalPosition } = namespace;
+  if (typeof LogicalSize !== 'function' || typeof LogicalPosition !== 'function') return null;
+  return { appWindow, LogicalSize, LogicalPosition };
+}
+
+/** Calls an engine function of the host by name; rejects when the host lacks it. */
+export function callEngine<T>(name: string, params: object): Promise<T> {
+  const fn = hostBridge()?.engine?.[name];
+  if (typeof fn !== 'function') return Promise.reject(new Error(`engine function ${name} is not available`));
+  return fn(params) as Promise<T>;
+}

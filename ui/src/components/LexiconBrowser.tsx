@@ -1,0 +1,195 @@
+// The lexicon browser: search the engine's lexicon in any of the four
+// languages, narrow it to a category, read a term's forms and copy it.
+// Every keystroke searches at once; answers to superseded searches are dropped.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { writeClipboardText } from '../clipboard';
+import { type CategoryCount, type LexiconSearchAnswer, useEngine } from '../engine';
+import { fillPieces } from '../rules/pieces';
+import {
+  BrowserLanguages, BrowserLanguageTooltip, BrowserTargetLanguages, CategoryScrollNames, EmptyLexiconCount,
+  type LanguageCode, LexiconBrowserStrings,
+} from '../strings';
+import { CheckIcon, ChevronLeftIcon, ChevronRightIcon, CopyIcon, MagnifierIcon } from './Icons';
+
+export const ShownResults = 150;
+export const CopyConfirmationMs = 1800;
+const CategoryScrollStep = 220;
+
+export interface LexiconBrowserProps {
+  /** Number of lexicon entries; 0 while the lexicon is not loaded. */
+  entryCount: number;
+  interfaceLanguage?: LanguageCode;
+  initialTarget?: LanguageCode;
+}
+
+const NoMatches: LexiconSearchAnswer = { total: 0, results: [] };
+
+export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTarget = 'en' }: LexiconBrowserProps) {
+  const engine = useEngine();
+  const [query, setQuery] = useState('');
+  const [category, setCategory] = useState('all');
+  const [target, setTarget] = useState<LanguageCode>(initialTarget);
+  const [language, setLanguage] = useState<LanguageCode>(interfaceLanguage);
+  const [copiedKey, setCopiedKey] = useState('');
+  const [categories, setCategories] = useState<CategoryCount[]>([]);
+  const [answer, setAnswer] = useState<LexiconSearchAnswer | null>(null);
+  const searchSent = useRef(0);
+  const searchShown = useRef(0);
+  const categoriesSent = useRef(0);
+  const rowRef = useRef<HTMLDivElement>(null);
+  const mounted = useRef(true);
+  useEffect(() => () => { mounted.current = false; }, []);
+
+  useEffect(() => setLanguage(interfaceLanguage), [interfaceLanguage]);
+
+  // Category buttons: labels in the browser language, counts of the whole lexicon.
+  useEffect(() => {
+    const request = ++categoriesSent.current;
+    const answer = entryCount > 0
+      ? engine.lexiconCounts(language).then((counts) => counts.categories)
+      : engine.categoryTable(language).then((table) => table.map((entry) => ({ ...entry, count: 0 })));
+    answer.then((list) => {
+      if (mounted.current && request === categoriesSent.current) setCategories(list);
+    }, () => {});
+  }, [engine, entryCount, language]);
+
+  // Results: a newer answer is never replaced by an older one.
+  useEffect(() => {
+    const request = ++searchSent.current;
+    if (entryCount === 0) {
+      searchShown.current = request;
+      setAnswer(NoMatches);
+      return;
+    }
+    engine.lexiconSearch({ query, category, target, language, limit: ShownResults }).then((found) => {
+      if (!mounted.current || request < searchShown.current) return;
+      searchShown.current = request;
+      setAnswer(found);
+    }, () => {});
+  }, [engine, entryCount, query, category, target, language]);
+
+  const strings = LexiconBrowserStrings[language] ?? LexiconBrowserStrings.fr;
+  const code = target.toUpperCase();
+  const filteredCount = answer?.total ?? 0;
+
+  function copy(text: string, key: string): void {
+    void writeClipboardText(text).catch(() => {});
+    setCopiedKey(key);
+    setTimeout(() => {
+      if (mounted.current) setCopiedKey('');
+    }, CopyConfirmationMs);
+  }
+
+  function scrollCategories(direction: -1 | 1): void {
+    rowRef.current?.scrollBy({ left: direction * CategoryScrollStep, behavior: 'smooth' });
+  }
+
+  function onCategoryWheel(event: WheelEvent): void {
+    const row = rowRef.current;
+    if (row && Math.abs(event.deltaY) > Math.abs(event.deltaX)) row.scrollLeft += event.deltaY;
+  }
+
+  const categoryButton = (id: string, label: string, count: number, first = false) => (
+    <button type="button" key={id} class={`category-button${first ? ' is-all' : ''}${category === id ? ' is-selected' : ''}`}
+      aria-pressed={category === id} onClick={() => setCategory(id)}>
+      {label} <span class="category-count">({count})</span>
+    </button>
+  );
+
+  return (
+    <div class="lexicon-browser">
+      <div class="browser-top-bar">
+        <div class="browser-targets">
+          <span class="browser-caption">{strings.translationLabel}</span>
+          {BrowserTargetLanguages.map((option) => (
+            <button type="button" key={option.code} title={option.name} aria-pressed={option.code === target}
+              class={`browser-target${option.code === target ? ' is-selected' : ''}`}
+              onClick={() => setTarget(option.code)}>
+              {option.label}
+            </button>
+          ))}
+        </div>
+        <div class="browser-languages">
+          <div class="browser-language-group" title={BrowserLanguageTooltip}>
+            {BrowserLanguages.map((code) => (
+              <button type="button" key={code} aria-pressed={code === language}
+                class={`browser-language${code === language ? ' is-selected' : ''}`} onClick={() => setLanguage(code)}>
+                {code.toUpperCase()}
+              </button>
+            ))}
+          </div>
+          <span class="browser-counter" data-testid="lexicon-counter">
+            <b>{filteredCount}</b> / {entryCount} {strings.termsCount}
+          </span>
+        </div>
+      </div>
+
+      <div class="browser-search">
+        <span class="search-icon"><MagnifierIcon /></span>
+        <input type="text" class="search-field" value={query}
+          placeholder={fillPieces(strings.searchPlaceholder, { n: entryCount > 0 ? entryCount : EmptyLexiconCount })}
+          aria-label={fillPieces(strings.searchPlaceholder, { n: entryCount > 0 ? entryCount : EmptyLexiconCount })}
+          onInput={(event) => setQuery((event.currentTarget as HTMLInputElement).value)} />
+        {query !== '' && (
+          <button type="button" class="search-clear" onClick={() => setQuery('')}>{strings.clear}</button>
+        )}
+      </div>
+
+      <div class="category-strip">
+        <button type="button" class="category-scroll" aria-label={CategoryScrollNames.left}
+          onClick={() => scrollCategories(-1)}>
+          <ChevronLeftIcon />
+        </button>
+        <div class="dofus-cat-scroll category-row" ref={rowRef} onWheel={onCategoryWheel}>
+          {categoryButton('all', strings.allCategories, entryCount, true)}
+          {categories.map((entry) => categoryButton(entry.id, entry.label, entry.count))}
+        </div>
+        <button type="button" class="category-scroll" aria-label={CategoryScrollNames.right}
+          onClick={() => scrollCategories(1)}>
+          <ChevronRightIcon />
+        </button>
+      </div>
+
+      <div class="results-panel" data-no-drag="">
+        <div class="results-row results-header">
+          <span class="cell-fr">{strings.colFr}</span>
+          <span class="cell-translation">{fillPieces(strings.colTranslation, { CODE: code })}</span>
+          <span class="cell-category">{strings.colCategory}</span>
+          <span class="cell-action">{strings.colActions}</span>
+        </div>
+        <div class="results-body">
+          {answer !== null && filteredCount === 0 && (
+            <div class="no-result">
+              <div class="no-result-message">{fillPieces(strings.noResult, { query: `"${query}".` })}</div>
+              <div class="no-result-hint">{strings.noResultHint}</div>
+            </div>
+          )}
+          {answer?.results.slice(0, ShownResults).map((row, index) => {
+            const key = `${target}-${index}`;
+            return (
+              <div class="results-row" key={key}>
+                <div class="cell-fr">
+                  <div class="term-fr">{row.fr}</div>
+                  {row.aliases_fr.length > 0 && (
+                    <div class="term-aliases">{`${strings.aliasLabel} ${row.aliases_fr.join(', ')}`}</div>
+                  )}
+                </div>
+                <div class="cell-translation term-display">{row.display}</div>
+                <div class="cell-category term-category">{row.categoryLabel}</div>
+                <div class="cell-action">
+                  <button type="button" class={`row-copy${copiedKey === key ? ' is-copied' : ''}`}
+                    title={`${strings.copy} (${code})`} onClick={() => copy(row.display, key)}>
+                    {copiedKey === key ? <CheckIcon /> : <CopyIcon />}
+                  </button>
+                </div>
+              </div>
+            );
+          })}
+        </div>
+        {filteredCount > ShownResults && (
+          <div class="results-footer">{fillPieces(strings.showingFirst, { n: ShownResults, t: filteredCount })}</div>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,322 @@
+import { act, fireEvent, render, screen } from '@testing-library/preact';
+import { describe, expect, it, vi } from 'vitest';
+import { EngineContext } from '../src/engine';
+import { TranslatorPanel } from '../src/components/TranslatorPanel';
+import { ComprehensibleReport, deferred, fakeEngine } from './fakeEngine';
+
+type FakeEngine = ReturnType<typeof fakeEngine>;
+
+function renderPanel(engine: FakeEngine = fakeEngine(), onLanguage = vi.fn()) {
+  render(
+    <EngineContext.Provider value={engine}>
+      <TranslatorPanel dragRegion onOpenLexicon={() => {}} onInterfaceLanguageChange={onLanguage} />
+    </EngineContext.Provider>,
+  );
+  const input = screen.getByRole('textbox') as HTMLTextAreaElement;
+  return { engine, input, onLanguage };
+}
+
+const clipboard = () => navigator.clipboard.writeText as ReturnType<typeof vi.fn>;
+const outputText = () => document.querySelector('.output-box')!.textContent;
+const caption = () => document.querySelector('.output-caption')!.textContent;
+const settle = () => act(async () => { await vi.advanceTimersByTimeAsync(0); });
+
+async function typeAndEnter(input: HTMLTextAreaElement, text: string) {
+  fireEvent.input(input, { target: { value: text } });
+  fireEvent.keyDown(input, { key: 'Enter' });
+}
+
+describe('TranslatorPanel', () => {
+  it('starts French, auto to FR, with the placeholder and a disabled translate button', () => {
+    renderPanel();
+    expect(caption()).toBe('TRADUCTION (AUTO → FR) :');
+    expect(screen.getByText('La traduction apparaîtra ici et sera copiée automatiquement dans votre presse-papier...'))
+      .toBeTruthy();
+    expect((screen.getByRole('button', { name: 'Traduire' }) as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByRole('button', { name: /Lexique : ON/ })).toBeTruthy();
+  });
+
+  it('shows the caption and strings of the interface language the choices lead to', () => {
+    const { onLanguage } = renderPanel();
+    fireEvent.click(screen.getByTitle('De : English'));   // source en, target fr, interface en
+    expect(onLanguage).toHaveBeenLastCalledWith('en');
+    fireEvent.click(screen.getByTitle('To : English'));   // target en = source: they trade places
+    expect(caption()).toBe('TRANSLATION (EN) :');
+    expect(screen.getByRole('button', { name: 'Translate' })).toBeTruthy();
+    fireEvent.click(screen.getByTitle('From : Español'));
+    expect(caption()).toBe('TRADUCCIÓN (EN) :');
+    fireEvent.click(screen.getByTitle('De : AUTO'.replace('AUTO', 'Auto-détection')));
+    expect(caption()).toBe('TRADUCCIÓN (AUTO → EN) :');
+    expect(onLanguage).toHaveBeenCalledTimes(3);  // choosing auto tells no one
+  });
+
+  it('translates on Enter: offline at once, then the pipeline, then copies with the toast', async () => {
+    vi.useFakeTimers();
+    const engine = fakeEngine();
+    const online = deferred<string | null>();
+    engine.translateChatLine.mockReturnValueOnce(online.promise);
+    const { input } = renderPanel(engine);
+    await typeAndEnter(input, '  salut  ');
+    await settle();
+    expect(engine.translateOffline).toHaveBeenCalledWith('salut', 'fr', 'fr');
+    expect(engine.translateChatLine).toHaveBeenCalledWith('salut', 'auto', 'fr', true);
+    expect(outputText()).toContain('offline:fr:salut');
+    expect(screen.getByRole('button', { name: 'Traduction...' })).toBeTruthy();
+    online.resolve('Bonjour toi ');
+    await settle();
+    expect(engine.assessIntelligibility).toHaveBeenCalledWith('salut', 'auto', 'Bonjour toi ', 'fr');
+    expect(outputText()).toContain('Bonjour toi ');
+    expect(clipboard()).toHaveBeenCalledWith('Bonjour toi ');
+    expect(screen.getByRole('status').textContent).toBe('Traduit & copié — Ctrl+V dans Dofus');
+    expect(screen.getByRole('button', { name: 'Copié' })).toBeTruthy();
+    expect(fetch).not.toHaveBeenCalled();
+    await act(async () => { await vi.advanceTimersByTimeAsync(2500); });
+    expect(screen.queryByRole('status')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Copier' })).toBeTruthy();
+  });
+
+  it('Enter on an empty or blank input empties the output and starts nothing', async () => {
+    vi.useFakeTimers();
+    const { engine, input } = renderPanel();
+    await typeAndEnter(input, 'salut');
+    await settle();
+    expect(outputText()).toContain('online:fr:salut');
+    clipboard().mockClear();
+    for (const blank of ['', '   \n ']) {
+      await typeAndEnter(input, blank);
+      await settle();
+      expect(document.querySelector('.output-text')).toBeNull();
+    }
+    expect(engine.translateChatLine).toHaveBeenCalledTimes(1);
+    expect(clipboard()).not.toHaveBeenCalled();
+  });
+
+  it('Shift+Enter is an ordinary line break and Escape clears the panel', async () => {
+    vi.useFakeTimers();
+    const { engine, input } = renderPanel();
+    fireEvent.input(input, { target: { value: 'ligne' } });
+    expect(fireEvent.keyDown(input, { key: 'Enter', shiftKey: true })).toBe(true);  // not prevented
+    expect(engine.translateChatLine).not.toHaveBeenCalled();
+    fireEvent.keyDown(input, { key: 'Enter' });
+    await settle();
+    expect(outputText()).toContain('online');
+    expect(fireEvent.keyDown(input, { key: 'Escape' })).toBe(false);
+    expect(input.value).toBe('');
+    expect(document.querySelector('.output-text')).toBeNull();
+    expect(document.activeElement).toBe(input);
+  });
+
+  // [input, caret start, caret end, pasted, new input, caret]
+  it.each([
+    ['', 0, 0, 'bonjour', 'bonjour', 7],
+    ['ab', 1, 1, 'XY', 'aXYb', 3],
+    ['abcd', 1, 3, ' mid ', 'a mid d', 6],
+    ['abcd', 0, 4, 'tout', 'tout', 4],
+  ])('paste into %j at %i-%i', async (before, start, end, pasted, after, caret) => {
+    vi.useFakeTimers();
+    const { engine, input } = renderPanel();
+    fireEvent.input(input, { target: { value: before } });
+    input.setSelectionRange(start, end);
+    const notPrevented = fireEvent.paste(input, { clipboardData: { getData: () => pasted } });
+    expect(notPrevented).toBe(false);
+    expect(input.value).toBe(after);
+    await act(async () => { await vi.advanceTimersByTimeAsync(9); });
+    expect(engine.translateChatLine).not.toHaveBeenCalled();
+    await act(async () => { await vi.advanceTimersByTimeAsync(1); });
+    expect(engine.translateChatLine).toHaveBeenCalledWith(after.trim(), 'auto', 'fr', true);
+    // the caret goes after the pasted text on the next display frame
+    await act(async () => { await vi.advanceTimersByTimeAsync(16); });
+    expect([input.selectionStart, input.selectionEnd]).toEqual([caret, caret]);
+  });
+
+  it('pasting only spaces pastes normally and translates nothing', async () => {
+    vi.useFakeTimers();
+    const { engine, input } = renderPanel();
+    expect(fireEvent.paste(input, { clipboardData: { getData: () => '   ' } })).toBe(true);
+    await act(async () => { await vi.advanceTimersByTimeAsync(50); });
+    expect(engine.translateChatLine).not.toHaveBeenCalled();
+  });
+
+  it('swap moves the translation into the input and empties the output', async () => {
+    vi.useFakeTimers();
+    const { engine, input } = renderPanel();
+    await typeAndEnter(input, 'salut');
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: '⇄' }));
+    expect(input.value).toBe('online:fr:salut');
+    expect(document.querySelector('.output-text')).toBeNull();
+    expect(caption()).toBe('TRADUCTION (EN) :');  // auto/fr swapped: fr -> en
+    expect(engine.translateChatLine).toHaveBeenCalledTimes(1);
+    // Enter and Space on the swap control swap as well.
+    const swap = screen.getByRole('button', { name: '⇄' });
+    fireEvent.keyDown(swap, { key: 'Enter' });
+    expect(caption()).toBe('TRANSLATION (FR) :');
+    fireEvent.keyDown(swap, { key: ' ' });
+    expect(caption()).toBe('TRADUCTION (EN) :');
+  });
+
+  it('with auto-copy off shows no toast and leaves the clipboard; the copy button copies with its toast', async () => {
+    vi.useFakeTimers();
+    const { input } = renderPanel();
+    fireEvent.click(screen.getByRole('button', { name: 'Auto' }));
+    await typeAndEnter(input, 'salut');
+    await settle();
+    expect(outputText()).toContain('online:fr:salut');
+    expect(clipboard()).not.toHaveBeenCalled();
+    expect(screen.queryByRole('status')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Copier' }));
+    await settle();
+    expect(clipboard()).toHaveBeenCalledWith('online:fr:salut');
+    expect(screen.getByRole('status').textContent).toBe('Copié dans le presse-papier !');
+  });
+
+  it('two copies within 2200 ms: the copied state ends 2200 ms after the first', async () => {
+    vi.useFakeTimers();
+    const { input } = renderPanel();
+    fireEvent.click(screen.getByRole('button', { name: 'Auto' }));
+    await typeAndEnter(input, 'salut');
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Copier' }));
+    await act(async () => { await vi.advanceTimersByTimeAsync(1000); });
+    fireEvent.click(screen.getByRole('button', { name: 'Copié' }));
+    await act(async () => { await vi.advanceTimersByTimeAsync(1199); });
+    expect(screen.getByRole('button', { name: 'Copié' })).toBeTruthy();
+    await act(async () => { await vi.advanceTimersByTimeAsync(1); });
+    expect(screen.getByRole('button', { name: 'Copier' })).toBeTruthy();
+    // the toast of the second copy is still up: it runs 2500 ms from the second copy
+    expect(screen.getByRole('status')).toBeTruthy();
+    await act(async () => { await vi.advanceTimersByTimeAsync(1300); });
+    expect(screen.queryByRole('status')).toBeNull();
+  });
+
+  it('a refused clipboard shows the restricted toast and leaves the copied state off', async () => {
+    vi.useFakeTimers();
+    clipboard().mockRejectedValue(new Error('denied'));
+    const { input } = renderPanel();
+    await typeAndEnter(input, 'salut');
+    await settle();
+    expect(outputText()).toContain('online:fr:salut');
+    expect(screen.getByRole('status').textContent).toBe('Presse-papier restreint. Cliquez sur Copier manuellement.');
+    expect(screen.getByRole('button', { name: 'Copier' })).toBeTruthy();
+  });
+
+  // Two submissions overlap; their pipeline answers arrive in the given order.
+  it.each([
+    ['reverse order: the older run ending last changes nothing', ['deux', 'un']],
+    ['order: the older run ending first leaves the newer one busy', ['un', 'deux']],
+  ])('two overlapping submissions ending in %s', async (_name, order) => {
+    vi.useFakeTimers();
+    const engine = fakeEngine();
+    const answers = { un: deferred<string | null>(), deux: deferred<string | null>() };
+    engine.translateChatLine.mockReturnValueOnce(answers.un.promise).mockReturnValueOnce(answers.deux.promise);
+    const { input } = renderPanel(engine);
+    await typeAndEnter(input, 'un');
+    await settle();
+    await typeAndEnter(input, 'deux');
+    await settle();
+    expect(outputText()).toContain('offline:fr:deux');
+    for (const line of order) {
+      answers[line as 'un' | 'deux'].resolve(line.toUpperCase());
+      await settle();
+      const newerDone = line === 'deux' || order[0] === 'deux';
+      expect(outputText()).toContain(newerDone ? 'DEUX' : 'offline:fr:deux');
+      expect(screen.getByRole('button', { name: newerDone ? 'Traduire' : 'Traduction...' })).toBeTruthy();
+    }
+    expect(clipboard().mock.calls).toEqual([['DEUX']]);
+  });
+
+  it.each([
+    ['lexicon mode on: the offline translation stays', true, 'offline:fr:  salut'.replace('  ', '')],
+    ['lexicon mode off: the trimmed input stays', false, 'salut'],
+  ])('a pipeline failing outright, %s', async (_name, lexiconMode, expected) => {
+    vi.useFakeTimers();
+    const engine = fakeEngine();
+    engine.translateChatLine.mockRejectedValue(new Error('network down'));
+    const { input } = renderPanel(engine);
+    if (!lexiconMode) fireEvent.click(screen.getByRole('button', { name: /Lexique : ON/ }));
+    await typeAndEnter(input, '  salut ');
+    await settle();
+    expect(outputText()).toContain(expected);
+    expect(clipboard()).toHaveBeenCalledWith(expected);
+    expect(screen.getByRole('button', { name: 'Traduire' })).toBeTruthy();
+    expect(engine.assessIntelligibility).not.toHaveBeenCalled();
+    expect(fetch).not.toHaveBeenCalled();
+    if (!lexiconMode) expect(engine.translateOffline).not.toHaveBeenCalled();
+  });
+
+  it('an empty pipeline answer asks the rescue service, which the host answers with the page markup', async () => {
+    vi.useFakeTimers();
+    const engine = fakeEngine();
+    engine.translateChatLine.mockResolvedValue('  ');
+    const { input } = renderPanel(engine);
+    await typeAndEnter(input, 'xq zzv');
+    await settle();
+    expect(fetch).toHaveBeenCalledTimes(1);
+    const [url, init] = (fetch as ReturnType<typeof vi.fn>).mock.calls[0];
+    expect(url).toBe('/api/translate');
+    expect(init.method).toBe('POST');
+    expect(init.headers).toEqual({ 'Content-Type': 'application/json' });
+    expect(init.body).toBe(JSON.stringify({
+      text: 'xq zzv', sourceLang: 'auto', targetLang: 'fr', mode: 'incomprehensible_only', useLexicon: true,
+      intelligibility: ComprehensibleReport,
+    }));
+    expect(outputText()).toContain('offline:fr:xq zzv');
+  });
+
+  // [pipeline answer, report incomprehensible, rescue answer, expected output]
+  it.each([
+    [null, false, { translatedText: 'rescued', engine: 'any' }, 'rescued'],
+    ['online', true, { translatedText: 'rescued', engine: 'other' }, 'online'],
+    ['online', true, { translatedText: 'rescued', engine: 'ai_smart_rescue' }, 'rescued'],
+    ['online', true, { translatedText: 'rescued', engine: 'gemini-3.8-flash' }, 'rescued'],
+    ['online', true, { translatedText: '', engine: 'ai_smart_rescue' }, 'online'],
+    ['online', true, { translatedText: 42, engine: 'ai_smart_rescue' }, 'online'],
+    ['online', false, { translatedText: 'rescued', engine: 'ai_smart_rescue' }, 'online'],
+  ])('pipeline %j, incomprehensible %s, rescue %j -> %s', async (answer, incomprehensible, rescue, expected) => {
+    vi.useFakeTimers();
+    const engine = fakeEngine();
+    engine.translateChatLine.mockResolvedValue(answer);
+    engine.assessIntelligibility.mockResolvedValue({ ...ComprehensibleReport, isIncomprehensible: incomprehensible });
+    vi.stubGlobal('fetch', vi.fn(async () => Response.json(rescue)));
+    const { input } = renderPanel(engine);
+    await typeAndEnter(input, 'texte');
+    await settle();
+    expect(outputText()).toContain(expected);
+  });
+
+  it('a rescue service that does not answer is abandoned after 3500 ms', async () => {
+    vi.useFakeTimers();
+    const engine = fakeEngine();
+    engine.translateChatLine.mockResolvedValue(null);
+    let signal: AbortSignal | undefined;
+    vi.stubGlobal('fetch', vi.fn((_url: string, init: RequestInit) => new Promise((_ok, fail) => {
+      signal = init.signal!;
+      signal.addEventListener('abort', () => fail(new DOMException('aborted', 'AbortError')));
+    })));
+    const { input } = renderPanel(engine);
+    await typeAndEnter(input, 'texte');
+    await act(async () => { await vi.advanceTimersByTimeAsync(3499); });
+    expect(signal?.aborted).toBe(false);
+    expect(screen.getByRole('button', { name: 'Traduction...' })).toBeTruthy();
+    await act(async () => { await vi.advanceTimersByTimeAsync(1); });
+    expect(signal?.aborted).toBe(true);
+    expect(outputText()).toContain('offline:fr:texte');
+    expect(screen.getByRole('button', { name: 'Traduire' })).toBeTruthy();
+  });
+
+  it('settings changed during a translation do not affect it', async () => {
+    vi.useFakeTimers();
+    const engine = fakeEngine();
+    const online = deferred<string | null>();
+    engine.translateChatLine.mockReturnValueOnce(online.promise);
+    const { input } = renderPanel(engine);
+    await typeAndEnter(input, 'salut');
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Auto' }));
+    fireEvent.click(screen.getByRole('button', { name: /Lexique : ON/ }));
+    online.resolve('');
+    await settle();
+    expect(engine.assessIntelligibility).toHaveBeenCalled();   // lexicon mode was on at the start
+    expect(clipboard()).toHaveBeenCalledWith('offline:fr:salut');  // and auto-copy too
+  });
+});
