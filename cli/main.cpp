@@ -9,6 +9,7 @@ void registerNormalizeCommands(CLI::App& app);
 void registerPhrasesCommands(CLI::App& app);
 void registerMtCommands(CLI::App& app);
 void registerLexiconCommands(CLI::App& app, ServicesCommand& command);
+void registerTranslateCommands(CLI::App& app, ServicesCommand& command);
 void registerAssessCommands(CLI::App& app, ServicesCommand& command);
 void registerOfflineCommands(CLI::App& app, ServicesCommand& command);
 }  // namespace parlavista::cli
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   parlavista::cli::registerMtCommands(app);
   parlavista::cli::ServicesCommand servicesCommand;
   parlavista::cli::registerLexiconCommands(app, servicesCommand);
+  parlavista::cli::registerTranslateCommands(app, servicesCommand);
   parlavista::cli::registerAssessCommands(app, servicesCommand);
   parlavista::cli::registerOfflineCommands(app, servicesCommand);
 

@@ -52,6 +52,13 @@ std::int64_t BridgeParams::integer(const char* key, std::int64_t fallback) const
   return static_cast<std::int64_t>(value);
 }
 
+std::optional<bool> BridgeParams::boolean(const char* key) const {
+  auto found = member(key);
+  bool value = false;
+  if (!found || found->get(value) != simdjson::SUCCESS) return std::nullopt;
+  return value;
+}
+
 // --- replies ----------------------------------------------------------------
 
 std::string successReply(std::string_view idJson, std::string_view resultJson) {

@@ -14,6 +14,7 @@
 #include "parlavista/normalize.h"
 #include "parlavista/offline.h"
 #include "parlavista/phrases.h"
+#include "parlavista/pipeline.h"
 #include "parlavista/services.h"
 
 namespace parlavista::host {
@@ -102,6 +103,20 @@ std::string assessIntelligibilityCall(Services& services, const BridgeParams& pa
                                        target));
 }
 
+// The translation of a chat line: a string, or null when the machine
+// translation failed. The page passes text, source, target and `useLexicon`
+// (the lexicon is used unless it is exactly false); the entries are the
+// loaded lexicon's, on this side of the bridge.
+// The answer comes when the machine translation does; no worker waits for it.
+void translateChatLineCall(Services& services, const BridgeParams& params, EngineReply reply) {
+  const LanguageCode target = language(params, "target", "en");
+  const std::string_view source = params.string("source", "auto");
+  if (!isMtSource(source)) throw BridgeError("unknown language \"" + std::string(source) + "\"");
+  const ChatLineOptions options{.useLexicon = params.boolean("useLexicon") != false};
+  translateChatLine(services, params.string("text"), services.lexicon()->entries, source, target, options,
+                    [reply](std::optional<std::string> result) { reply.resolve(result ? jsonString(*result) : "null"); });
+}
+
 // The offline translation of a chat line, as a string. The entries stay on the
 // engine side: the working list is chosen from the loaded lexicon and the
 // published entries, and indexed once.
@@ -132,6 +147,9 @@ void registerEngineFunctions(EngineRegistry& registry, Services& services) {
   registry.add("detectSourceLanguage", detectSourceLanguageCall);
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
   registry.add("assessIntelligibility", with(assessIntelligibilityCall));
+  registry.addAsync("translateChatLine", [&services](const BridgeParams& params, EngineReply reply) {
+    translateChatLineCall(services, params, std::move(reply));
+  });
   registry.add("translateOffline", with(translateOfflineCall));
 }
 

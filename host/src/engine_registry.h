@@ -36,6 +36,8 @@ class BridgeParams {
   std::string_view string(const char* key, std::string_view fallback) const;
   double number(const char* key) const;
   std::int64_t integer(const char* key, std::int64_t fallback) const;
+  // The member's value when it is a boolean, else nothing.
+  std::optional<bool> boolean(const char* key) const;
 
  private:
   std::optional<simdjson::dom::element> member(const char* key) const;

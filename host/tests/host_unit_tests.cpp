@@ -19,6 +19,7 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -279,15 +280,25 @@ TEST_F(BridgeTest, EngineCallsRunOffTheEventLoopThread) {
 }
 
 // Calls the engine function `name` as the host registers it, with `params`
-// (a JSON object).
+// (a JSON object); for a function that answers later, waits for the answer
+// (a rejection after the start is thrown as std::runtime_error).
 std::string callEngineFunction(std::string_view name, std::string_view params) {
   EngineRegistry registry;
   parlavista::Services services;
   registerEngineFunctions(registry, services);
-  const EngineFunction* function = registry.find(name);
-  if (!function) throw std::runtime_error("no engine function " + std::string(name));
   simdjson::dom::parser parser;
-  return (*function)(BridgeParams(parser.parse(params).value()));
+  const BridgeParams bridgeParams(parser.parse(params).value());
+  if (const EngineFunction* function = registry.find(name)) return (*function)(bridgeParams);
+  const AsyncEngineFunction* async = registry.findAsync(name);
+  if (!async) throw std::runtime_error("no engine function " + std::string(name));
+  auto answer = std::make_shared<std::promise<std::pair<bool, std::string>>>();
+  auto future = answer->get_future();
+  (*async)(bridgeParams, EngineReply([answer](bool ok, std::string text) { answer->set_value({ok, std::move(text)}); }));
+  if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+    throw std::runtime_error("no answer from " + std::string(name));
+  auto [ok, text] = future.get();
+  if (!ok) throw std::runtime_error(text);
+  return text;
 }
 
 TEST(EngineFunctions, CategoryLabelThroughTheRegistry) {
@@ -428,6 +439,18 @@ TEST(EngineFunctions, AssessIntelligibilityThroughTheRegistry) {
             R"json({"isIncomprehensible":false,"score":0,"reasons":[],"unknownTokens":[],"detectedLanguage":"fr"})json");
   EXPECT_THROW(call(R"json({"text":"wsh","source":"de","target":"en"})json"), BridgeError);
   EXPECT_THROW(call(R"json({"text":"wsh","source":"fr","target":"auto"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
+}
+
+// The pipeline through the registry: the entries are the loaded lexicon's, so a
+// line that is one lexicon term is answered without any request.
+TEST(EngineFunctions, TranslateChatLineThroughTheRegistry) {
+  const auto call = [](std::string_view params) { return callEngineFunction("translateChatLine", params); };
+  EXPECT_EQ(call(R"json({"text":"/g [Bouftou Royal]","source":"fr","target":"es","useLexicon":true})json"),
+            R"json("/g [Jalató Real]")json");
+  EXPECT_EQ(call(R"json({"text":"[14:05] Kiki :","source":"auto","target":"en"})json"), R"json("[14:05] Kiki :")json");
+  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), BridgeError);
   EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
 }
 

@@ -1,5 +1,9 @@
 #include "parlavista/services.h"
 
+#include "parlavista/term_index.h"
+#include "parlavista/working_entries.h"
+
+#include <algorithm>
 #include <iostream>
 
 namespace parlavista {
@@ -43,6 +47,34 @@ std::shared_ptr<const Lexicon> Services::lexicon() { return loader_.load(); }
 std::shared_ptr<const LexiconSearchIndex> Services::lexiconSearchIndex() {
   std::call_once(searchOnce_, [this] { search_ = std::make_shared<const LexiconSearchIndex>(lexicon()->entries); });
   return search_;
+}
+
+std::shared_ptr<const EntryList> Services::workingEntries(const std::shared_ptr<const EntryList>& handed) {
+  std::shared_ptr<const EntryList> working = workingEntryList(handed, publishedEntries());
+  if (working == handed || working == publishedEntries() || !handed || handed->empty()) return working;
+  // The base term table followed by the handed entries: a new list, kept so
+  // that its index is built once.
+  std::lock_guard lock(translationMutex_);
+  if (lastHanded_ == handed) return lastCombined_;
+  lastHanded_ = handed;
+  lastCombined_ = std::move(working);
+  return lastCombined_;
+}
+
+std::shared_ptr<const TermIndex> Services::termIndex(const std::shared_ptr<const EntryList>& entries) {
+  constexpr std::size_t kKept = 4;
+  // Built under the lock: concurrent first calls for one list wait for the
+  // one build.
+  std::lock_guard lock(translationMutex_);
+  auto found = std::find_if(indexes_.begin(), indexes_.end(),
+                            [&](const auto& index) { return index->sharedEntries() == entries; });
+  if (found != indexes_.end()) {
+    std::rotate(found, found + 1, indexes_.end());
+    return indexes_.back();
+  }
+  if (indexes_.size() == kKept) indexes_.erase(indexes_.begin());
+  indexes_.push_back(std::make_shared<const TermIndex>(entries));
+  return indexes_.back();
 }
 
 }  // namespace parlavista

@@ -25,6 +25,8 @@
 
 namespace parlavista {
 
+class TermIndex;
+
 struct ServicesOptions {
   // Where the lexicon is read from; null: the project's assets folder.
   std::shared_ptr<const DatasetSource> datasets;
@@ -64,6 +66,16 @@ class Services {
   // The search index over the loaded lexicon, prepared on first use.
   std::shared_ptr<const LexiconSearchIndex> lexiconSearchIndex();
 
+  // --- translation ----------------------------------------------------------
+  // The working entry list for entries handed to a translation (see
+  // workingEntryList), judged against the published entries. The list made of
+  // the base term table and a small handed list is kept and reused while the
+  // same handed list comes back.
+  std::shared_ptr<const EntryList> workingEntries(const std::shared_ptr<const EntryList>& handed);
+  // The term index of an entry list, built on first use and kept for the
+  // lists in use (the last few).
+  std::shared_ptr<const TermIndex> termIndex(const std::shared_ptr<const EntryList>& entries);
+
  private:
   PublishedEntries published_;
   LexiconLoader loader_;
@@ -71,6 +83,10 @@ class Services {
   MtClient client_;
   std::once_flag searchOnce_;
   std::shared_ptr<const LexiconSearchIndex> search_;
+
+  std::mutex translationMutex_;
+  std::shared_ptr<const EntryList> lastHanded_, lastCombined_;
+  std::vector<std::shared_ptr<const TermIndex>> indexes_;  // most recently used last
 };
 
 }  // namespace parlavista

@@ -1,0 +1,67 @@
+// translate: chat lines through the translation pipeline, with the lexicon
+// loaded and published as the overlay does, and one result cache for all the
+// inputs.
+#include "cli_io.h"
+
+#include <parlavista/json.h>
+#include <parlavista/language.h>
+#include <parlavista/pipeline.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace parlavista::cli {
+
+void registerTranslateCommands(CLI::App& app, ServicesCommand& command) {
+  struct Options {
+    std::optional<std::string> text;
+    std::string from = "auto";
+    std::string to;
+    bool noLexicon = false;
+    std::string assets;
+    std::string endpoint;
+  };
+  auto options = std::make_shared<Options>();
+
+  CLI::App* translate = app.add_subcommand(
+      "translate", "Translate chat lines with the game's vocabulary protected and rendered in the target "
+                   "language; prints one JSON value per input: the translation, or null when the "
+                   "machine translation failed");
+  translate->add_option("--from", options->from, "Source language: auto, fr, en, es or pt")
+      ->capture_default_str()
+      ->check(sourceLanguage());
+  translate->add_option("--to", options->to, "Target language: fr, en, es or pt")->required()->check(targetLanguage());
+  translate->add_flag("--no-lexicon", options->noLexicon,
+                      "Send the message to the endpoint as it is (no protection, normalization or correction)");
+  translate->add_option("--assets", options->assets,
+                        "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
+                        "(default: the project's assets/)");
+  translate->add_option("--endpoint", options->endpoint,
+                        std::string("Endpoint address (default: $") + kMtEndpointEnvVar + ", else " +
+                            std::string(kDefaultMtEndpoint) + ")");
+  translate->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
+  translate->callback([options, &command] {
+    command.options.datasets =
+        std::make_shared<FolderDatasetSource>(options->assets.empty() ? defaultAssetsDir() : options->assets);
+    if (!options->endpoint.empty()) command.options.mt.endpoint = options->endpoint;
+    command.action = [options](Services& services) {
+      // The lexicon is loaded (and its entries published) before the first
+      // line, as the overlay does at start.
+      const std::shared_ptr<const EntryList> entries = services.lexicon()->entries;
+      const LanguageCode target = *parseLanguageCode(options->to);
+      const ChatLineOptions lineOptions{.useLexicon = !options->noLexicon};
+      forEachInput(options->text, [&](const std::string& line) {
+        std::optional<std::string> result;
+        try {
+          result = translateChatLine(services, line, entries, options->from, target, lineOptions).get();
+        } catch (const std::invalid_argument& e) {
+          throw UsageError(e.what());
+        }
+        return result ? jsonString(*result) : std::string("null");
+      });
+    };
+  });
+}
+
+}  // namespace parlavista::cli

@@ -1,0 +1,77 @@
+// `parlavista-cli translate` end to end against a local endpoint on 127.0.0.1.
+// Usage: node translate_cli_test.mjs <parlavista-cli> <assets folder>
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import http from 'node:http';
+
+const [cli, assets] = process.argv.slice(2);
+const seen = [];
+
+// Answers the text upper-cased (placeholders included: restoration ignores
+// case) followed by "  <tl>  "; "boom" answers 500.
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, 'http://x');
+  const q = url.searchParams.get('q');
+  seen.push(q);
+  if (q.includes('boom')) {
+    res.writeHead(500).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': 'application/json' });
+  res.end(JSON.stringify([[[`${q.toUpperCase()}  <${url.searchParams.get('tl')}>  `, q]], null, 'fr']));
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const endpoint = `http://127.0.0.1:${server.address().port}`;
+
+function run(args, input = '') {
+  return new Promise((ok) => {
+    const child = spawn(cli, ['translate', '--endpoint', endpoint, '--assets', assets, ...args]);
+    let out = '';
+    let err = '';
+    child.stdout.on('data', (d) => (out += d));
+    child.stderr.on('data', (d) => (err += d));
+    child.on('close', (code) => ok({ code, out, err }));
+    child.stdin.end(input);
+  });
+}
+
+try {
+  // A line that is one lexicon term: answered without a request.
+  let r = await run(['--from', 'fr', '--to', 'es', '[Bouftou Royal]']);
+  assert.equal(r.code, 0, r.err);
+  assert.equal(r.out, '"[Jalató Real]"\n');
+  assert.equal(seen.length, 0);
+
+  // One JSON value per stdin line, in order, one cache for all of them.
+  r = await run(['--from', 'fr', '--to', 'en'],
+    'on se voit [Bouftou Royal] demain\n\n[14:05] Kiki :\n/g boom\non se voit [Bouftou Royal] demain\n');
+  assert.equal(r.code, 0, r.err);
+  assert.deepEqual(r.out.split('\n'), [
+    '"ON SE VOIT [Royal Gobball] DEMAIN <en>"',
+    '""',
+    '"[14:05] Kiki :"',
+    'null',
+    '"ON SE VOIT [Royal Gobball] DEMAIN <en>"',
+    '',
+  ]);
+  assert.deepEqual(seen, ['on se voit ZzDofus0zZ demain', 'boom']);
+
+  // Without the lexicon: the body as typed, the answer untrimmed after the prefix.
+  r = await run(['--no-lexicon', '--to', 'en', '/w Kiki [Bouftou Royal] stp']);
+  assert.equal(r.code, 0, r.err);
+  assert.equal(r.out, '"/w Kiki [BOUFTOU ROYAL] STP  <en>  "\n');
+  assert.equal(seen.at(-1), '[Bouftou Royal] stp');
+
+  // Text that is not UTF-8: an error without the lexicon, null with it.
+  r = await run(['--no-lexicon', '--to', 'en'], Buffer.from([0x61, 0xc3, 0x0a]));
+  assert.notEqual(r.code, 0);
+  assert.match(r.err, /UTF-8/);
+  r = await run(['--to', 'en'], Buffer.from([0x61, 0xc3, 0x0a]));
+  assert.equal(r.out, 'null\n');
+
+  r = await run(['--to', 'auto', 'x']);
+  assert.notEqual(r.code, 0);
+  console.log('translate CLI: ok');
+} finally {
+  server.close();
+}
