@@ -2,7 +2,8 @@
 // the host bridge, a local machine-translation endpoint, the mouse and the
 // clipboard of the X display. Saves a screenshot of each view.
 //   node overlay_test.mjs PARLAVISTA PARLAVISTA_CLI SCREENSHOT_DIR   (needs DISPLAY and a window manager)
-import { execFileSync, spawn } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
+import { promisify } from 'node:util';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
 import { createServer } from 'node:net';
@@ -10,7 +11,9 @@ import assert from 'node:assert/strict';
 
 const [binary, cli, screenshotDir] = process.argv.slice(2);
 // What the command-line tool answers for the same call.
-const cliAnswer = (...args) => JSON.parse(execFileSync(cli, args, { encoding: 'utf8' }));
+// Asynchronous, so that the in-process endpoint stand-in can answer the
+// command line's own requests while it runs.
+const cliAnswer = async (...args) => JSON.parse((await promisify(execFile)(cli, args, { encoding: 'utf8' })).stdout);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
 
@@ -119,12 +122,12 @@ try {
   });
   trace(`outputs: ${JSON.stringify(outputs)}`);
   const engineFunctions = await run('return Object.keys(window.__PARLAVISTA__.engine)');
-  const provisional = cliAnswer('offline', '--from', 'fr', '--to', 'en', line);
+  const provisional = await cliAnswer('offline', '--from', 'fr', '--to', 'en', line);
   assert.equal(outputs[0], provisional);
   let expected = provisional;  // the pipeline's answer, once the host has the pipeline
   if (engineFunctions.includes('translateChatLine')) {
     assert.equal(mtRequests.length, 1, `machine translation asked ${JSON.stringify(mtRequests)}`);
-    expected = cliAnswer('translate', '--endpoint', process.env.PARLAVISTA_MT_ENDPOINT, '--from', 'auto', '--to', 'en', line);
+    expected = await cliAnswer('translate', '--endpoint', process.env.PARLAVISTA_MT_ENDPOINT, '--from', 'auto', '--to', 'en', line);
     assert.match(expected, /my friend/);
     assert.deepEqual(outputs, [provisional, expected]);
   }
