@@ -49,7 +49,7 @@ mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 [ "$(parlavista-cli --version)" = "parlavista-cli $version" ] || fail "parlavista-cli --version"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY parlavista --version)" = "parlavista $version" ] || fail "parlavista --version"
-parlavista-cli lexicon stats 2>"$work/cli.err" | grep -q '"origin":"datasets"' || { cat "$work/cli.err" >&2; fail "the installed CLI does not read the installed datasets"; }
+parlavista-cli lexicon load 2>"$work/cli.err" | grep -q '"origin":"datasets"' || { cat "$work/cli.err" >&2; fail "the installed CLI does not read the installed datasets"; }
 
 # The overlay: its window opens and stays, with no warning on standard error.
 cat >"$work/overlay.sh" <<'OVERLAY'

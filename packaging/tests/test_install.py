@@ -144,13 +144,13 @@ class InstalledTree(unittest.TestCase):
         self.assertTrue(done.stdout.startswith("Usage: parlavista"), done.stdout)
         self.assertLessEqual(len(done.stdout.splitlines()), 6)
 
-    def lexicon_stats(self, bindir):
-        done = run([os.path.join(bindir, "parlavista-cli"), "lexicon", "stats"], cwd=self.elsewhere)
+    def lexicon_load(self, bindir):
+        done = run([os.path.join(bindir, "parlavista-cli"), "lexicon", "load"], cwd=self.elsewhere)
         self.assertEqual(done.returncode, 0, done.stderr)
         return json.loads(done.stdout), done.stderr
 
     def test_installed_cli_reads_the_installed_datasets(self):
-        stats, warnings = self.lexicon_stats(self.bindir)
+        stats, warnings = self.lexicon_load(self.bindir)
         self.assertEqual((stats["origin"], warnings), ("datasets", ""))
         self.assertGreater(stats["sources"]["community"], 0)
         self.assertGreater(stats["sources"]["official"], 0)
@@ -161,7 +161,7 @@ class InstalledTree(unittest.TestCase):
         shutil.copytree(self.prefix, moved, symlinks=True)
         missing = os.path.join(moved, DATADIR, "parlavista/community-dictionary.json")
         os.remove(missing)
-        stats, warnings = self.lexicon_stats(os.path.join(moved, BINDIR))
+        stats, warnings = self.lexicon_load(os.path.join(moved, BINDIR))
         self.assertEqual(stats["origin"], "builtin-fallback")
         self.assertIn(missing, warnings)
 
