@@ -445,23 +445,6 @@ std::string shapeSource(Shape shape, std::u16string_view form) {
 
 std::u16string formOf(std::string_view utf8) { return toUtf16(utf8); }
 
-std::string_view formIn(const LexiconEntry& entry, LanguageCode language) {
-  switch (language) {
-    case LanguageCode::fr: return entry.fr;
-    case LanguageCode::en: return entry.en;
-    case LanguageCode::es: return entry.es.value_or(std::string_view());
-    case LanguageCode::pt: return entry.pt.value_or(std::string_view());
-  }
-  return {};
-}
-
-std::string_view renderingFor(const LexiconEntry& entry, LanguageCode target) {
-  std::string_view form = formIn(entry, target);
-  if (form.empty()) form = entry.en;
-  if (form.empty()) form = entry.fr;
-  return form;
-}
-
 bool isLevelForm(std::u16string_view k) {
   static const rx::Regex level = rx::Regex::fromLiteral("/^(?:niveau|level|nivel|nível)\\s+\\d+$/i");
   return level.test(k);

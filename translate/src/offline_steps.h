@@ -5,6 +5,8 @@
 // pattern on each call; both must give the same translation for every line.
 #pragma once
 
+#include "entry_forms.h"
+
 #include <parlavista/language.h>
 #include <parlavista/regex.h>
 #include <parlavista/rules.h>
@@ -110,10 +112,8 @@ std::u16string translateWith(const LexiconView& lexicon, std::u16string_view tex
 
 // Helpers shared by both views.
 std::u16string formOf(std::string_view utf8);
-// The entry's form in a language, empty when absent.
-std::string_view formIn(const LexiconEntry& entry, LanguageCode language);
-// The rendering of an entry for a target: its form there, else `en`, else `fr`.
-std::string_view renderingFor(const LexiconEntry& entry, LanguageCode target);
+using parlavista::formIn;
+using parlavista::renderingFor;
 // k matches /^(?:niveau|level|nivel|nível)\s+\d+$/i
 bool isLevelForm(std::u16string_view k);
 // `en` when it ends with "dungeon" (in any case), else `en` + " Dungeon".

@@ -1,5 +1,7 @@
 #include "parlavista/pipeline.h"
 
+#include "entry_forms.h"
+
 #include "parlavista/chat_prefix.h"
 #include "parlavista/corrections.h"
 #include "parlavista/services.h"
@@ -125,23 +127,6 @@ TermPatternStore& termPatterns() {
 
 std::size_t languageIndex(LanguageCode code) { return static_cast<std::size_t>(code); }
 
-// The entry's own form in a language; empty when it has none.
-std::string_view formIn(const LexiconEntry& entry, LanguageCode language) {
-  switch (language) {
-    case LanguageCode::fr: return entry.fr;
-    case LanguageCode::en: return entry.en;
-    case LanguageCode::es: return entry.es.value_or(std::string_view());
-    case LanguageCode::pt: return entry.pt.value_or(std::string_view());
-  }
-  return {};
-}
-
-// The rendering for the target: the target form, else `en`, else `fr`.
-std::string_view renderingFor(const LexiconEntry& entry, LanguageCode target) {
-  if (std::string_view form = formIn(entry, target); !form.empty()) return form;
-  if (!entry.en.empty()) return entry.en;
-  return entry.fr;
-}
 
 // Whether a form of this field is compared with the key of a lookup for
 // `source` (nullopt: "auto").
