@@ -44,13 +44,7 @@ void registerMtCommands(CLI::App& app) {
       // Bytes that are not UTF-8 become U+FFFD, as in the other subcommands,
       // so one bad line does not stop the batch.
       const std::string text = isValidUtf8(input) ? input : toUtf8(toUtf16(input));
-      std::optional<MtResult> result;
-      try {
-        result = client.requestMachineTranslation(text, options->from, target).get();
-      } catch (const std::invalid_argument& e) {
-        throw UsageError(e.what());
-      }
-      return toJson(result);
+      return toJson(client.requestMachineTranslation(text, options->from, target).get());
     });
   });
 }

@@ -52,12 +52,8 @@ void registerTranslateCommands(CLI::App& app, ServicesCommand& command) {
       const LanguageCode target = *parseLanguageCode(options->to);
       const ChatLineOptions lineOptions{.useLexicon = !options->noLexicon};
       forEachInput(options->text, [&](const std::string& line) {
-        std::optional<std::string> result;
-        try {
-          result = translateChatLine(services, line, entries, options->from, target, lineOptions).get();
-        } catch (const std::invalid_argument& e) {
-          throw UsageError(e.what());
-        }
+        const std::optional<std::string> result =
+            translateChatLine(services, line, entries, options->from, target, lineOptions).get();
         return result ? jsonString(*result) : std::string("null");
       });
     };
