@@ -20,16 +20,8 @@ enum class EngineErrorCode {
 };
 
 // "regex-syntax", "bad-rule-data", "bad-phrase-data", "missing-data", "unknown-language".
-std::string_view engineErrorCodeName(EngineErrorCode code);
+std::string_view engineErrorCodeName(EngineErrorCode code) noexcept;
 
-class EngineError : public Error {
- public:
-  EngineError(EngineErrorCode code, const std::string& message) : Error(message), code_(code) {}
-  EngineErrorCode code() const { return code_; }
-  std::string_view codeName() const noexcept override { return engineErrorCodeName(code_); }
-
- private:
-  EngineErrorCode code_;
-};
+using EngineError = LayerError<EngineErrorCode, engineErrorCodeName>;
 
 }  // namespace parlavista
