@@ -2,11 +2,13 @@
 // (no cache, no lexicon protection). Handy for checking the network path.
 #include "cli_io.h"
 
+#include <parlavista/engine_error.h>
 #include <parlavista/engine_json.h>
 #include <parlavista/language.h>
 #include <parlavista/mt_client.h>
 #include <parlavista/text.h>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@ void registerMtCommands(CLI::App& app) {
     std::string from = "auto";
     std::string to;
     std::string endpoint;
+    bool verbose = false;
   };
   auto options = std::make_shared<Options>();
 
@@ -34,6 +37,7 @@ void registerMtCommands(CLI::App& app) {
   mt->add_option("--endpoint", options->endpoint,
                  std::string("Endpoint address (default: $") + kMtEndpointEnvVar + ", else " +
                      std::string(kDefaultMtEndpoint) + ")");
+  mt->add_flag("--verbose", options->verbose, kVerboseOptionHelp);
   mt->add_option("text", options->text, "Text to translate (default: one text per input line on stdin)");
   mt->callback([options] {
     MtClientOptions clientOptions;
@@ -44,12 +48,14 @@ void registerMtCommands(CLI::App& app) {
       // Bytes that are not UTF-8 become U+FFFD, as in the other subcommands,
       // so one bad line does not stop the batch.
       const std::string text = isValidUtf8(input) ? input : toUtf8(toUtf16(input));
-      std::optional<MtResult> result;
+      std::future<MtOutcome> pending;
       try {
-        result = client.requestMachineTranslation(text, options->from, target).get();
-      } catch (const std::invalid_argument& e) {
+        pending = client.requestMachineTranslation(text, options->from, target);
+      } catch (const EngineError& e) {
         throw UsageError(e.what());
       }
+      const MtOutcome result = pending.get();
+      if (!result && options->verbose) reportMtFailure(result.failure());
       return toJson(result);
     });
   });

@@ -16,9 +16,12 @@ enum class EngineErrorCode {
   BadPhraseData,    // a phrase table row that cannot be read
   MissingData,      // an embedded data file that is not there
   UnknownLanguage,  // a language code outside fr, en, es, pt (and "auto" where allowed)
+  MalformedText,    // text to send that is not well-formed UTF-8
+  NetworkUnavailable,  // the network library cannot be set up
 };
 
-// "regex-syntax", "bad-rule-data", "bad-phrase-data", "missing-data", "unknown-language".
+// "regex-syntax", "bad-rule-data", "bad-phrase-data", "missing-data", "unknown-language",
+// "malformed-text", "network-unavailable".
 std::string_view engineErrorCodeName(EngineErrorCode code);
 
 class EngineError : public std::runtime_error {
