@@ -3,7 +3,8 @@
 // Contract of every engine subcommand: the input text is the positional
 // argument or, without one, each line of standard input is one input; one
 // output line is written per input, the result JSON-encoded. Errors go to
-// standard error with a non-zero exit status.
+// standard error with a non-zero exit status: a bad command line is CLI11's
+// ParseError, anything the layers below refuse is their Error.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -17,11 +18,6 @@
 #include <string>
 
 namespace parlavista::cli {
-
-// An error to report on standard error; the program exits with status 1.
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // Calls `fn` on the positional input, or on each line of standard input, and
 // prints what it returns (already JSON-encoded) on its own line.

@@ -2,7 +2,6 @@
 // (no cache, no lexicon protection). Handy for checking the network path.
 #include "cli_io.h"
 
-#include <parlavista/engine_error.h>
 #include <parlavista/engine_json.h>
 #include <parlavista/language.h>
 #include <parlavista/mt_client.h>
@@ -48,13 +47,7 @@ void registerMtCommands(CLI::App& app) {
       // Bytes that are not UTF-8 become U+FFFD, as in the other subcommands,
       // so one bad line does not stop the batch.
       const std::string text = isValidUtf8(input) ? input : toUtf8(toUtf16(input));
-      std::future<MtOutcome> pending;
-      try {
-        pending = client.requestMachineTranslation(text, options->from, target);
-      } catch (const EngineError& e) {
-        throw UsageError(e.what());
-      }
-      const MtOutcome result = pending.get();
+      const MtOutcome result = client.requestMachineTranslation(text, options->from, target).get();
       if (!result && options->verbose) reportMtFailure(result.failure());
       return toJson(result);
     });

@@ -55,13 +55,10 @@ void registerTranslateCommands(CLI::App& app, ServicesCommand& command) {
       const LanguageCode target = *parseLanguageCode(options->to);
       const ChatLineOptions lineOptions{.useLexicon = !options->noLexicon};
       forEachInput(options->text, [&](const std::string& line) {
+        // The callback form, for the reason of a null.
         std::promise<ChatLineOutcome> outcome;
-        try {
-          translateChatLine(services, line, entries, options->from, target, lineOptions,
-                            [&outcome](ChatLineOutcome out) { outcome.set_value(std::move(out)); });
-        } catch (const std::invalid_argument& e) {
-          throw UsageError(e.what());
-        }
+        translateChatLine(services, line, entries, options->from, target, lineOptions,
+                          [&outcome](ChatLineOutcome out) { outcome.set_value(std::move(out)); });
         const ChatLineOutcome result = outcome.get_future().get();
         if (result.failure && options->verbose) reportMtFailure(*result.failure);
         return result.text ? jsonString(*result.text) : std::string("null");

@@ -38,9 +38,6 @@ int main(int argc, char** argv) {
     }
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
-  } catch (const parlavista::cli::UsageError& e) {
-    std::cerr << "parlavista-cli: " << e.what() << '\n';
-    return 1;
   } catch (const std::exception& e) {
     std::cerr << "parlavista-cli: " << e.what() << '\n';
     return 1;

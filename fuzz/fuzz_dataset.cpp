@@ -1,6 +1,6 @@
 // Dataset reading and merging: any bytes as the community dictionary, and as
 // the official encyclopedia after a NUL. Malformed text must end in
-// DatasetError, nothing else; a dataset that reads merges without fault.
+// LexiconError, nothing else; a dataset that reads merges without fault.
 #include "fuzz_input.h"
 
 #include <parlavista/lexicon.h>
@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     parlavista::EntryList candidates;
     try {
       candidates = parlavista::parseMergeCandidates(official);
-    } catch (const parlavista::DatasetError&) {
+    } catch (const parlavista::LexiconError&) {
     }
     const parlavista::Lexicon lexicon = parlavista::mergeLexicon(std::move(primary), std::move(candidates));
     for (const parlavista::LexiconEntry& entry : *lexicon.entries) (void)parlavista::renderingIn(entry, "pt");
-  } catch (const parlavista::DatasetError&) {
+  } catch (const parlavista::LexiconError&) {
   }
   return 0;
 }

@@ -25,10 +25,10 @@ bool BridgeParams::has(const char* key) const { return member(key).has_value(); 
 
 std::string_view BridgeParams::string(const char* key) const {
   auto found = member(key);
-  if (!found) throw BridgeError(std::string("missing parameter \"") + key + "\"");
+  if (!found) throw HostError(HostErrorCode::BadParameters, std::string("missing parameter \"") + key + "\"");
   std::string_view text;
   if (found->get(text) != simdjson::SUCCESS)
-    throw BridgeError(std::string("parameter \"") + key + "\" must be a string");
+    throw HostError(HostErrorCode::BadParameters, std::string("parameter \"") + key + "\" must be a string");
   return text;
 }
 
@@ -40,7 +40,7 @@ double BridgeParams::number(const char* key) const {
   auto found = member(key);
   double value = 0;
   if (!found || found->get(value) != simdjson::SUCCESS || !std::isfinite(value))
-    throw BridgeError(std::string("parameter \"") + key + "\" must be a number");
+    throw HostError(HostErrorCode::BadParameters, std::string("parameter \"") + key + "\" must be a number");
   return value;
 }
 
@@ -48,7 +48,7 @@ std::int64_t BridgeParams::integer(const char* key, std::int64_t fallback) const
   if (!member(key)) return fallback;
   const double value = number(key);
   if (value != std::floor(value) || std::fabs(value) > 9.0e15)
-    throw BridgeError(std::string("parameter \"") + key + "\" must be an integer");
+    throw HostError(HostErrorCode::BadParameters, std::string("parameter \"") + key + "\" must be an integer");
   return static_cast<std::int64_t>(value);
 }
 
@@ -106,7 +106,7 @@ std::string windowOperation(HostWindow& window, std::string_view name, const Bri
       {"setSize",
        [](HostWindow& w, const BridgeParams& p) {
          const LogicalSize size{std::round(p.number("width")), std::round(p.number("height"))};
-         if (size.width < 1 || size.height < 1) throw BridgeError("size must be positive");
+         if (size.width < 1 || size.height < 1) throw HostError(HostErrorCode::BadParameters, "size must be positive");
          w.setSize(size);
          return std::string(kNull);
        }},
@@ -124,7 +124,7 @@ std::string windowOperation(HostWindow& window, std::string_view name, const Bri
   };
   for (const auto& [opName, op] : kOperations)
     if (opName == name) return op(window, params);
-  throw BridgeError("unknown method \"window." + std::string(name) + "\"");
+  throw HostError(HostErrorCode::UnknownMethod, "unknown method \"window." + std::string(name) + "\"");
 }
 
 // Runs `task` and turns whatever it throws into an error reply.
@@ -257,7 +257,7 @@ void Bridge::handle(std::string_view message, Reply reply) {
     const auto operation = method.substr(7);
     reply(guarded(id, [&] {
       HostWindow* window = app_.findWindow(kMainWindowLabel);
-      if (!window) throw HostError("window main not found");
+      if (!window) throw HostError(HostErrorCode::NoWindow, "window main not found");
       return windowOperation(*window, operation, BridgeParams(params));
     }));
     return;
@@ -285,7 +285,7 @@ void Bridge::handle(std::string_view message, Reply reply) {
         simdjson::dom::parser workerParser;
         simdjson::dom::element workerParams;
         if (workerParser.parse(paramsJson).get(workerParams) != simdjson::SUCCESS)
-          throw BridgeError("malformed parameters");
+          throw HostError(HostErrorCode::BadParameters, "malformed parameters");
         (*asyncFunction)(BridgeParams(workerParams), engineReply);
       } catch (const std::exception& e) {
         engineReply.reject(e.what());
@@ -300,7 +300,7 @@ void Bridge::handle(std::string_view message, Reply reply) {
       simdjson::dom::parser workerParser;
       simdjson::dom::element workerParams;
       if (workerParser.parse(paramsJson).get(workerParams) != simdjson::SUCCESS)
-        throw BridgeError("malformed parameters");
+        throw HostError(HostErrorCode::BadParameters, "malformed parameters");
       return (*function)(BridgeParams(workerParams));
     });
     outlet_->post([reply = std::move(reply), answer = std::move(answer)] { reply(answer); });

@@ -26,7 +26,7 @@ namespace {
 LanguageCode language(const BridgeParams& params, const char* key, std::string_view fallback) {
   const std::string_view name = params.string(key, fallback);
   if (auto code = parseLanguageCode(name)) return *code;
-  throw BridgeError("unknown language \"" + std::string(name) + "\"");
+  throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(name) + "\"");
 }
 
 // The reason a machine translation came back null, without the text.
@@ -63,7 +63,7 @@ std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
   const std::string_view target = languageName(language(params, "target", "en"));
   const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
   const auto limit = params.integer("limit", static_cast<std::int64_t>(kLexiconShownResults));
-  if (limit < 0) throw BridgeError("limit must not be negative");
+  if (limit < 0) throw HostError(HostErrorCode::BadParameters, "limit must not be negative");
   const LexiconSearchIndex& index = *services.lexiconSearchIndex();
   const LexiconSearchResult found =
       index.search(params.string("query", ""), params.string("category", "all"), static_cast<std::size_t>(limit));
@@ -120,7 +120,7 @@ std::string assessIntelligibilityCall(Services& services, const BridgeParams& pa
 void translateChatLineCall(Services& services, const EngineLog& log, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
   const std::string_view source = params.string("source", "auto");
-  if (!isMtSource(source)) throw BridgeError("unknown language \"" + std::string(source) + "\"");
+  if (!isMtSource(source)) throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(source) + "\"");
   const ChatLineOptions options{.useLexicon = params.boolean("useLexicon") != false};
   translateChatLine(services, params.string("text"), services.lexicon()->entries, source, target, options,
                     [reply, log](ChatLineOutcome result) {

@@ -3,6 +3,8 @@
 
 #include <simdjson.h>
 
+#include "host_error.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,13 +21,9 @@ class Services;
 
 namespace parlavista::host {
 
-// Bad parameters from the page; becomes the promise's rejection.
-struct BridgeError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // Read access to a call's `params` object; a missing or mistyped required
-// member throws BridgeError.
+// member throws HostError (BadParameters), which becomes the promise's
+// rejection.
 class BridgeParams {
  public:
   // No value (the message had no `params`) reads like an empty object.

@@ -34,7 +34,7 @@ constexpr std::size_t kStartupStackBytes = 8u * 1024u * 1024u;
 
 std::string embeddedScript(std::string_view name) {
   const auto text = parlavista::embedded::parlavista_host_core_file(name);
-  if (!text) throw HostError("missing embedded script " + std::string(name));
+  if (!text) throw HostError(HostErrorCode::MissingAsset, "missing embedded script " + std::string(name));
   return std::string(*text);
 }
 

@@ -1,4 +1,5 @@
 #include "packed_assets.h"
+#include "host_error.h"
 
 #include <brotli/decode.h>
 
@@ -22,7 +23,7 @@ std::optional<std::string> PackedAssetTable::read(std::string_view key) const {
   const PackedAsset* asset = find(key);
   if (!asset) return std::nullopt;
   std::string out(asset->size, '\0');
-  if (!decompressBrotli(asset->packed, out.data(), out.size())) throw std::runtime_error("corrupt packed asset");
+  if (!decompressBrotli(asset->packed, out.data(), out.size())) throw HostError(HostErrorCode::MissingAsset, "corrupt packed asset");
   return out;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "host_error.h"
+
 namespace parlavista::host {
 
 struct LogicalSize {
@@ -25,11 +27,6 @@ struct LogicalPosition {
 struct PhysicalPosition {
   int x = 0;
   int y = 0;
-};
-
-// A failed platform operation; the message can be shown to a user.
-struct HostError : std::runtime_error {
-  using std::runtime_error::runtime_error;
 };
 
 // A top-level window. Every operation runs on the event-loop thread and throws

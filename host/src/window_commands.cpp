@@ -31,11 +31,11 @@ Hotkey parseHotkey(std::string_view text) {
       hotkey.key = part[0];
       haveKey = true;
     } else {
-      throw HostError("invalid hotkey part \"" + part + "\"");
+      throw HostError(HostErrorCode::Hotkey, "invalid hotkey part \"" + part + "\"");
     }
-    if (plus != std::string_view::npos && text.empty()) throw HostError("hotkey ends with \"+\"");
+    if (plus != std::string_view::npos && text.empty()) throw HostError(HostErrorCode::Hotkey, "hotkey ends with \"+\"");
   }
-  if (!haveKey) throw HostError("hotkey without a key");
+  if (!haveKey) throw HostError(HostErrorCode::Hotkey, "hotkey without a key");
   return hotkey;
 }
 

@@ -141,10 +141,10 @@ struct FakeWindow : HostWindow {
 
   void record(std::string call) {
     calls.push_back(std::move(call));
-    if (failing) throw HostError("refused");
+    if (failing) throw HostError(HostErrorCode::WindowState, "refused");
   }
   bool isVisible() const override {
-    if (failingQuery) throw HostError("no answer");
+    if (failingQuery) throw HostError(HostErrorCode::WindowState, "no answer");
     return visible;
   }
   void show() override { record("show"); }
@@ -321,7 +321,24 @@ TEST(EngineFunctions, CategoryTableInTableOrder) {
     }
     EXPECT_EQ(callEngineFunction("categoryTable", std::string(R"({"language":")") + language + "\"}"), expected + "]");
   }
-  EXPECT_THROW(callEngineFunction("categoryTable", R"({"language":"de"})"), BridgeError);
+  EXPECT_THROW(callEngineFunction("categoryTable", R"({"language":"de"})"), HostError);
+}
+
+TEST_F(BridgeTest, BadParametersAreHostErrorsWithTheirCode) {
+  // Missing, mistyped and out-of-range parameters all say bad-parameters.
+  for (const auto& [function, params] : std::vector<std::pair<const char*, const char*>>{
+           {"categoryTable", R"({"language":"de"})"},
+           {"categoryTable", R"({"language":7})"},
+           {"lexiconSearch", R"({"query":"tofu","category":"all","limit":-1})"},
+       }) {
+    try {
+      callEngineFunction(function, params);
+      ADD_FAILURE() << function << " took " << params;
+    } catch (const HostError& e) {
+      EXPECT_EQ(e.code(), HostErrorCode::BadParameters) << function << " " << params << ": " << e.what();
+      EXPECT_EQ(e.codeName(), "bad-parameters");
+    }
+  }
 }
 
 // --- engine calls that wait on the network ---------------------------------
@@ -442,9 +459,9 @@ TEST(EngineFunctions, AssessIntelligibilityThroughTheRegistry) {
             R"json("unknownTokens":["wsh","frr"],"detectedLanguage":"fr"})json");
   EXPECT_EQ(call(R"json({"text":"  ","source":"auto","target":"en"})json"),
             R"json({"isIncomprehensible":false,"score":0,"reasons":[],"unknownTokens":[],"detectedLanguage":"fr"})json");
-  EXPECT_THROW(call(R"json({"text":"wsh","source":"de","target":"en"})json"), BridgeError);
-  EXPECT_THROW(call(R"json({"text":"wsh","source":"fr","target":"auto"})json"), BridgeError);
-  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"text":"wsh","source":"de","target":"en"})json"), HostError);
+  EXPECT_THROW(call(R"json({"text":"wsh","source":"fr","target":"auto"})json"), HostError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), HostError);
 }
 
 // The pipeline through the registry: the entries are the loaded lexicon's, so a
@@ -454,9 +471,9 @@ TEST(EngineFunctions, TranslateChatLineThroughTheRegistry) {
   EXPECT_EQ(call(R"json({"text":"/g [Bouftou Royal]","source":"fr","target":"es","useLexicon":true})json"),
             R"json("/g [Jalató Real]")json");
   EXPECT_EQ(call(R"json({"text":"[14:05] Kiki :","source":"auto","target":"en"})json"), R"json("[14:05] Kiki :")json");
-  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), BridgeError);
-  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), BridgeError);
-  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), HostError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), HostError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), HostError);
 }
 
 // A machine translation that comes back null: the page gets null, the host's
@@ -494,9 +511,9 @@ TEST(EngineFunctions, TranslateOfflineThroughTheRegistry) {
   EXPECT_EQ(call(R"json({"text":"[Bouftou Royal]","source":"fr","target":"en"})json"), R"json("[Royal Gobball]")json");
   EXPECT_EQ(call(R"json({"text":"ca te dit ?","source":"auto","target":"en"})json"), R"json("are you down?")json");
   EXPECT_EQ(call(R"json({"text":"  ","source":"fr","target":"en"})json"), R"json("  ")json");
-  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), BridgeError);
-  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), BridgeError);
-  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), BridgeError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), HostError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), HostError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), HostError);
 }
 
 // --- window commands --------------------------------------------------------
@@ -539,7 +556,7 @@ struct FakeHotkeys : GlobalHotkeys {
   std::vector<Hotkey> registered;
   Handler handler;
   void registerHotkey(const Hotkey& hotkey, Handler h) override {
-    if (refusal) throw HostError(*refusal);
+    if (refusal) throw HostError(HostErrorCode::Hotkey, *refusal);
     registered.push_back(hotkey);
     handler = std::move(h);
   }

@@ -23,7 +23,7 @@ static_assert(DatasetBuffer::kPadding >= simdjson::SIMDJSON_PADDING);
 
 
 [[noreturn]] void fail(const std::string& what, simdjson::error_code error) {
-  throw DatasetError(what + ": " + simdjson::error_message(error));
+  throw LexiconError(LexiconErrorCode::NotJson, what + ": " + simdjson::error_message(error));
 }
 
 template <typename T>
@@ -61,7 +61,7 @@ class Reader {
   // checked but not kept.
   void entries(od::value value, std::size_t textSize, EntryList& list, bool onlyWithFr) {
     od::array array;
-    if (value.get_array().get(array)) throw DatasetError("the dataset's entries member is not a list");
+    if (value.get_array().get(array)) throw LexiconError(LexiconErrorCode::BadShape, "the dataset's entries member is not a list");
     list.clear();
     // Room for the entries of a typical dataset (about 300 bytes each) without
     // a counting pass; pages that stay unused are never touched.
@@ -71,12 +71,12 @@ class Reader {
       od::object object;
       if (auto error = item.get_object().get(object)) {
         if (error == simdjson::INCORRECT_TYPE) {
-          throw DatasetError("entry " + std::to_string(position) + " of the dataset is not an object");
+          throw LexiconError(LexiconErrorCode::BadShape, "entry " + std::to_string(position) + " of the dataset is not an object");
         }
         fail("the dataset is not valid JSON (entry " + std::to_string(position) + ")", error);
       }
       if (position == kMaxDatasetEntries) {
-        throw DatasetError("the dataset has more than " + std::to_string(kMaxDatasetEntries) + " entries");
+        throw LexiconError(LexiconErrorCode::TooLarge, "the dataset has more than " + std::to_string(kMaxDatasetEntries) + " entries");
       }
       if (std::optional<LexiconEntry> read = entry(object, list, onlyWithFr)) list.push_back(*read);
       ++position;
@@ -172,7 +172,7 @@ class Reader {
     std::size_t members = 0;
     for (auto field : object) {
       if (++members > kMaxDatasetMembers) {
-        throw DatasetError("an entry of the dataset has more than " + std::to_string(kMaxDatasetMembers) + " members");
+        throw LexiconError(LexiconErrorCode::TooLarge, "an entry of the dataset has more than " + std::to_string(kMaxDatasetMembers) + " members");
       }
       od::field member = take(std::move(field), "entry member");
       const std::string_view key = keyOf(member);
@@ -251,7 +251,7 @@ class Reader {
 template <typename OnMember>
 void readDataset(const DatasetText& json, EntryList& list, bool onlyWithFr, OnMember&& onMember) {
   if (json->size() > kMaxDatasetBytes) {
-    throw DatasetError("the dataset is larger than " + std::to_string(kMaxDatasetBytes >> 20) + " MiB");
+    throw LexiconError(LexiconErrorCode::TooLarge, "the dataset is larger than " + std::to_string(kMaxDatasetBytes >> 20) + " MiB");
   }
   // Entries refer to their strings in the dataset text, which the list keeps.
   list.adopt(json);
@@ -271,14 +271,19 @@ void readDataset(const DatasetText& json, EntryList& list, bool onlyWithFr, OnMe
   }
   od::object root;
   if (auto error = document.get_object().get(root)) {
-    if (error == simdjson::INCORRECT_TYPE) throw DatasetError("the dataset is not a JSON object");
+    // Another JSON value is the wrong shape; text that does not even start
+    // like one (an HTML error page) is not JSON.
+    od::json_type type;
+    if (error == simdjson::INCORRECT_TYPE && document.type().get(type) == simdjson::SUCCESS) {
+      throw LexiconError(LexiconErrorCode::BadShape, "the dataset is not a JSON object");
+    }
     fail("the dataset is not valid JSON", error);
   }
   Reader reader;
   std::size_t members = 0;
   for (auto field : root) {
     if (++members > kMaxDatasetMembers) {
-      throw DatasetError("the dataset has more than " + std::to_string(kMaxDatasetMembers) + " members");
+      throw LexiconError(LexiconErrorCode::TooLarge, "the dataset has more than " + std::to_string(kMaxDatasetMembers) + " members");
     }
     od::field member = take(std::move(field), "member");
     const std::string name(take(member.unescaped_key(), "member name"));
@@ -292,7 +297,7 @@ void readDataset(const DatasetText& json, EntryList& list, bool onlyWithFr, OnMe
   // Past the object's end nothing may follow.
   const char* rest = nullptr;
   if (document.current_location().get(rest) == simdjson::SUCCESS) {
-    throw DatasetError("the dataset is not valid JSON: text after the object");
+    throw LexiconError(LexiconErrorCode::NotJson, "the dataset is not valid JSON: text after the object");
   }
 }
 

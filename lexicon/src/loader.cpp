@@ -40,18 +40,18 @@ DatasetText readFile(const std::string& path) {
   } closer{fd};
   struct stat info {};
   if (::fstat(fd, &info) != 0) return nullptr;
-  if (!S_ISREG(info.st_mode)) throw DatasetError("not a regular file");
+  if (!S_ISREG(info.st_mode)) throw LexiconError(LexiconErrorCode::NotRegularFile, "not a regular file");
   const auto size = static_cast<std::size_t>(info.st_size);
   if (size > kMaxDatasetBytes) {
-    throw DatasetError("the file is larger than " + std::to_string(kMaxDatasetBytes >> 20) + " MiB");
+    throw LexiconError(LexiconErrorCode::TooLarge, "the file is larger than " + std::to_string(kMaxDatasetBytes >> 20) + " MiB");
   }
   auto text = std::make_shared<DatasetBuffer>(size);
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::read(fd, text->data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw DatasetError(std::string("the file could not be read: ") + std::strerror(errno));
-    if (n == 0) throw DatasetError("the file shrank while it was read");
+    if (n < 0) throw LexiconError(LexiconErrorCode::Unreadable, std::string("the file could not be read: ") + std::strerror(errno));
+    if (n == 0) throw LexiconError(LexiconErrorCode::Unreadable, "the file shrank while it was read");
     done += static_cast<std::size_t>(n);
   }
   return text;
@@ -110,7 +110,7 @@ Lexicon buildLexicon(const DatasetSource& source, const WarningSink& warn) {
     if (!community) {
       // Without the community dictionary the only other source is the
       // dictionary service, which this program does not have.
-      throw DatasetError("the file could not be read and no dictionary service is available");
+      throw LexiconError(LexiconErrorCode::NoDataset, "the file could not be read and no dictionary service is available");
     }
     Lexicon lexicon = mergeLexicon(parseDataset(community), std::move(supplementary));
     lexicon.origin = LexiconOrigin::Datasets;

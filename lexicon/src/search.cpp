@@ -1,6 +1,7 @@
 // Lexicon search over a prepared, lower-cased copy of the searchable fields.
 #include "parlavista/lexicon_search.h"
 #include "parlavista/categories.h"
+#include "parlavista/lexicon_error.h"
 #include "parlavista/text.h"
 #include "lower.h"
 
@@ -103,7 +104,7 @@ LexiconSearchIndex::LexiconSearchIndex(std::shared_ptr<const EntryList> entries)
   for (const LexiconEntry& entry : list) {
     auto [slot, added] = categoryIndex.emplace(entry.category, static_cast<std::uint16_t>(counts_.size()));
     if (added) {
-      if (counts_.size() == UINT16_MAX) throw std::length_error("too many lexicon categories");
+      if (counts_.size() == UINT16_MAX) throw LexiconError(LexiconErrorCode::TooLarge, "too many lexicon categories");
       counts_.push_back({std::string(entry.category), 0});
     }
     ++counts_[slot->second].count;
@@ -129,7 +130,7 @@ LexiconSearchIndex::LexiconSearchIndex(std::shared_ptr<const EntryList> entries)
       text_ += lowered;
       text_ += '\0';
     });
-    if (text_.size() > UINT32_MAX) throw std::length_error("lexicon too large to search");
+    if (text_.size() > UINT32_MAX) throw LexiconError(LexiconErrorCode::TooLarge, "lexicon too large to search");
   }
   offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
 }

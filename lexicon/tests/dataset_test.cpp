@@ -97,8 +97,28 @@ TEST(Dataset, MalformedTextIsAnError) {
       R"({"entries": []} })",
   };
   for (const char* text : cases) {
-    EXPECT_THROW(parseDataset(text), DatasetError) << text;
-    EXPECT_THROW(parseDatasetEntries(text), DatasetError) << text;
+    EXPECT_THROW(parseDataset(text), LexiconError) << text;
+    EXPECT_THROW(parseDatasetEntries(text), LexiconError) << text;
+  }
+}
+
+TEST(Dataset, ErrorsSayWhatKindOfFault) {
+  // Text that is not JSON and JSON of the wrong shape are told apart.
+  const std::pair<const char*, LexiconErrorCode> cases[] = {
+      {"{", LexiconErrorCode::NotJson},
+      {R"({"entries": []} })", LexiconErrorCode::NotJson},
+      {"<!doctype html>", LexiconErrorCode::NotJson},
+      {"[1, 2]", LexiconErrorCode::BadShape},
+      {R"({"entries": {"fr": "a"}})", LexiconErrorCode::BadShape},
+      {R"({"entries": [{"fr": "a"}, "b"]})", LexiconErrorCode::BadShape},
+  };
+  for (const auto& [text, code] : cases) {
+    try {
+      parseDataset(text);
+      ADD_FAILURE() << "read: " << text;
+    } catch (const LexiconError& e) {
+      EXPECT_EQ(e.codeName(), lexiconErrorCodeName(code)) << text << ": " << e.what();
+    }
   }
 }
 
@@ -108,8 +128,8 @@ TEST(Dataset, AByteOrderMarkIsSkipped) {
   EXPECT_EQ(dataset.entries[0].fr, "Tofu");
   EXPECT_EQ(dataset.members.size(), 1u);
   // Only at the start, and only once.
-  EXPECT_THROW(parseDataset("\xEF\xBB\xBF\xEF\xBB\xBF{}"), DatasetError);
-  EXPECT_THROW(parseDataset("{}\xEF\xBB\xBF"), DatasetError);
+  EXPECT_THROW(parseDataset("\xEF\xBB\xBF\xEF\xBB\xBF{}"), LexiconError);
+  EXPECT_THROW(parseDataset("{}\xEF\xBB\xBF"), LexiconError);
 }
 
 // Many members with distinct or repeated names: the first place of a name and
@@ -149,10 +169,10 @@ TEST(Dataset, CountsAreBounded) {
   try {
     parseDataset("{\"entries\": [{" + overMembers + "\"fr\": \"a\"}]}");
     ADD_FAILURE() << "an entry with too many members was read";
-  } catch (const DatasetError& e) {
+  } catch (const LexiconError& e) {
     EXPECT_NE(std::string(e.what()).find("more than 100000 members"), std::string::npos) << e.what();
   }
-  EXPECT_THROW(parseDataset("{" + overMembers + "\"entries\": []}"), DatasetError);
+  EXPECT_THROW(parseDataset("{" + overMembers + "\"entries\": []}"), LexiconError);
 
   std::string entries = "{\"entries\": [";
   for (std::size_t i = 0; i < kMaxDatasetEntries; ++i) entries += "{},";
@@ -161,7 +181,7 @@ TEST(Dataset, CountsAreBounded) {
   try {
     parseMergeCandidates(entries + "{}]}");
     ADD_FAILURE() << "a dataset with too many entries was read";
-  } catch (const DatasetError& e) {
+  } catch (const LexiconError& e) {
     EXPECT_NE(std::string(e.what()).find("more than 1000000 entries"), std::string::npos) << e.what();
   }
 }
@@ -173,7 +193,7 @@ TEST(Dataset, SizeIsBounded) {
   try {
     parseDataset(text);
     ADD_FAILURE() << "an oversized dataset was read";
-  } catch (const DatasetError& e) {
+  } catch (const LexiconError& e) {
     EXPECT_NE(std::string(e.what()).find("larger than 64 MiB"), std::string::npos) << e.what();
   }
 }
@@ -188,8 +208,8 @@ TEST(Dataset, MergeCandidatesAreTheEntriesWithAFrenchForm) {
   EXPECT_EQ(candidates[1].fr, "Bwork");
   EXPECT_EQ(parseDatasetEntries(text).size(), 5u);
   // Entries that are not kept are still checked.
-  EXPECT_THROW(parseMergeCandidates(R"({"entries": [{"en": tru}]})"), DatasetError);
-  EXPECT_THROW(parseMergeCandidates(R"({"entries": [1]})"), DatasetError);
+  EXPECT_THROW(parseMergeCandidates(R"({"entries": [{"en": tru}]})"), LexiconError);
+  EXPECT_THROW(parseMergeCandidates(R"({"entries": [1]})"), LexiconError);
 }
 
 TEST(Dataset, RenderingFallsBackToEnglish) {

@@ -1,4 +1,5 @@
 #include "parlavista/corrections.h"
+#include "parlavista/translate_error.h"
 
 #include <parlavista/text.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 RuleTable embeddedTable(std::string_view name) {
   const auto text = embedded::parlavista_translate_file(name);
-  if (!text) throw std::logic_error(std::string(name) + " is not embedded");
+  if (!text) throw TranslateError(TranslateErrorCode::MissingData, std::string(name) + " is not embedded");
   return RuleTable::parse(*text, name);
 }
 

@@ -8,6 +8,7 @@
 #include "parlavista/term_index.h"
 #include "parlavista/term_pattern.h"
 #include "parlavista/term_stop_words.h"
+#include "parlavista/translate_error.h"
 #include "parlavista/working_entries.h"
 
 #include <parlavista/engine_error.h>
@@ -419,7 +420,7 @@ std::vector<Candidate> collectCandidates(const EntryList& working, const TermInd
 std::optional<LanguageCode> parseSource(std::string_view source) {
   if (source == "auto") return std::nullopt;
   if (auto code = parseLanguageCode(source)) return code;
-  throw std::invalid_argument("unknown source language \"" + std::string(source) + "\"");
+  throw TranslateError(TranslateErrorCode::UnknownLanguage, "unknown source language \"" + std::string(source) + "\"");
 }
 
 std::u16string normalizeFor(std::u16string_view text, std::optional<LanguageCode> source) {
@@ -565,7 +566,7 @@ void translateChatLine(Services& services, std::string_view text, std::shared_pt
     case PreparedChatLine::Outcome::Answered: done({toUtf8(prepared->text), std::nullopt}); return;
     case PreparedChatLine::Outcome::NoLexicon: {
       // An error while forming the request reaches the caller.
-      if (!sendable) throw std::invalid_argument("the text is not well-formed UTF-8");
+      if (!sendable) throw TranslateError(TranslateErrorCode::BadText, "the text is not well-formed UTF-8");
       services.requestCachedMachineTranslation(
           chatLineCacheKey(*prepared, source, target), toUtf8(prepared->text), source, target,
           [prepared, done](MtOutcome result) {

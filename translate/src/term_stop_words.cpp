@@ -1,4 +1,5 @@
 #include "parlavista/term_stop_words.h"
+#include "parlavista/translate_error.h"
 
 #include <parlavista/rules.h>
 
@@ -14,7 +15,7 @@ namespace parlavista {
 const StopWordSet& TermStopWords() {
   static const StopWordSet words = [] {
     const auto text = embedded::parlavista_translate_file("term-stop-words.txt");
-    if (!text) throw std::logic_error("term-stop-words.txt is not embedded");
+    if (!text) throw TranslateError(TranslateErrorCode::MissingData, "term-stop-words.txt is not embedded");
     StopWordSet set;
     forEachDataLine(*text, [&](std::string_view line, int) { set.emplace(line); });
     return set;

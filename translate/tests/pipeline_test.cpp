@@ -309,7 +309,7 @@ TEST(Pipeline, AnUnknownSourceIsRefused) {
   Endpoint endpoint;
   TestServer server(endpoint.handler());
   Services services(optionsFor(server));
-  EXPECT_THROW(translate(services, "salut", "de", LanguageCode::en), std::invalid_argument);
+  EXPECT_THROW(translate(services, "salut", "de", LanguageCode::en), TranslateError);
 }
 
 // --- the lexicon steps on small handed lists -----------------------------------------

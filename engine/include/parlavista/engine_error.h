@@ -4,9 +4,10 @@
 // RegexSyntax), so a caller that must not fail catches this one type.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "parlavista/error.h"
 
 namespace parlavista {
 
@@ -24,10 +25,11 @@ enum class EngineErrorCode {
 // "malformed-text", "network-unavailable".
 std::string_view engineErrorCodeName(EngineErrorCode code);
 
-class EngineError : public std::runtime_error {
+class EngineError : public Error {
  public:
-  EngineError(EngineErrorCode code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  EngineError(EngineErrorCode code, const std::string& message) : Error(message), code_(code) {}
   EngineErrorCode code() const { return code_; }
+  std::string_view codeName() const noexcept override { return engineErrorCodeName(code_); }
 
  private:
   EngineErrorCode code_;

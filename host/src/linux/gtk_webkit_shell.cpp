@@ -60,10 +60,10 @@ class GtkMainWindow final : public HostWindow {
   }
   void startDragging(std::optional<LogicalPosition> from) override {
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (!gdkWindow) throw HostError("window is not realized");
+    if (!gdkWindow) throw HostError(HostErrorCode::WindowState, "window is not realized");
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdkWindow));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) throw HostError("no pointer");
+    if (!pointer) throw HostError(HostErrorCode::WindowState, "no pointer");
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
     if (from) {
@@ -81,7 +81,7 @@ class GtkMainWindow final : public HostWindow {
   double scaleFactor() const override { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
   PhysicalPosition outerPosition() const override {
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (!gdkWindow) throw HostError("window is not realized");
+    if (!gdkWindow) throw HostError(HostErrorCode::WindowState, "window is not realized");
     GdkRectangle frame;
     gdk_window_get_frame_extents(gdkWindow, &frame);
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
@@ -130,7 +130,7 @@ class GtkWebKitShell final : public DesktopShell {
 
   std::string bridgeTransportScript() const override {
     const auto script = embedded::parlavista_file("webkit_transport.js");
-    if (!script) throw HostError("missing embedded script webkit_transport.js");
+    if (!script) throw HostError(HostErrorCode::MissingAsset, "missing embedded script webkit_transport.js");
     return std::string(*script);
   }
 
@@ -360,7 +360,7 @@ std::unique_ptr<DesktopShell> createDesktopShell(int& argc, char**& argv, const 
   // X11 first (XWayland on a Wayland desktop): staying above other windows and
   // a global hotkey are X11 services that Wayland does not offer ordinary clients.
   gdk_set_allowed_backends("x11,*");
-  if (!gtk_init_check(&argc, &argv)) throw HostError("cannot open the display");
+  if (!gtk_init_check(&argc, &argv)) throw HostError(HostErrorCode::Display, "cannot open the display");
   return std::make_unique<GtkWebKitShell>(options);
 }
 

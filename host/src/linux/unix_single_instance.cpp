@@ -94,22 +94,22 @@ std::unique_ptr<SingleInstance> acquireSingleInstance(const std::string& appId, 
   const socklen_t length = abstractAddress(socketName(appId), address);
   for (int attempt = 0; attempt < 50; ++attempt) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw HostError(std::string("single-instance socket: ") + std::strerror(errno));
+    if (fd < 0) throw HostError(HostErrorCode::SingleInstance, std::string("single-instance socket: ") + std::strerror(errno));
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
       if (::listen(fd, 16) != 0) {
         close(fd);
-        throw HostError(std::string("single-instance socket: ") + std::strerror(errno));
+        throw HostError(HostErrorCode::SingleInstance, std::string("single-instance socket: ") + std::strerror(errno));
       }
       return std::make_unique<UnixSingleInstance>(fd);
     }
     if (errno != EADDRINUSE) {
       close(fd);
-      throw HostError(std::string("single-instance socket: ") + std::strerror(errno));
+      throw HostError(HostErrorCode::SingleInstance, std::string("single-instance socket: ") + std::strerror(errno));
     }
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
       if (!sameUser(fd)) {
         close(fd);
-        throw HostError("the single-instance name is held by another user");
+        throw HostError(HostErrorCode::SingleInstance, "the single-instance name is held by another user");
       }
       handOver(fd, argc, argv);
       close(fd);
@@ -119,7 +119,7 @@ std::unique_ptr<SingleInstance> acquireSingleInstance(const std::string& appId, 
     close(fd);
     usleep(20000);
   }
-  throw HostError("single-instance socket: no answer from the running instance");
+  throw HostError(HostErrorCode::SingleInstance, "single-instance socket: no answer from the running instance");
 }
 
 }  // namespace parlavista::host

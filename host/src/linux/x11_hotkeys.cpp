@@ -24,12 +24,12 @@ class X11GlobalHotkeys final : public GlobalHotkeys {
 
   void registerHotkey(const Hotkey& hotkey, Handler handler) override {
     GdkDisplay* display = gdk_display_get_default();
-    if (!display || !GDK_IS_X11_DISPLAY(display)) throw HostError("global hotkeys need an X11 display");
+    if (!display || !GDK_IS_X11_DISPLAY(display)) throw HostError(HostErrorCode::Display, "global hotkeys need an X11 display");
     Display* x = GDK_DISPLAY_XDISPLAY(display);
     const Window root = DefaultRootWindow(x);
     const char name[2] = {hotkey.key, 0};
     const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(name));
-    if (code == 0) throw HostError(std::string("no key for \"") + name + "\"");
+    if (code == 0) throw HostError(HostErrorCode::Hotkey, std::string("no key for \"") + name + "\"");
     unsigned modifiers = 0;
     if (hotkey.modifiers & Hotkey::Shift) modifiers |= ShiftMask;
     if (hotkey.modifiers & Hotkey::Control) modifiers |= ControlMask;
@@ -43,10 +43,10 @@ class X11GlobalHotkeys final : public GlobalHotkeys {
       if (const int error = gdk_x11_display_error_trap_pop(display)) {
         for (std::size_t j = 0; j < i; ++j) XUngrabKey(x, code, modifiers | kIgnoredModifiers[j], root);
         XSync(x, False);
-        if (error == BadAccess) throw HostError("HotKey already registered by another program (BadAccess)");
+        if (error == BadAccess) throw HostError(HostErrorCode::Hotkey, "HotKey already registered by another program (BadAccess)");
         char text[256];
         XGetErrorText(x, error, text, sizeof text);
-        throw HostError(text);
+        throw HostError(HostErrorCode::Hotkey, text);
       }
     }
     bindings_.push_back({code, modifiers, std::move(handler)});

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "parlavista/lexicon_error.h"
+
 namespace parlavista {
 
 // Memory for large lexicon buffers (dataset text, entry arrays). Where the
@@ -221,11 +223,8 @@ inline constexpr std::size_t kMaxDatasetEntries = 1'000'000;
 inline constexpr std::size_t kMaxDatasetMembers = 100'000;
 
 // Parses a whole dataset (one JSON object, optionally after a UTF-8 byte order
-// mark). Throws DatasetError when the text is not JSON, is not an object, its
+// mark). Throws LexiconError when the text is not JSON, is not an object, its
 // `entries` is not a list of objects, or it exceeds the bounds above.
-struct DatasetError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 Dataset parseDataset(std::string_view json);
 // Parses only the `entries` member (the other members are checked, not kept).
 EntryList parseDatasetEntries(std::string_view json);

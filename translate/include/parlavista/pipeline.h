@@ -28,6 +28,7 @@
 #include <parlavista/lexicon.h>
 #include <parlavista/mt_client.h>
 #include <parlavista/placeholders.h>
+#include <parlavista/translate_error.h>
 
 #include <functional>
 #include <future>
@@ -63,13 +64,13 @@ using ChatLineCallback = std::function<void(ChatLineOutcome)>;
 // Translates one chat line. `entries` are the entries handed over (may be
 // null); with 500 or fewer of them the published entries of `services`, or
 // else the base term table followed by them, are searched. `source` is
-// "auto", "fr", "en", "es" or "pt" (throws std::invalid_argument otherwise).
+// "auto", "fr", "en", "es" or "pt" (throws TranslateError otherwise).
 // `done` is called exactly once: at once when no request is needed or the
 // answer is cached, else on the client's worker thread. Never blocks on the
 // network. `services` must outlive the call. Text that is not well-formed
-// UTF-8 throws std::invalid_argument without the lexicon, and gives nothing
-// (a MalformedText failure) with it when a request would be needed. The
-// future form gives the text or nothing, without the reason.
+// UTF-8 throws TranslateError without the lexicon, and gives nothing (a
+// MalformedText failure) with it when a request would be needed. The future
+// form gives the text or nothing, without the reason.
 void translateChatLine(Services& services, std::string_view text, std::shared_ptr<const EntryList> entries,
                        std::string_view source, LanguageCode target, ChatLineOptions options, ChatLineCallback done);
 std::future<std::optional<std::string>> translateChatLine(Services& services, std::string_view text,
