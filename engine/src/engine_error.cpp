@@ -2,7 +2,7 @@
 
 namespace parlavista {
 
-std::string_view engineErrorCodeName(EngineErrorCode code) {
+std::string_view engineErrorCodeName(EngineErrorCode code) noexcept {
   switch (code) {
     case EngineErrorCode::RegexSyntax: return "regex-syntax";
     case EngineErrorCode::BadRuleData: return "bad-rule-data";

@@ -26,14 +26,6 @@ enum class HostErrorCode {
 // "hotkey", "single-instance", "thread", "missing-asset".
 std::string_view hostErrorCodeName(HostErrorCode code) noexcept;
 
-class HostError : public Error {
- public:
-  HostError(HostErrorCode code, const std::string& message) : Error(message), code_(code) {}
-  HostErrorCode code() const { return code_; }
-  std::string_view codeName() const noexcept override { return hostErrorCodeName(code_); }
-
- private:
-  HostErrorCode code_;
-};
+using HostError = LayerError<HostErrorCode, hostErrorCodeName>;
 
 }  // namespace parlavista::host

@@ -19,4 +19,17 @@ class Error : public std::runtime_error {
   virtual std::string_view codeName() const noexcept = 0;
 };
 
+// The error type of one layer: `Code` is the layer's list of codes and `name`
+// gives each code's name.
+template <typename Code, std::string_view (*name)(Code) noexcept>
+class LayerError : public Error {
+ public:
+  LayerError(Code code, const std::string& message) : Error(message), code_(code) {}
+  Code code() const { return code_; }
+  std::string_view codeName() const noexcept override { return name(code_); }
+
+ private:
+  Code code_;
+};
+
 }  // namespace parlavista

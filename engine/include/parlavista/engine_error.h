@@ -12,27 +12,19 @@
 namespace parlavista {
 
 enum class EngineErrorCode {
-  RegexSyntax,      // a pattern the regex layer cannot compile
-  BadRuleData,      // a rule file row that cannot be read
-  BadPhraseData,    // a phrase table row that cannot be read
-  MissingData,      // an embedded data file that is not there
-  UnknownLanguage,  // a language code outside fr, en, es, pt (and "auto" where allowed)
-  MalformedText,    // text to send that is not well-formed UTF-8
+  RegexSyntax,         // a pattern the regex layer cannot compile
+  BadRuleData,         // a rule file row that cannot be read
+  BadPhraseData,       // a phrase table row that cannot be read
+  MissingData,         // an embedded data file that is not there
+  UnknownLanguage,     // a language code outside fr, en, es, pt (and "auto" where allowed)
+  MalformedText,       // text to send that is not well-formed UTF-8
   NetworkUnavailable,  // the network library cannot be set up
 };
 
 // "regex-syntax", "bad-rule-data", "bad-phrase-data", "missing-data", "unknown-language",
 // "malformed-text", "network-unavailable".
-std::string_view engineErrorCodeName(EngineErrorCode code);
+std::string_view engineErrorCodeName(EngineErrorCode code) noexcept;
 
-class EngineError : public Error {
- public:
-  EngineError(EngineErrorCode code, const std::string& message) : Error(message), code_(code) {}
-  EngineErrorCode code() const { return code_; }
-  std::string_view codeName() const noexcept override { return engineErrorCodeName(code_); }
-
- private:
-  EngineErrorCode code_;
-};
+using EngineError = LayerError<EngineErrorCode, engineErrorCodeName>;
 
 }  // namespace parlavista

@@ -22,14 +22,6 @@ enum class LexiconErrorCode {
 // "not-json", "bad-shape", "too-large", "not-regular-file", "unreadable", "no-dataset".
 std::string_view lexiconErrorCodeName(LexiconErrorCode code) noexcept;
 
-class LexiconError : public Error {
- public:
-  LexiconError(LexiconErrorCode code, const std::string& message) : Error(message), code_(code) {}
-  LexiconErrorCode code() const { return code_; }
-  std::string_view codeName() const noexcept override { return lexiconErrorCodeName(code_); }
-
- private:
-  LexiconErrorCode code_;
-};
+using LexiconError = LayerError<LexiconErrorCode, lexiconErrorCodeName>;
 
 }  // namespace parlavista

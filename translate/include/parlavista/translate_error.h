@@ -20,14 +20,6 @@ enum class TranslateErrorCode {
 // "unknown-language", "bad-text", "missing-data".
 std::string_view translateErrorCodeName(TranslateErrorCode code) noexcept;
 
-class TranslateError : public Error {
- public:
-  TranslateError(TranslateErrorCode code, const std::string& message) : Error(message), code_(code) {}
-  TranslateErrorCode code() const { return code_; }
-  std::string_view codeName() const noexcept override { return translateErrorCodeName(code_); }
-
- private:
-  TranslateErrorCode code_;
-};
+using TranslateError = LayerError<TranslateErrorCode, translateErrorCodeName>;
 
 }  // namespace parlavista
