@@ -284,14 +284,19 @@ void answerWith(Answer answer, const std::string& body, httplib::Response& res) 
   }
 }
 
-TEST(MtClient, EveryRequestHasDeadlines) {
-  // Head within 600 ms, the whole answer within 600 + 700 ms, and at least
-  // 10 bytes of body in every 400 ms after the head.
+// Head within 600 ms, the whole answer within 600 + 700 ms, and at least 10
+// bytes of body in every 400 ms after the head.
+MtClientOptions deadlineLimits() {
   MtClientOptions limits;
   limits.headTimeout = 2 * kTestTimeout;
   limits.bodyTimeout = 700ms;
   limits.lowSpeedBytes = 10;
   limits.lowSpeedTime = 400ms;
+  return limits;
+}
+
+TEST(MtClient, EveryRequestHasDeadlines) {
+  MtClientOptions limits = deadlineLimits();
   struct Case {
     Answer first, second;  // the second request: the already-in-target one
     bool succeeds;
@@ -332,11 +337,7 @@ TEST(MtClient, EveryRequestHasDeadlines) {
 
 // What a failed request reports, by the way the endpoint fails.
 TEST(MtClient, FailuresSayWhy) {
-  MtClientOptions limits;
-  limits.headTimeout = 2 * kTestTimeout;
-  limits.bodyTimeout = 700ms;
-  limits.lowSpeedBytes = 10;
-  limits.lowSpeedTime = 400ms;
+  MtClientOptions limits = deadlineLimits();
   enum class Endpoint { LateHead, StalledBody, Trickle, Status503, GarbageBody, Refused };
   struct Case {
     Endpoint endpoint;
