@@ -1,25 +1,15 @@
 // Drives the real program through WebKit's WebDriver: the page in window
 // `main` calls engine functions and window operations through the host bridge.
 //   node webdriver_test.mjs PATH/TO/parlavista   (needs DISPLAY)
-import { execFileSync, spawn } from 'node:child_process';
-import { createServer } from 'node:net';
+import { execFileSync } from 'node:child_process';
 import { createServer as createHttpServer } from 'node:http';
 import assert from 'node:assert/strict';
+import { openSession } from '../../tests/e2e/webdriver_session.mjs';
 
 const [binary, cli] = process.argv.slice(2);
 // What the command-line tool answers for the same call: the bridge must carry it unchanged.
 const cliAnswer = (...args) => JSON.parse(execFileSync(cli, args, { encoding: 'utf8' }));
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
-
-function freePort() {
-  return new Promise((resolve) => {
-    const server = createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 // A stand-in for the machine-translation endpoint.
 const requests = [];
@@ -33,36 +23,13 @@ const endpoint = createHttpServer((request, response) => {
 await new Promise((resolve) => endpoint.listen(0, '127.0.0.1', resolve));
 process.env.PARLAVISTA_MT_ENDPOINT = `http://127.0.0.1:${endpoint.address().port}`;
 
-const port = await freePort();
-const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'inherit', 'inherit'] });
-const base = `http://127.0.0.1:${port}`;
-
-async function call(method, path, body) {
-  const response = await fetch(base + path, {
-    method,
-    headers: { 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(20000),
-  });
-  const answer = await response.json();
-  if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
-}
-
 let session;
 try {
-  for (let i = 0; ; i++) {
-    try { await fetch(`${base}/status`); break; } catch (error) {
-      if (i > 100) throw error;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  }
-  ({ sessionId: session } = await call('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
-  }));
+  session = await openSession(binary);
+  const call = session.call;
 
   // Runs `body` in the page; it must return a promise.
-  const run = (body) => trace(body.trim().split('\n')[0]) || call('POST', `/session/${session}/execute/async`, {
+  const run = (body) => trace(body.trim().split('\n')[0]) || call('POST', `${session.path}/execute/async`, {
     script: `const done = arguments[arguments.length - 1];
              Promise.resolve().then(async () => { ${body} })
                .then((value) => done({ value }), (error) => done({ error: String(error.message ?? error) }));`,
@@ -144,7 +111,6 @@ try {
   assert.ok(!running(), 'the program is still running after its window closed');
   console.log('webdriver: ok');
 } finally {
-  if (session) await call('DELETE', `/session/${session}`).catch(() => {});
-  driver.kill();
+  await session?.close();
   endpoint.close();
 }

@@ -2,12 +2,12 @@
 // the host bridge, a local machine-translation endpoint, the mouse and the
 // clipboard of the X display. Saves a screenshot of each view.
 //   node overlay_test.mjs PARLAVISTA PARLAVISTA_CLI SCREENSHOT_DIR   (needs DISPLAY and a window manager)
-import { execFile, execFileSync, spawn } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { promisify } from 'node:util';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
-import { createServer } from 'node:net';
 import assert from 'node:assert/strict';
+import { openSession } from '../../tests/e2e/webdriver_session.mjs';
 
 const [binary, cli, screenshotDir] = process.argv.slice(2);
 // What the command-line tool answers for the same call.
@@ -33,32 +33,6 @@ const endpoint = createHttpServer((request, response) => {
 await new Promise((resolve) => endpoint.listen(0, '127.0.0.1', resolve));
 process.env.PARLAVISTA_MT_ENDPOINT = `http://127.0.0.1:${endpoint.address().port}`;
 
-function freePort() {
-  return new Promise((resolve) => {
-    const server = createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-const port = await freePort();
-const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'inherit', 'inherit'] });
-const base = `http://127.0.0.1:${port}`;
-
-async function call(method, path, body) {
-  const response = await fetch(base + path, {
-    method,
-    headers: { 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(20000),
-  });
-  const answer = await response.json();
-  if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
-}
-
 const clipboard = () => {
   try {
     return execFileSync('xclip', ['-o', '-selection', 'clipboard'], { encoding: 'utf8', timeout: 2000 });
@@ -70,16 +44,8 @@ const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encodin
 
 let session;
 try {
-  for (let i = 0; ; i++) {
-    try { await fetch(`${base}/status`); break; } catch (error) {
-      if (i > 100) throw error;
-      await sleep(50);
-    }
-  }
-  ({ sessionId: session } = await call('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
-  }));
-  const s = `/session/${session}`;
+  session = await openSession(binary);
+  const { call, path: s } = session;
   const run = (body) => trace(body.trim().split('\n')[0]) || call('POST', `${s}/execute/sync`, { script: body, args: [] });
   const find = async (css) => Object.values(await call('POST', `${s}/element`, { using: 'css selector', value: css }))[0];
   const click = async (css) => call('POST', `${s}/element/${await find(css)}/click`, {});
@@ -121,6 +87,9 @@ try {
     return text && !(await busy());
   });
   trace(`outputs: ${JSON.stringify(outputs)}`);
+  // The toast shows for a few seconds once the text is copied: looked for at
+  // once, before the command line is asked for the expected texts.
+  await until('the toast', () => run("return document.querySelector('.toast')?.textContent === 'Translated & copied — Ctrl+V in Dofus'"));
   const engineFunctions = await run('return Object.keys(window.__PARLAVISTA__.engine)');
   const provisional = await cliAnswer('offline', '--from', 'fr', '--to', 'en', line);
   assert.equal(outputs[0], provisional);
@@ -133,7 +102,6 @@ try {
   }
   assert.equal(outputs.at(-1), expected);
   await until('the clipboard', () => clipboard() === expected);
-  assert.equal(await run("return document.querySelector('.toast')?.textContent"), 'Translated & copied — Ctrl+V in Dofus');
   await until('the toast to go', () => run("return document.querySelector('.toast') === null"));
   await screenshot('translator');
 
@@ -184,7 +152,6 @@ try {
   assert.equal(await run('return window.innerWidth'), 560);
   console.log('overlay: ok');
 } finally {
-  if (session) await call('DELETE', `/session/${session}`).catch(() => {});
-  driver.kill();
+  await session?.close();
   endpoint.close();
 }
