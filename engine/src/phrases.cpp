@@ -1,4 +1,5 @@
 #include <parlavista/phrases.h>
+#include <parlavista/row_prefilter.h>
 #include <parlavista/rules.h>
 #include <parlavista/text.h>
 
@@ -285,12 +286,26 @@ const PhrasePatternTable& phrasePatternTable() {
 
 std::u16string applyPhrasePatterns(const PhrasePatternTable& table, std::u16string text, LanguageCode target,
                                    const PhraseInserter& insert) {
-  for (const PhrasePattern& row : table) {
+  // On a long text a row runs only where its required literals occur.
+  std::optional<RowPrefilter> filter;
+  std::optional<RowPrefilter::Scan> scan;
+  if (text.size() >= kRowPrefilterFromUnits) {
+    std::vector<const rx::Regex*> patterns;
+    for (const PhrasePattern& row : table) patterns.push_back(&row.pattern);
+    filter.emplace(patterns);
+    scan.emplace(*filter);
+  }
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const PhrasePattern& row = table[i];
+    if (scan && !scan->mayMatch(i, text)) continue;
     auto rewritten = row.pattern.replaceIfMatched(text, [&](const rx::Match& m) {
       std::u16string rendering = row.renderingFor(m, target);
       return insert ? insert(PhraseMatch{row, m, rendering}) : rendering;
     });
-    if (rewritten) text = std::move(*rewritten);
+    if (rewritten) {
+      text = std::move(*rewritten);
+      if (scan) scan->textChanged();
+    }
   }
   return text;
 }

@@ -766,6 +766,134 @@ bool hasCaptureOrBackref(const Node& n) {
   return false;
 }
 
+// ---------------------------------------------------------------------------
+// Literals every match holds
+
+// Strings in canonical case (canonicalizeCase), or nothing when unknown or too
+// many to be useful.
+using Literals = std::optional<std::vector<std::u16string>>;
+constexpr std::size_t kMaxLiterals = 64;
+constexpr std::size_t kMaxLiteralLength = 64;
+constexpr std::size_t kMaxSetUnits = 16;  // a class with more units is not spelled out
+
+struct LiteralInfo {
+  Literals exact;     // every string the node can match, when few
+  Literals required;  // strings, none empty, one of which every match of the node holds
+};
+
+Literals emptyString() { return std::vector<std::u16string>{std::u16string()}; }
+
+Literals tidy(std::vector<std::u16string> strings) {
+  std::sort(strings.begin(), strings.end());
+  strings.erase(std::unique(strings.begin(), strings.end()), strings.end());
+  if (strings.size() > kMaxLiterals) return std::nullopt;
+  return strings;
+}
+
+Literals product(const Literals& a, const Literals& b) {
+  if (!a || !b || a->size() * b->size() > kMaxLiterals * 4) return std::nullopt;
+  std::vector<std::u16string> out;
+  for (const std::u16string& x : *a) {
+    for (const std::u16string& y : *b) {
+      if (x.size() + y.size() > kMaxLiteralLength) return std::nullopt;
+      out.push_back(x + y);
+    }
+  }
+  return tidy(std::move(out));
+}
+
+std::size_t shortest(const std::vector<std::u16string>& strings) {
+  std::size_t n = kNpos;
+  for (const std::u16string& s : strings) n = std::min(n, s.size());
+  return n;
+}
+
+// Keeps in `best` the stronger of two required sets: the longer shortest
+// string, then the fewer strings. A set holding the empty string requires
+// nothing.
+void consider(Literals& best, const Literals& candidate) {
+  if (!candidate || candidate->empty()) return;
+  const std::size_t n = shortest(*candidate);
+  if (n == 0) return;
+  if (!best || n > shortest(*best) || (n == shortest(*best) && candidate->size() < best->size())) best = candidate;
+}
+
+LiteralInfo analyzeLiterals(Node& n) {
+  LiteralInfo out;
+  switch (n.kind) {
+    case Node::Char:
+      out.exact = std::vector<std::u16string>{std::u16string(1, canonicalizeCase(n.ch))};
+      break;
+    case Node::Set: {
+      std::size_t units = 0;
+      for (const Range& r : n.set.ranges()) units += static_cast<std::size_t>(r.hi - r.lo) + 1;
+      if (units == 0 || units > kMaxSetUnits) break;
+      std::vector<std::u16string> strings;
+      for (const Range& r : n.set.ranges())
+        for (std::uint32_t c = r.lo; c <= r.hi; ++c) strings.emplace_back(1, canonicalizeCase(static_cast<char16_t>(c)));
+      out.exact = tidy(std::move(strings));
+      break;
+    }
+    case Node::Start: case Node::End: case Node::WordBoundary: case Node::NotWordBoundary: case Node::Look:
+      out.exact = emptyString();  // zero width
+      break;
+    case Node::Backref:
+      break;
+    case Node::Group:
+      return analyzeLiterals(*n.kids[0]);
+    case Node::Quant: {
+      const LiteralInfo atom = analyzeLiterals(*n.kids[0]);
+      if (n.min >= 1) out.required = atom.required;
+      if (atom.exact && n.max != kInfinite && n.max <= 4) {
+        std::vector<std::u16string> all;
+        Literals power = emptyString();
+        for (int k = 0; power && k <= n.max; ++k) {
+          if (k >= n.min) all.insert(all.end(), power->begin(), power->end());
+          if (k < n.max) power = product(power, atom.exact);
+        }
+        if (power) out.exact = tidy(std::move(all));
+      }
+      break;
+    }
+    case Node::Seq: {
+      // The whole sequence, and each run of neighbours that all have few
+      // strings: every match holds a match of each run.
+      out.exact = emptyString();
+      Literals run = emptyString();
+      for (const auto& kid : n.kids) {
+        const LiteralInfo info = analyzeLiterals(*kid);
+        consider(out.required, info.required);
+        out.exact = product(out.exact, info.exact);
+        if (Literals longer = product(run, info.exact)) {
+          run = std::move(longer);
+        } else {
+          consider(out.required, run);
+          run = info.exact ? info.exact : emptyString();
+        }
+      }
+      consider(out.required, run);
+      break;
+    }
+    case Node::Alt: {
+      // Each alternative's strings together.
+      std::vector<std::u16string> exact, required;
+      bool exactKnown = true, requiredKnown = true;
+      for (const auto& kid : n.kids) {
+        const LiteralInfo info = analyzeLiterals(*kid);
+        if (exactKnown && info.exact) exact.insert(exact.end(), info.exact->begin(), info.exact->end());
+        else exactKnown = false;
+        if (requiredKnown && info.required) required.insert(required.end(), info.required->begin(), info.required->end());
+        else requiredKnown = false;
+      }
+      if (exactKnown) out.exact = tidy(std::move(exact));
+      if (requiredKnown) out.required = tidy(std::move(required));
+      break;
+    }
+  }
+  consider(out.required, out.exact);
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -786,6 +914,8 @@ struct Regex::Impl {
   // Every match holds one of these units (the required unit PCRE2 found, with
   // its case variants under `i`); empty when PCRE2 names none.
   std::vector<char16_t> requiredUnits;
+  // Literals one of which every match holds (see Regex::requiredLiterals).
+  std::vector<std::u16string> requiredLiterals;
 
   ~Impl();
 };
@@ -1175,6 +1305,7 @@ Regex Regex::compile(std::string_view source, std::string_view flags) {
   impl->groups = static_cast<std::size_t>(parser.groupCount());
   impl->names = parser.names();
   compileImpl(*impl, *root, false, false);
+  if (Literals required = analyzeLiterals(*root).required) impl->requiredLiterals = std::move(*required);
   return Regex(std::move(impl));
 }
 
@@ -1205,6 +1336,7 @@ bool Regex::global() const { return impl_->global; }
 bool Regex::ignoreCase() const { return impl_->ignoreCase; }
 std::size_t Regex::groupCount() const { return impl_->groups; }
 const std::string& Regex::translated() const { return impl_->translated; }
+const std::vector<std::u16string>& Regex::requiredLiterals() const { return impl_->requiredLiterals; }
 
 std::optional<Match> Regex::exec(std::u16string_view text, std::size_t from) const {
   if (from > text.size()) return std::nullopt;

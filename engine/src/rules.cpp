@@ -1,4 +1,5 @@
 #include <parlavista/rules.h>
+#include <parlavista/row_prefilter.h>
 #include <parlavista/text.h>
 
 #include <simdjson.h>
@@ -98,8 +99,23 @@ RuleTable RuleTable::embedded(std::string_view fileName, const ComputedReplaceme
 }
 
 std::u16string RuleTable::apply(std::u16string text) const {
-  for (const RewriteRule& row : rows_) {
-    if (auto rewritten = row.applyIfMatched(text)) text = std::move(*rewritten);
+  if (text.size() < kRowPrefilterFromUnits) {
+    for (const RewriteRule& row : rows_) {
+      if (auto rewritten = row.applyIfMatched(text)) text = std::move(*rewritten);
+    }
+    return text;
+  }
+  // A long text: a row runs only where its required literals occur.
+  std::vector<const rx::Regex*> patterns;
+  for (const RewriteRule& row : rows_) patterns.push_back(&row.regex);
+  const RowPrefilter filter(patterns);
+  RowPrefilter::Scan scan(filter);
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (!scan.mayMatch(i, text)) continue;
+    if (auto rewritten = rows_[i].applyIfMatched(text)) {
+      text = std::move(*rewritten);
+      scan.textChanged();
+    }
   }
   return text;
 }

@@ -94,6 +94,12 @@ class Regex {
   // The PCRE2 pattern the source was translated into (for diagnostics).
   const std::string& translated() const;
 
+  // Strings, in canonical case (canonicalizeCase), one of which the
+  // case-canonicalized text of every match holds, worked out from the
+  // pattern's literal parts; empty when the pattern names none (a row of a
+  // table can then be skipped where none of them occurs).
+  const std::vector<std::u16string>& requiredLiterals() const;
+
   struct Impl;
 
  private:

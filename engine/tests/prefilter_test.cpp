@@ -1,0 +1,135 @@
+// The literals a pattern requires of every match, and the row prefilter built
+// on them: on the embedded rule tables and the phrase table, no row that
+// matches a corpus line lacks them, and a long text gives the same result
+// with the prefilter as with every row run.
+#include <parlavista/phrases.h>
+#include <parlavista/regex.h>
+#include <parlavista/row_prefilter.h>
+#include <parlavista/rule_registry.h>
+#include <parlavista/rules.h>
+#include <parlavista/text.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace parlavista;
+
+namespace {
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every line of every corpus.
+const std::vector<std::u16string>& corpusLines() {
+  static const std::vector<std::u16string> lines = [] {
+    std::vector<std::u16string> out;
+    for (const auto& file : std::filesystem::directory_iterator(PARLAVISTA_CORPUS_DIR)) {
+      if (file.path().extension() != ".txt") continue;
+      std::ifstream in(file.path());
+      for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(toUtf16(line));
+    }
+    return out;
+  }();
+  return lines;
+}
+
+std::vector<std::pair<std::string, RuleTable>> embeddedTables() {
+  std::vector<std::pair<std::string, RuleTable>> tables;
+  for (const char* path : {PARLAVISTA_RULE_FILE_PATHS}) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    tables.emplace_back(name, RuleTable::parse(readText(path), name, computedReplacementsFor(name)));
+  }
+  return tables;
+}
+
+TEST(RequiredLiterals, OfPatterns) {
+  struct Case {
+    const char* pattern;
+    const char* flags;
+    std::vector<std::u16string> literals;
+  };
+  const Case cases[] = {
+      {"\\bje\\s+fais\\b", "gi", {u"FAIS"}},
+      {"\\b(?:fuite|huida|esquiva)\\b", "gi", {u"ESQUIVA", u"FUITE", u"HUIDA"}},
+      {"succ[eéèê]s", "i", {u"SUCCES", u"SUCCÈS", u"SUCCÉS", u"SUCCÊS"}},
+      {"colou?r", "", {u"COLOR", u"COLOUR"}},
+      {"^(?:hello|hi)$|bye", "g", {u"BYE", u"HELLO", u"HI"}},
+      {"a(.+?)\\?", "g", {u"A"}},
+      {"(?:ab|)c", "", {u"C"}},
+      {"(?<=x)yz(?=w)", "", {u"YZ"}},
+      {"x*", "g", {}},
+      {"a|\\d+", "", {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"A"}},
+      {"a|\\w+", "", {}},
+      {"(a)\\1", "", {u"A"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rx::Regex::compile(c.pattern, c.flags).requiredLiterals(), c.literals) << c.pattern;
+  }
+}
+
+bool holdsOne(const std::u16string& canonical, const std::vector<std::u16string>& literals) {
+  for (const std::u16string& literal : literals)
+    if (canonical.find(literal) != std::u16string::npos) return true;
+  return false;
+}
+
+TEST(RequiredLiterals, EveryMatchOnTheCorporaHoldsOne) {
+  std::vector<std::pair<std::string, const rx::Regex*>> rows;
+  const auto tables = embeddedTables();
+  for (const auto& [name, table] : tables)
+    for (const RewriteRule& row : table.rows()) rows.emplace_back(name + ":" + std::to_string(row.line), &row.regex);
+  for (const PhrasePattern& row : phrasePatternTable())
+    rows.emplace_back("phrase row " + std::to_string(row.row), &row.pattern);
+  std::size_t matched = 0;
+  for (const std::u16string& line : corpusLines()) {
+    const std::u16string canonical = rx::canonicalizeCase(line);
+    for (const auto& [where, regex] : rows) {
+      if (regex->requiredLiterals().empty() || !regex->test(line)) continue;
+      ++matched;
+      ASSERT_TRUE(holdsOne(canonical, regex->requiredLiterals())) << where << ": " << toUtf8(line);
+    }
+  }
+  EXPECT_GT(matched, 1000u);
+}
+
+// The corpora joined into long texts, well past the prefilter's threshold.
+std::vector<std::u16string> longTexts() {
+  std::vector<std::u16string> texts(1);
+  for (const std::u16string& line : corpusLines()) {
+    if (texts.back().size() > 4 * kRowPrefilterFromUnits) texts.emplace_back();
+    texts.back() += line + u" ";
+  }
+  return texts;
+}
+
+TEST(RowPrefilter, LongTextsGiveWhatEveryRowGives) {
+  const auto texts = longTexts();
+  for (const auto& [name, table] : embeddedTables()) {
+    for (const std::u16string& text : texts) {
+      std::u16string expected = text;
+      for (const RewriteRule& row : table.rows())
+        if (auto out = row.applyIfMatched(expected)) expected = std::move(*out);
+      ASSERT_EQ(table.apply(text), expected) << name;
+    }
+  }
+  const PhrasePatternTable& phrases = phrasePatternTable();
+  for (const std::u16string& text : texts) {
+    std::u16string expected = text;
+    for (const PhrasePattern& row : phrases) {
+      auto out = row.pattern.replaceIfMatched(
+          expected, [&](const rx::Match& m) { return row.renderingFor(m, LanguageCode::en); });
+      if (out) expected = std::move(*out);
+    }
+    ASSERT_EQ(applyPhrasePatterns(phrases, text, LanguageCode::en), expected);
+  }
+}
+
+}  // namespace
