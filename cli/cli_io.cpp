@@ -19,6 +19,8 @@ int forEachInput(const std::optional<std::string>& positional,
   return 0;
 }
 
+void reportMtFailure(const MtFailure& failure) { std::cerr << "mt: " << failure.message << '\n'; }
+
 CLI::Validator targetLanguage() { return CLI::IsMember({"fr", "en", "es", "pt"}); }
 CLI::Validator sourceLanguage() { return CLI::IsMember({"auto", "fr", "en", "es", "pt"}); }
 

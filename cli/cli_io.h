@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <parlavista/mt_client.h>
 #include <parlavista/services.h>
 
 #include <functional>
@@ -27,6 +28,12 @@ int forEachInput(const std::optional<std::string>& positional,
 // source language, which may also be "auto".
 CLI::Validator targetLanguage();
 CLI::Validator sourceLanguage();
+
+// --verbose of the subcommands that call the machine-translation endpoint:
+// each request that gives null writes "mt: <reason>" on standard error (say,
+// "mt: status 503"); standard output is the same with or without it.
+inline constexpr const char* kVerboseOptionHelp = "Say on standard error why a translation is null";
+void reportMtFailure(const MtFailure& failure);
 
 // Help of the --assets option of the subcommands that read the datasets.
 inline constexpr const char* kAssetsOptionHelp =

@@ -7,6 +7,7 @@
 #include <parlavista/mt_client.h>
 #include <parlavista/text.h>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ void registerMtCommands(CLI::App& app) {
     std::string from = "auto";
     std::string to;
     std::string endpoint;
+    bool verbose = false;
   };
   auto options = std::make_shared<Options>();
 
@@ -34,6 +36,7 @@ void registerMtCommands(CLI::App& app) {
   mt->add_option("--endpoint", options->endpoint,
                  std::string("Endpoint address (default: $") + kMtEndpointEnvVar + ", else " +
                      std::string(kDefaultMtEndpoint) + ")");
+  mt->add_flag("--verbose", options->verbose, kVerboseOptionHelp);
   mt->add_option("text", options->text, "Text to translate (default: one text per input line on stdin)");
   mt->callback([options] {
     MtClientOptions clientOptions;
@@ -44,7 +47,9 @@ void registerMtCommands(CLI::App& app) {
       // Bytes that are not UTF-8 become U+FFFD, as in the other subcommands,
       // so one bad line does not stop the batch.
       const std::string text = isValidUtf8(input) ? input : toUtf8(toUtf16(input));
-      return toJson(client.requestMachineTranslation(text, options->from, target).get());
+      const MtOutcome result = client.requestMachineTranslation(text, options->from, target).get();
+      if (!result && options->verbose) reportMtFailure(result.failure());
+      return toJson(result);
     });
   });
 }

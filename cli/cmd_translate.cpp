@@ -7,6 +7,7 @@
 #include <parlavista/language.h>
 #include <parlavista/pipeline.h>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ void registerTranslateCommands(CLI::App& app, ServicesCommand& command) {
     bool noLexicon = false;
     std::string assets;
     std::string endpoint;
+    bool verbose = false;
   };
   auto options = std::make_shared<Options>();
 
@@ -40,6 +42,7 @@ void registerTranslateCommands(CLI::App& app, ServicesCommand& command) {
   translate->add_option("--endpoint", options->endpoint,
                         std::string("Endpoint address (default: $") + kMtEndpointEnvVar + ", else " +
                             std::string(kDefaultMtEndpoint) + ")");
+  translate->add_flag("--verbose", options->verbose, kVerboseOptionHelp);
   translate->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
   translate->callback([options, &command] {
     command.options.datasets =
@@ -52,9 +55,13 @@ void registerTranslateCommands(CLI::App& app, ServicesCommand& command) {
       const LanguageCode target = *parseLanguageCode(options->to);
       const ChatLineOptions lineOptions{.useLexicon = !options->noLexicon};
       forEachInput(options->text, [&](const std::string& line) {
-        const std::optional<std::string> result =
-            translateChatLine(services, line, entries, options->from, target, lineOptions).get();
-        return result ? jsonString(*result) : std::string("null");
+        // The callback form, for the reason of a null.
+        std::promise<ChatLineOutcome> outcome;
+        translateChatLine(services, line, entries, options->from, target, lineOptions,
+                          [&outcome](ChatLineOutcome out) { outcome.set_value(std::move(out)); });
+        const ChatLineOutcome result = outcome.get_future().get();
+        if (result.failure && options->verbose) reportMtFailure(*result.failure);
+        return result.text ? jsonString(*result.text) : std::string("null");
       });
     };
   });

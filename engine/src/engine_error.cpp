@@ -9,6 +9,8 @@ std::string_view engineErrorCodeName(EngineErrorCode code) noexcept {
     case EngineErrorCode::BadPhraseData: return "bad-phrase-data";
     case EngineErrorCode::MissingData: return "missing-data";
     case EngineErrorCode::UnknownLanguage: return "unknown-language";
+    case EngineErrorCode::MalformedText: return "malformed-text";
+    case EngineErrorCode::NetworkUnavailable: return "network-unavailable";
   }
   return "unknown";
 }

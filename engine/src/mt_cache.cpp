@@ -59,23 +59,23 @@ std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target,
 void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
                                      std::string_view source, LanguageCode target, MtCallback done) {
   if (auto hit = cache.lookup(key)) {
-    if (done) done(std::move(hit));
+    if (done) done(std::move(*hit));
     return;
   }
   client.requestMachineTranslation(std::move(text), source, target,
-                                   [&cache, key, done = std::move(done)](std::optional<MtResult> result) {
+                                   [&cache, key, done = std::move(done)](MtOutcome result) {
                                      if (result) cache.store(key, *result);
                                      if (done) done(std::move(result));
                                    });
 }
 
-std::future<std::optional<MtResult>> requestCachedMachineTranslation(
-    MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
-    std::string_view source, LanguageCode target) {
-  auto promise = std::make_shared<std::promise<std::optional<MtResult>>>();
+std::future<MtOutcome> requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key,
+                                                       std::string text, std::string_view source,
+                                                       LanguageCode target) {
+  auto promise = std::make_shared<std::promise<MtOutcome>>();
   auto future = promise->get_future();
   requestCachedMachineTranslation(client, cache, key, std::move(text), source, target,
-                                  [promise](std::optional<MtResult> result) { promise->set_value(std::move(result)); });
+                                  [promise](MtOutcome result) { promise->set_value(std::move(result)); });
   return future;
 }
 

@@ -1,5 +1,6 @@
 #include "parlavista/mt_client.h"
 
+#include "parlavista/engine_error.h"
 #include "parlavista/text.h"
 
 #include <curl/curl.h>
@@ -9,7 +10,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -24,7 +24,7 @@ std::string mtEndpointFromEnvironment() {
 
 std::string encodeUriComponent(std::string_view utf8) {
   if (!isValidUtf8(utf8)) {
-    throw std::invalid_argument("text to translate is not well-formed UTF-8");
+    throw EngineError(EngineErrorCode::MalformedText, "text to translate is not well-formed UTF-8");
   }
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -59,6 +59,19 @@ std::string mtRequestTarget(std::string_view text, std::string_view source,
   return out;
 }
 
+std::string_view mtFailureCodeName(MtFailureCode code) {
+  switch (code) {
+    case MtFailureCode::TimeOut: return "time-out";
+    case MtFailureCode::Network: return "network";
+    case MtFailureCode::Status: return "status";
+    case MtFailureCode::UnreadableAnswer: return "unreadable-answer";
+    case MtFailureCode::AnswerTooLarge: return "answer-too-large";
+    case MtFailureCode::Cancelled: return "cancelled";
+    case MtFailureCode::MalformedText: return "malformed-text";
+  }
+  return "unknown";
+}
+
 bool isMtSource(std::string_view source) {
   return source == "auto" || parseLanguageCode(source).has_value();
 }
@@ -80,7 +93,7 @@ void initCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-      throw std::runtime_error("libcurl could not be initialised");
+      throw EngineError(EngineErrorCode::NetworkUnavailable, "libcurl could not be initialised");
     }
   });
 }
@@ -129,14 +142,37 @@ struct HttpAnswer {
 
 bool isSuccess(long status) { return status >= 200 && status <= 299; }
 
+MtFailure failure(MtFailureCode code, std::string message) { return MtFailure{code, 0, std::move(message)}; }
+
+MtFailure timeOutAfter(std::chrono::milliseconds limit) {
+  return failure(MtFailureCode::TimeOut, "time-out after " + std::to_string(limit.count()) + " ms");
+}
+
+// libcurl's own description of an error: a fixed text per code, which never
+// holds the address nor the text sent.
+MtFailure networkFailure(std::string_view what) {
+  return failure(MtFailureCode::Network, "network: " + std::string(what));
+}
+
+MtFailure statusFailure(long status) {
+  return MtFailure{MtFailureCode::Status, status, "status " + std::to_string(status)};
+}
+
+MtFailure unreadableAnswer() { return failure(MtFailureCode::UnreadableAnswer, "unreadable answer"); }
+
+MtFailure cancelled() { return failure(MtFailureCode::Cancelled, "cancelled: the client is shutting down"); }
+
+// An HTTP answer, or why there is none.
+using FetchOutcome = std::variant<HttpAnswer, MtFailure>;
+
 // Sends one GET and waits for its answer, never longer than the deadlines of
 // `limits`: the response head within `headTimeout`, the whole answer within
 // `headTimeout` + `bodyTimeout`, and after the head at least `lowSpeedBytes`
-// of body in every `lowSpeedTime` until the end. Gives nothing on a network
-// failure, when a deadline passes, on shutdown and for a success body that
-// cannot be read in full (or is too large). For a non-success status the
+// of body in every `lowSpeedTime` until the end. Gives the failure on a
+// network error, when a deadline passes, on shutdown and for a success body
+// that cannot be read in full (or is too large). For a non-success status the
 // answer carries the status only.
-std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url, const MtClientOptions& limits) {
+FetchOutcome fetch(MtClient::Shared& shared, const std::string& url, const MtClientOptions& limits) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const auto headDeadline = start + limits.headTimeout;
@@ -146,7 +182,7 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
   std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
                                                               &curl_multi_cleanup);
-  if (!easy || !multi) return std::nullopt;
+  if (!easy || !multi) return networkFailure("libcurl could not start a transfer");
   CURL* e = easy.get();
   t.easy = e;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -163,33 +199,36 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.headTimeout.count()));
   // A backstop for the deadline the loop below keeps.
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>((limits.headTimeout + limits.bodyTimeout).count()) + 50L);
-  if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) return std::nullopt;
+  if (const CURLMcode added = curl_multi_add_handle(multi.get(), e); added != CURLM_OK) {
+    return networkFailure(curl_multi_strerror(added));
+  }
 
   {
     std::lock_guard lock(shared.mutex);
     if (shared.stopping) {
       curl_multi_remove_handle(multi.get(), e);
-      return std::nullopt;
+      return cancelled();
     }
     shared.transfers.insert(multi.get());
   }
 
-  bool aborted = false;
+  // Why the loop below gave up, when it did.
+  std::optional<MtFailure> abandoned;
   // The low-speed window: opened when the head arrives, then every time it
   // has brought enough.
   std::optional<Clock::time_point> windowStart;
   std::size_t windowBytes = 0;
   for (;;) {
     int stillRunning = 0;
-    if (curl_multi_perform(multi.get(), &stillRunning) != CURLM_OK) {
-      aborted = true;
+    if (const CURLMcode performed = curl_multi_perform(multi.get(), &stillRunning); performed != CURLM_OK) {
+      abandoned = networkFailure(curl_multi_strerror(performed));
       break;
     }
     if (stillRunning == 0) break;
     {
       std::lock_guard lock(shared.mutex);
       if (shared.stopping) {
-        aborted = true;
+        abandoned = cancelled();
         break;
       }
     }
@@ -203,7 +242,9 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
         windowBytes = t.body.size();
       } else if (now - *windowStart >= limits.lowSpeedTime) {
         if (t.body.size() - windowBytes < limits.lowSpeedBytes) {
-          aborted = true;
+          abandoned = failure(MtFailureCode::TimeOut, "time-out: the answer stalled (fewer than " +
+                                                          std::to_string(limits.lowSpeedBytes) + " bytes in " +
+                                                          std::to_string(limits.lowSpeedTime.count()) + " ms)");
           break;
         }
         windowStart = now;
@@ -212,14 +253,17 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
       next = std::min(next, *windowStart + limits.lowSpeedTime);
     }
     if (now >= next) {
-      aborted = true;
+      // Past the low-speed window's end the check above has already run, so
+      // this is the head deadline or the overall one.
+      abandoned = timeOutAfter(t.headDone ? limits.headTimeout + limits.bodyTimeout : limits.headTimeout);
       break;
     }
     // Shutdown wakes the poll directly.
     const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(next - now) + std::chrono::milliseconds(1),
                                std::chrono::milliseconds(1000));
-    if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr) != CURLM_OK) {
-      aborted = true;
+    if (const CURLMcode polled = curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+        polled != CURLM_OK) {
+      abandoned = networkFailure(curl_multi_strerror(polled));
       break;
     }
   }
@@ -231,7 +275,7 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
 
   CURLcode code = CURLE_OK;
   bool finished = false;
-  if (!aborted) {
+  if (!abandoned) {
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
       if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
@@ -242,12 +286,20 @@ std::optional<HttpAnswer> fetch(MtClient::Shared& shared, const std::string& url
   }
   curl_multi_remove_handle(multi.get(), e);
 
+  if (abandoned) return std::move(*abandoned);
   // A head that arrived in time settles the status, even when the transfer
   // was stopped afterwards for a non-success answer.
-  if (t.headDone && !isSuccess(t.status) && !aborted) return HttpAnswer{t.status, {}};
-  if (aborted || !finished || code != CURLE_OK || !t.headDone || t.bodyTooLarge) {
-    return std::nullopt;
+  if (t.headDone && !isSuccess(t.status)) return HttpAnswer{t.status, {}};
+  if (t.bodyTooLarge) {
+    return failure(MtFailureCode::AnswerTooLarge,
+                   "answer too large (over " + std::to_string(kMtMaxBodyBytes) + " bytes)");
   }
+  if (!finished) return networkFailure("the transfer ended without a result");
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    return timeOutAfter(t.headDone ? limits.headTimeout + limits.bodyTimeout : limits.headTimeout);
+  }
+  if (code != CURLE_OK) return networkFailure(curl_easy_strerror(code));
+  if (!t.headDone) return networkFailure("no response head");
   return HttpAnswer{t.status, std::move(t.body)};
 }
 
@@ -256,13 +308,15 @@ std::string endpointBase(std::string endpoint) {
   return endpoint;
 }
 
-std::optional<MtResult> translate(MtClient::Shared& shared, const std::string& base, const MtClientOptions& limits,
-                                  const std::string& firstTarget, const std::string& text,
-                                  const std::string& source, LanguageCode target) {
-  auto first = fetch(shared, base + firstTarget, limits);
-  if (!first || !isSuccess(first->status)) return std::nullopt;
-  auto firstAnswer = parseMtAnswer(first->body);
-  if (!firstAnswer) return std::nullopt;
+MtOutcome translate(MtClient::Shared& shared, const std::string& base, const MtClientOptions& limits,
+                    const std::string& firstTarget, const std::string& text, const std::string& source,
+                    LanguageCode target) {
+  FetchOutcome first = fetch(shared, base + firstTarget, limits);
+  if (auto* failed = std::get_if<MtFailure>(&first)) return std::move(*failed);
+  const HttpAnswer& firstHttp = std::get<HttpAnswer>(first);
+  if (!isSuccess(firstHttp.status)) return statusFailure(firstHttp.status);
+  auto firstAnswer = parseMtAnswer(firstHttp.body);
+  if (!firstAnswer) return unreadableAnswer();
 
   std::string_view targetName = languageName(target);
   if (source == "auto" && firstAnswer->detected == targetName) {
@@ -271,11 +325,12 @@ std::optional<MtResult> translate(MtClient::Shared& shared, const std::string& b
     LanguageCode redirected = target == LanguageCode::fr ? LanguageCode::en : LanguageCode::fr;
     std::string secondTarget =
         mtRequestTarget(text, *firstAnswer->detected, languageName(redirected));
-    auto second = fetch(shared, base + secondTarget, limits);
-    if (!second) return std::nullopt;
-    if (!isSuccess(second->status)) return MtResult{std::move(firstAnswer->text), target};
-    auto secondAnswer = parseMtAnswer(second->body);
-    if (!secondAnswer) return std::nullopt;
+    FetchOutcome second = fetch(shared, base + secondTarget, limits);
+    if (auto* failed = std::get_if<MtFailure>(&second)) return std::move(*failed);
+    const HttpAnswer& secondHttp = std::get<HttpAnswer>(second);
+    if (!isSuccess(secondHttp.status)) return MtResult{std::move(firstAnswer->text), target};
+    auto secondAnswer = parseMtAnswer(secondHttp.body);
+    if (!secondAnswer) return unreadableAnswer();
     return MtResult{std::move(secondAnswer->text), redirected};
   }
   return MtResult{std::move(firstAnswer->text), target};
@@ -330,7 +385,7 @@ MtClient::~MtClient() {
 void MtClient::requestMachineTranslation(std::string text, std::string_view source,
                                          LanguageCode target, MtCallback done) {
   if (!isMtSource(source)) {
-    throw std::invalid_argument("unknown source language: " + std::string(source));
+    throw EngineError(EngineErrorCode::UnknownLanguage, "unknown source language: " + std::string(source));
   }
   // Encoding first: text that cannot be sent is refused before anything starts.
   std::string firstTarget = mtRequestTarget(text, source, languageName(target));
@@ -349,14 +404,17 @@ void MtClient::requestMachineTranslation(std::string text, std::string_view sour
                  limits = options_, firstTarget = std::move(firstTarget),
                  text = std::move(text), source = std::string(source), target,
                  done = std::move(done), finish] {
-      std::optional<MtResult> result;
+      std::optional<MtOutcome> result;
       try {
         result = translate(*shared, base, limits, firstTarget, text, source, target);
+      } catch (const std::exception& e) {
+        // Only running out of memory or threads can land here.
+        result = MtFailure{MtFailureCode::Network, 0, std::string("network: ") + e.what()};
       } catch (...) {
-        result.reset();
+        result = MtFailure{MtFailureCode::Network, 0, "network: the request failed"};
       }
       try {
-        if (done) done(std::move(result));
+        if (done) done(std::move(*result));
       } catch (...) {
       }
       finish();
@@ -367,15 +425,12 @@ void MtClient::requestMachineTranslation(std::string text, std::string_view sour
   }
 }
 
-std::future<std::optional<MtResult>> MtClient::requestMachineTranslation(std::string text,
-                                                                         std::string_view source,
-                                                                         LanguageCode target) {
-  auto promise = std::make_shared<std::promise<std::optional<MtResult>>>();
+std::future<MtOutcome> MtClient::requestMachineTranslation(std::string text, std::string_view source,
+                                                           LanguageCode target) {
+  auto promise = std::make_shared<std::promise<MtOutcome>>();
   auto future = promise->get_future();
   requestMachineTranslation(std::move(text), source, target,
-                            [promise](std::optional<MtResult> result) {
-                              promise->set_value(std::move(result));
-                            });
+                            [promise](MtOutcome result) { promise->set_value(std::move(result)); });
   return future;
 }
 

@@ -21,13 +21,14 @@ using testing::TestServer;
 std::string key(int i) { return "auto|en|line " + std::to_string(i); }
 MtResult result(int i) { return MtResult{"text " + std::to_string(i), LanguageCode::en}; }
 
-std::optional<MtResult> await(std::future<std::optional<MtResult>> f) {
+MtOutcome awaitOutcome(std::future<MtOutcome> f) {
   if (f.wait_for(20s) != std::future_status::ready) {
     ADD_FAILURE() << "request did not finish";
-    return std::nullopt;
+    return MtFailure{MtFailureCode::Cancelled, 0, "the test gave up waiting"};
   }
   return f.get();
 }
+std::optional<MtResult> await(std::future<MtOutcome> f) { return awaitOutcome(std::move(f)); }
 
 TEST(MtResultCache, EvictsFirstStoredKeyEvenRightAfterAHit) {
   MtResultCache cache;
@@ -124,7 +125,11 @@ TEST(MtResultCache, FailuresAreNotStored) {
   MtClient client(MtClientOptions{server.endpoint(), 2s});
   MtResultCache cache;
   const std::string k = mtCacheKeyWithLexicon("fr", LanguageCode::en, "ca marche");
-  EXPECT_FALSE(await(requestCachedMachineTranslation(client, cache, k, "ca marche", "fr", LanguageCode::en)));
+  const MtOutcome failed =
+      awaitOutcome(requestCachedMachineTranslation(client, cache, k, "ca marche", "fr", LanguageCode::en));
+  ASSERT_FALSE(failed);
+  // The caller gets the reason; the cache gets nothing.
+  EXPECT_EQ(failed.failure(), (MtFailure{MtFailureCode::Status, 503, "status 503"}));
   EXPECT_EQ(cache.size(), 0u);
   auto r = await(requestCachedMachineTranslation(client, cache, k, "ca marche", "fr", LanguageCode::en));
   ASSERT_TRUE(r);

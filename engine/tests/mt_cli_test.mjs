@@ -8,13 +8,18 @@ const cli = process.argv[2];
 const seen = [];
 
 // Echoes the text upper-cased, tagged with the target; "Hello..." is detected
-// as English, anything else as French; "boom" answers 500.
+// as English, anything else as French; "boom" answers 500, "garbage" a page
+// that is not the endpoint's answer.
 const server = http.createServer((req, res) => {
   seen.push(req.url);
   const url = new URL(req.url, 'http://x');
   const q = url.searchParams.get('q');
   if (q === 'boom') {
     res.writeHead(500).end();
+    return;
+  }
+  if (q === 'garbage') {
+    res.writeHead(200, { 'Content-Type': 'text/html' }).end('<html>busy</html>');
     return;
   }
   const detected = q.startsWith('Hello') ? 'en' : 'fr';
@@ -76,6 +81,21 @@ try {
     '',
   ]);
   assert.deepEqual(seen.slice(before).map((u) => new URL(u, 'http://x').searchParams.get('q')), ['a\uFFFD', '\uFFFDb', 'salut']);
+
+  // --verbose: one line on standard error for each null, saying why;
+  // standard output as without it.
+  const input = 'Hello there\nboom\ngarbage\nça va\n';
+  const quiet = await run(['mt', '--to', 'en', '--endpoint', endpoint], { input });
+  const verbose = await run(['mt', '--verbose', '--to', 'en', '--endpoint', endpoint], { input });
+  assert.equal(verbose.code, 0, verbose.err);
+  assert.equal(quiet.err, '');
+  assert.equal(verbose.out, quiet.out);
+  assert.deepEqual(verbose.out.split('\n').slice(1, 3), ['null', 'null']);
+  assert.equal(verbose.err, 'mt: status 500\nmt: unreadable answer\n');
+  r = await run(['mt', '--verbose', '--to', 'en', '--endpoint', 'http://127.0.0.1:1', 'salut à tous']);
+  assert.equal(r.out, 'null\n');
+  assert.match(r.err, /^mt: network: [^\n]+\n$/);
+  assert.doesNotMatch(r.err, /salut|127\.0\.0\.1/);
 
   r = await run(['mt', '--to', 'de', '--endpoint', endpoint, 'x']);
   assert.notEqual(r.code, 0);

@@ -1,8 +1,11 @@
 // Machine-translation client against a real HTTP server on 127.0.0.1.
 #include "parlavista/mt_client.h"
 
+#include "parlavista/engine_error.h"
+
 #include "mt_test_server.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -26,12 +29,32 @@ constexpr auto kTestTimeout = 300ms;
 // that a loaded machine does not turn a slow answer into a failure.
 constexpr auto kAnswerTime = 3s;
 
-std::optional<MtResult> await(std::future<std::optional<MtResult>> f) {
+MtOutcome await(std::future<MtOutcome> f) {
   if (f.wait_for(20s) != std::future_status::ready) {
     ADD_FAILURE() << "request did not finish";
-    return std::nullopt;
+    return MtFailure{MtFailureCode::Cancelled, 0, "the test gave up waiting"};
   }
   return f.get();
+}
+
+// The code of a failed outcome (a success fails the test).
+std::optional<MtFailureCode> failureCode(const MtOutcome& outcome) {
+  if (outcome) {
+    ADD_FAILURE() << "unexpected success: " << outcome->text;
+    return std::nullopt;
+  }
+  return outcome.failure().code;
+}
+
+// Runs `call` and gives the code of the EngineError it throws.
+template <typename Call>
+std::optional<EngineErrorCode> engineErrorOf(Call call) {
+  try {
+    call();
+  } catch (const EngineError& e) {
+    return e.code();
+  }
+  return std::nullopt;
 }
 
 MtClientOptions optionsFor(const TestServer& server) { return MtClientOptions{server.endpoint(), kAnswerTime}; }
@@ -101,12 +124,12 @@ TEST(MtClient, InvalidTextIsRefusedBeforeSending) {
   // A lone surrogate (CESU form), a truncated sequence, an overlong form, a stray continuation byte.
   for (std::string bad : {std::string("a\xED\xA0\x80"), std::string("caf\xC3"),
                           std::string("\xC0\xAF"), std::string("x\x80y")}) {
-    EXPECT_THROW(client.requestMachineTranslation(bad, "auto", LanguageCode::fr),
-                 std::invalid_argument);
+    EXPECT_EQ(engineErrorOf([&] { client.requestMachineTranslation(bad, "auto", LanguageCode::fr); }),
+              EngineErrorCode::MalformedText);
   }
-  EXPECT_THROW(client.requestMachineTranslation("ok", "de", LanguageCode::fr),
-               std::invalid_argument);
-  EXPECT_THROW(encodeUriComponent("\xED\xB0\x80"), std::invalid_argument);
+  EXPECT_EQ(engineErrorOf([&] { client.requestMachineTranslation("ok", "de", LanguageCode::fr); }),
+            EngineErrorCode::UnknownLanguage);
+  EXPECT_EQ(engineErrorOf([] { encodeUriComponent("\xED\xB0\x80"); }), EngineErrorCode::MalformedText);
   std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(server.requests().empty());
 }
@@ -213,7 +236,7 @@ TEST(MtClient, RedirectSecondRequestBrokenGivesNull) {
     });
     MtClient client(optionsFor(server));
     auto r = await(client.requestMachineTranslation("Hello", "auto", LanguageCode::en));
-    EXPECT_FALSE(r);
+    EXPECT_EQ(failureCode(r), b == Break::cutConnection ? MtFailureCode::Network : MtFailureCode::UnreadableAnswer);
     EXPECT_EQ(server.requests().size(), 2u);
   }
 }
@@ -261,14 +284,19 @@ void answerWith(Answer answer, const std::string& body, httplib::Response& res) 
   }
 }
 
-TEST(MtClient, EveryRequestHasDeadlines) {
-  // Head within 600 ms, the whole answer within 600 + 700 ms, and at least
-  // 10 bytes of body in every 400 ms after the head.
+// Head within 600 ms, the whole answer within 600 + 700 ms, and at least 10
+// bytes of body in every 400 ms after the head.
+MtClientOptions deadlineLimits() {
   MtClientOptions limits;
   limits.headTimeout = 2 * kTestTimeout;
   limits.bodyTimeout = 700ms;
   limits.lowSpeedBytes = 10;
   limits.lowSpeedTime = 400ms;
+  return limits;
+}
+
+TEST(MtClient, EveryRequestHasDeadlines) {
+  MtClientOptions limits = deadlineLimits();
   struct Case {
     Answer first, second;  // the second request: the already-in-target one
     bool succeeds;
@@ -295,13 +323,58 @@ TEST(MtClient, EveryRequestHasDeadlines) {
     const auto start = std::chrono::steady_clock::now();
     auto r = await(client.requestMachineTranslation("Hello", "auto", LanguageCode::en));
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(r.has_value(), c.succeeds);
+    EXPECT_EQ(r.ok(), c.succeeds);
     if (r) {
       EXPECT_EQ(r->text, "Bonjour");
+    } else {
+      EXPECT_EQ(r.failure().code, MtFailureCode::TimeOut) << r.failure().message;
     }
     // Each request gives up by its own deadline (1.3 s), long before the
     // server would have finished (4 s).
     EXPECT_LT(elapsed, 2 * (limits.headTimeout + limits.bodyTimeout) + 500ms);
+  }
+}
+
+// What a failed request reports, by the way the endpoint fails.
+TEST(MtClient, FailuresSayWhy) {
+  MtClientOptions limits = deadlineLimits();
+  enum class Endpoint { LateHead, StalledBody, Trickle, Status503, GarbageBody, Refused };
+  struct Case {
+    Endpoint endpoint;
+    MtFailure expected;
+  };
+  const Case cases[] = {
+      {Endpoint::LateHead, {MtFailureCode::TimeOut, 0, "time-out after 600 ms"}},
+      {Endpoint::StalledBody, {MtFailureCode::TimeOut, 0, "time-out: the answer stalled (fewer than 10 bytes in 400 ms)"}},
+      {Endpoint::Trickle, {MtFailureCode::TimeOut, 0, "time-out after 1300 ms"}},
+      {Endpoint::Status503, {MtFailureCode::Status, 503, "status 503"}},
+      {Endpoint::GarbageBody, {MtFailureCode::UnreadableAnswer, 0, "unreadable answer"}},
+      {Endpoint::Refused,
+       {MtFailureCode::Network, 0, std::string("network: ") + curl_easy_strerror(CURLE_COULDNT_CONNECT)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.message);
+    const std::string body = mtAnswer(R"([["Hello"]])", "fr");
+    auto server = std::make_unique<TestServer>([&](const httplib::Request&, httplib::Response& res) {
+      switch (c.endpoint) {
+        case Endpoint::LateHead: return answerWith(Answer::LateHead, body, res);
+        case Endpoint::StalledBody: return answerWith(Answer::StalledBody, body, res);
+        case Endpoint::Trickle: return answerWith(Answer::Trickle, body, res);
+        case Endpoint::Status503:
+          res.status = 503;
+          return json(res, body);
+        case Endpoint::GarbageBody: return json(res, "<html>try again later</html>");
+        case Endpoint::Refused: return;
+      }
+    });
+    limits.endpoint = server->endpoint();
+    if (c.endpoint == Endpoint::Refused) server.reset();  // nothing listens on the port any more
+    MtClient client(limits);
+    const MtOutcome r = await(client.requestMachineTranslation("texte secret", "fr", LanguageCode::en));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.failure(), c.expected);
+    // The page sees null, whatever the reason.
+    EXPECT_EQ(static_cast<std::optional<MtResult>>(r), std::nullopt);
   }
 }
 
@@ -345,7 +418,13 @@ TEST(MtClient, MalformedFirstAnswersGiveNull) {
       json(res, c.body);
     });
     MtClient client(optionsFor(server));
-    EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
+    const MtOutcome r = await(client.requestMachineTranslation("texte", "fr", LanguageCode::en));
+    ASSERT_FALSE(r);
+    if (c.status == 200) {
+      EXPECT_EQ(r.failure(), (MtFailure{MtFailureCode::UnreadableAnswer, 0, "unreadable answer"}));
+    } else {
+      EXPECT_EQ(r.failure(), (MtFailure{MtFailureCode::Status, c.status, "status " + std::to_string(c.status)}));
+    }
     EXPECT_EQ(server.requests().size(), 1u);  // a redirect is not followed
   }
 }
@@ -357,12 +436,17 @@ TEST(MtClient, ConnectionRefusedGivesNull) {
     port = server.port();
   }
   MtClient client(MtClientOptions{"http://127.0.0.1:" + std::to_string(port), kTestTimeout});
-  EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
+  const MtOutcome r = await(client.requestMachineTranslation("texte", "fr", LanguageCode::en));
+  ASSERT_FALSE(r);
+  // libcurl's description, without the address.
+  EXPECT_EQ(r.failure(), (MtFailure{MtFailureCode::Network, 0,
+                                    std::string("network: ") + curl_easy_strerror(CURLE_COULDNT_CONNECT)}));
 }
 
 TEST(MtClient, UnsupportedSchemeGivesNull) {
   MtClient client(MtClientOptions{"file:///etc", kTestTimeout});
-  EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
+  EXPECT_EQ(failureCode(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en))),
+            MtFailureCode::Network);
 }
 
 TEST(MtClient, LateResponseHeadTimesOut) {
@@ -372,7 +456,9 @@ TEST(MtClient, LateResponseHeadTimesOut) {
   });
   MtClient client(shortHeadTimeoutFor(server));
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
+  const MtOutcome r = await(client.requestMachineTranslation("texte", "fr", LanguageCode::en));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.failure(), (MtFailure{MtFailureCode::TimeOut, 0, "time-out after 300 ms"}));
   // Given up at the time-out, not when the answer finally came.
   EXPECT_LT(std::chrono::steady_clock::now() - start, 4 * kTestTimeout);
 }
@@ -428,9 +514,11 @@ TEST(MtClient, BodyLimit) {
     });
     MtClient client(optionsFor(server));
     auto r = await(client.requestMachineTranslation("gros", "fr", LanguageCode::en));
-    EXPECT_EQ(r.has_value(), c.ok);
+    EXPECT_EQ(r.ok(), c.ok);
     if (r) {
       EXPECT_EQ(r->text, "big");
+    } else {
+      EXPECT_EQ(r.failure(), (MtFailure{MtFailureCode::AnswerTooLarge, 0, "answer too large (over 2097152 bytes)"}));
     }
   }
 }
@@ -466,7 +554,7 @@ TEST(MtClient, DestructionAbortsRunningRequests) {
       json(res, mtAnswer(R"([["Bonjour"]])", "en"));
     }
   });
-  std::future<std::optional<MtResult>> pending;
+  std::future<MtOutcome> pending;
   auto start = std::chrono::steady_clock::now();
   {
     MtClient client(optionsFor(server));
@@ -475,7 +563,7 @@ TEST(MtClient, DestructionAbortsRunningRequests) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   ASSERT_EQ(pending.wait_for(0s), std::future_status::ready);
-  EXPECT_FALSE(pending.get());
+  EXPECT_EQ(failureCode(pending.get()), MtFailureCode::Cancelled);
   release.set_value();
 }
 
@@ -486,7 +574,7 @@ TEST(MtClient, CallbackFormRunsOnWorkerThread) {
   MtClient client(optionsFor(server));
   std::promise<std::pair<std::optional<MtResult>, std::thread::id>> got;
   auto f = got.get_future();
-  client.requestMachineTranslation("x", "fr", LanguageCode::pt, [&](std::optional<MtResult> r) {
+  client.requestMachineTranslation("x", "fr", LanguageCode::pt, [&](MtOutcome r) {
     got.set_value({std::move(r), std::this_thread::get_id()});
   });
   ASSERT_EQ(f.wait_for(20s), std::future_status::ready);
@@ -549,7 +637,8 @@ TEST(MtClient, UntrustedCertificateIsRefused) {
     EXPECT_EQ(res->status, 200);
   }
   MtClient client(MtClientOptions{server.endpoint("https"), 2s});
-  EXPECT_FALSE(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en)));
+  EXPECT_EQ(failureCode(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en))),
+            MtFailureCode::Network);
   EXPECT_EQ(server.requests().size(), 1u);  // only the probe got through
 }
 

@@ -17,6 +17,8 @@
 #include "parlavista/pipeline.h"
 #include "parlavista/services.h"
 
+#include <iostream>
+
 namespace parlavista::host {
 
 namespace {
@@ -25,6 +27,11 @@ LanguageCode language(const BridgeParams& params, const char* key, std::string_v
   const std::string_view name = params.string(key, fallback);
   if (auto code = parseLanguageCode(name)) return *code;
   throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(name) + "\"");
+}
+
+// The reason a machine translation came back null, without the text.
+void logFailure(const EngineLog& log, std::string_view function, const MtFailure& failure) {
+  log(std::string(function) + ": mt: " + failure.message);
 }
 
 std::string categoryLabelCall(const BridgeParams& params) {
@@ -67,13 +74,15 @@ std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
 // the result cache, under the key of a request made without lexicon
 // protection: the key names exactly the text sent. Answers from the client's
 // own thread when the request ends, so no bridge worker waits for it.
-void machineTranslationCall(Services& services, const BridgeParams& params, EngineReply reply) {
+void machineTranslationCall(Services& services, const EngineLog& log, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
   const std::string_view source = params.string("source", "auto");
   const std::string_view text = params.string("text");
   services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text), std::string(text), source,
-                                           target,
-                                           [reply](std::optional<MtResult> result) { reply.resolve(toJson(result)); });
+                                           target, [reply, log](MtOutcome result) {
+                                             if (!result) logFailure(log, "requestMachineTranslation", result.failure());
+                                             reply.resolve(toJson(result));
+                                           });
 }
 
 // {normalized, detectedLanguage}; `language` is "auto" or a language code.
@@ -108,13 +117,16 @@ std::string assessIntelligibilityCall(Services& services, const BridgeParams& pa
 // (the lexicon is used unless it is exactly false); the entries are the
 // loaded lexicon's, on this side of the bridge.
 // The answer comes when the machine translation does; no worker waits for it.
-void translateChatLineCall(Services& services, const BridgeParams& params, EngineReply reply) {
+void translateChatLineCall(Services& services, const EngineLog& log, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
   const std::string_view source = params.string("source", "auto");
   if (!isMtSource(source)) throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(source) + "\"");
   const ChatLineOptions options{.useLexicon = params.boolean("useLexicon") != false};
   translateChatLine(services, params.string("text"), services.lexicon()->entries, source, target, options,
-                    [reply](std::optional<std::string> result) { reply.resolve(result ? jsonString(*result) : "null"); });
+                    [reply, log](ChatLineOutcome result) {
+                      if (result.failure) logFailure(log, "translateChatLine", *result.failure);
+                      reply.resolve(result.text ? jsonString(*result.text) : "null");
+                    });
 }
 
 // The offline translation of a chat line, as a string. The entries stay on the
@@ -130,7 +142,11 @@ std::string translateOfflineCall(Services& services, const BridgeParams& params)
 
 }  // namespace
 
-void registerEngineFunctions(EngineRegistry& registry, Services& services) {
+void registerEngineFunctions(EngineRegistry& registry, Services& services, EngineLog log) {
+  if (!log) {
+    // One write a line, so that lines from several threads do not mix.
+    log = [](std::string_view line) { std::cerr << ("parlavista: " + std::string(line) + "\n") << std::flush; };
+  }
   // Functions that use the services get them bound here.
   const auto with = [&services](std::string (*call)(Services&, const BridgeParams&)) -> EngineFunction {
     return [&services, call](const BridgeParams& params) { return call(services, params); };
@@ -140,15 +156,15 @@ void registerEngineFunctions(EngineRegistry& registry, Services& services) {
   registry.add("loadLexicon", with(loadLexiconCall));
   registry.add("lexiconCounts", with(lexiconCountsCall));
   registry.add("lexiconSearch", with(lexiconSearchCall));
-  registry.addAsync("requestMachineTranslation", [&services](const BridgeParams& params, EngineReply reply) {
-    machineTranslationCall(services, params, std::move(reply));
+  registry.addAsync("requestMachineTranslation", [&services, log](const BridgeParams& params, EngineReply reply) {
+    machineTranslationCall(services, log, params, std::move(reply));
   });
   registry.add("normalizeChat", normalizeChatCall);
   registry.add("detectSourceLanguage", detectSourceLanguageCall);
   registry.add("renderPhrasePatterns", renderPhrasePatternsCall);
   registry.add("assessIntelligibility", with(assessIntelligibilityCall));
-  registry.addAsync("translateChatLine", [&services](const BridgeParams& params, EngineReply reply) {
-    translateChatLineCall(services, params, std::move(reply));
+  registry.addAsync("translateChatLine", [&services, log](const BridgeParams& params, EngineReply reply) {
+    translateChatLineCall(services, log, params, std::move(reply));
   });
   registry.add("translateOffline", with(translateOfflineCall));
 }

@@ -99,9 +99,15 @@ class EngineRegistry {
   std::vector<std::pair<std::string, AsyncEngineFunction>> asyncFunctions_;
 };
 
+// The host's log: one line a call, from any thread.
+using EngineLog = std::function<void(std::string_view line)>;
+
 // Fills the registry with every engine function the page can call. The
 // functions use `services` (the lexicon, the machine-translation client and
-// cache), which must outlive the registry.
-void registerEngineFunctions(EngineRegistry& registry, Services& services);
+// cache), which must outlive the registry. A machine translation that comes
+// back null writes its reason to `log` ("translateChatLine: mt: status 503");
+// the page sees null only. A null `log` writes "parlavista: " and the line to
+// standard error.
+void registerEngineFunctions(EngineRegistry& registry, Services& services, EngineLog log = nullptr);
 
 }  // namespace parlavista::host

@@ -12,12 +12,14 @@ import { promisify } from 'node:util';
 const [cli, bridgeCall, fixtures] = process.argv.slice(2);
 const run = promisify(execFile);
 
-// A local endpoint: the text upper-cased and tagged with the target; "boom"
-// answers 500, so both sides give null.
+// A local endpoint, pointed at by both sides: the text upper-cased (the
+// placeholders of a chat line too: they are restored whatever their case) and
+// tagged with the target; a text with "boom" in it answers 500, so both sides
+// give null.
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, 'http://x');
   const q = url.searchParams.get('q');
-  if (q === 'boom') return void res.writeHead(500).end();
+  if (q.includes('boom')) return void res.writeHead(500).end();
   res.writeHead(200, { 'Content-Type': 'application/json' });
   res.end(JSON.stringify([[[`${q.toUpperCase()} "${url.searchParams.get('tl')}"`, q]], null, 'fr']));
 });
@@ -53,6 +55,22 @@ for (const text of lines) {
       { text, source, target }]);
   }
 }
+// Chat lines through the pipeline: game terms, chat prefixes, abbreviations, a
+// line that is one lexicon term (no request), one the endpoint fails on.
+const chatLines = [
+  '[14:05] Kiki : slt, dj bouftou royal ce soir ?',
+  'wtb [Bouftou Royal] x2 pls, je suis à [12,-3]',
+  '/g cc tt le monde, qqn pour le dj ?',
+  '[Bouftou Royal]',
+  '/w Kiki boom',
+  '',
+];
+for (const text of chatLines) {
+  for (const [source, target, useLexicon] of [['auto', 'en', true], ['fr', 'es', true], ['fr', 'en', false]]) {
+    cases.push([['translate', '--from', source, '--to', target, ...(useLexicon ? [] : ['--no-lexicon']), '--assets', full,
+      text], full, 'translateChatLine', { text, source, target, useLexicon }]);
+  }
+}
 for (const assets of [full, none]) {
   cases.push([['lexicon', 'load', '--assets', assets], assets, 'loadLexicon', {}]);
   cases.push([['lexicon', 'counts', '--lang', 'en', '--assets', assets], assets, 'lexiconCounts', { language: 'en' }]);
@@ -73,7 +91,10 @@ try {
     ]);
     try {
       assert.equal(fromCli.stdout, fromBridge.stdout);
-      JSON.parse(fromCli.stdout);
+      const value = JSON.parse(fromCli.stdout);
+      // Both sides reached the endpoint: a chat line is null only where the
+      // endpoint fails.
+      if (fn === 'translateChatLine') assert.equal(value === null, params.text.includes('boom'));
     } catch (error) {
       failed++;
       console.log(`DIFFERENT: parlavista-cli ${JSON.stringify(args)} vs ${fn}(${JSON.stringify(params)})`);

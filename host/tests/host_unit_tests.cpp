@@ -282,10 +282,7 @@ TEST_F(BridgeTest, EngineCallsRunOffTheEventLoopThread) {
 // Calls the engine function `name` as the host registers it, with `params`
 // (a JSON object); for a function that answers later, waits for the answer
 // (a rejection after the start is thrown as std::runtime_error).
-std::string callEngineFunction(std::string_view name, std::string_view params) {
-  EngineRegistry registry;
-  parlavista::Services services;
-  registerEngineFunctions(registry, services);
+std::string callEngineFunction(const EngineRegistry& registry, std::string_view name, std::string_view params) {
   simdjson::dom::parser parser;
   const BridgeParams bridgeParams(parser.parse(params).value());
   if (const EngineFunction* function = registry.find(name)) return (*function)(bridgeParams);
@@ -299,6 +296,14 @@ std::string callEngineFunction(std::string_view name, std::string_view params) {
   auto [ok, text] = future.get();
   if (!ok) throw std::runtime_error(text);
   return text;
+}
+
+// The same through a registry of its own, with the default services.
+std::string callEngineFunction(std::string_view name, std::string_view params) {
+  EngineRegistry registry;
+  parlavista::Services services;
+  registerEngineFunctions(registry, services);
+  return callEngineFunction(registry, name, params);
 }
 
 TEST(EngineFunctions, CategoryLabelThroughTheRegistry) {
@@ -469,6 +474,34 @@ TEST(EngineFunctions, TranslateChatLineThroughTheRegistry) {
   EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), HostError);
   EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), HostError);
   EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), HostError);
+}
+
+// A machine translation that comes back null: the page gets null, the host's
+// log one line with the reason and nothing of the text.
+TEST(EngineFunctions, NullTranslationsLogTheirReason) {
+  parlavista::testing::TestServer server([](const httplib::Request&, httplib::Response& res) { res.status = 503; });
+  parlavista::ServicesOptions options;
+  options.mt.endpoint = server.endpoint();
+  parlavista::Services services(std::move(options));
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  EngineRegistry registry;
+  registerEngineFunctions(registry, services, [&](std::string_view line) {
+    std::lock_guard lock(mutex);
+    lines.emplace_back(line);
+  });
+  EXPECT_EQ(callEngineFunction(registry, "translateChatLine",
+                               R"json({"text":"rdv secret ce soir","source":"fr","target":"en"})json"),
+            "null");
+  EXPECT_EQ(callEngineFunction(registry, "requestMachineTranslation",
+                               R"json({"text":"rdv secret","source":"fr","target":"en"})json"),
+            "null");
+  // A line answered without a request logs nothing.
+  EXPECT_EQ(callEngineFunction(registry, "translateChatLine", R"json({"text":"  ","source":"fr","target":"en"})json"),
+            R"json("  ")json");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(lines, (std::vector<std::string>{"translateChatLine: mt: status 503",
+                                             "requestMachineTranslation: mt: status 503"}));
 }
 
 // The offline translation through the registry, with the loaded lexicon on

@@ -11,6 +11,7 @@
 #include "parlavista/translate_error.h"
 #include "parlavista/working_entries.h"
 
+#include <parlavista/engine_error.h>
 #include <parlavista/mt_cache.h>
 #include <parlavista/normalize.h>
 #include <parlavista/phrases.h>
@@ -433,6 +434,8 @@ std::u16string normalizeFor(std::u16string_view text, std::optional<LanguageCode
   return std::u16string(text);
 }
 
+constexpr const char* kMalformedText = "text is not well-formed UTF-8";
+
 std::u16string withoutWhitespace(std::u16string_view text) {
   std::u16string out;
   for (char16_t unit : text)
@@ -559,40 +562,50 @@ void translateChatLine(Services& services, std::string_view text, std::shared_pt
       prepareChatLine(input, *working, index.get(), source, target, options, TermSearch::Indexed));
 
   switch (prepared->outcome) {
-    case PreparedChatLine::Outcome::Unchanged: done(std::string(text)); return;
-    case PreparedChatLine::Outcome::Answered: done(toUtf8(prepared->text)); return;
+    case PreparedChatLine::Outcome::Unchanged: done({std::string(text), std::nullopt}); return;
+    case PreparedChatLine::Outcome::Answered: done({toUtf8(prepared->text), std::nullopt}); return;
     case PreparedChatLine::Outcome::NoLexicon: {
       // An error while forming the request reaches the caller.
       if (!sendable) throw TranslateError(TranslateErrorCode::BadText, "the text is not well-formed UTF-8");
       services.requestCachedMachineTranslation(
           chatLineCacheKey(*prepared, source, target), toUtf8(prepared->text), source, target,
-          [prepared, done](std::optional<MtResult> result) {
-            if (!result) return done(std::nullopt);
-            done(toUtf8(prepared->prefix) + result->text);
+          [prepared, done](MtOutcome result) {
+            if (!result) return done({std::nullopt, result.failure()});
+            done({toUtf8(prepared->prefix) + result->text, std::nullopt});
           });
       return;
     }
     case PreparedChatLine::Outcome::Request:
-      if (!sendable) return done(std::nullopt);
+      if (!sendable) return done({std::nullopt, MtFailure{MtFailureCode::MalformedText, 0, kMalformedText}});
       break;
   }
   // From the request on, any error gives nothing. `done` is called once,
   // whether the answer comes from the cache (at once) or later.
   auto called = std::make_shared<std::atomic<bool>>(false);
-  auto finish = [prepared, done, called](std::optional<MtResult> result) {
-    std::optional<std::string> out;
-    try {
-      if (result) out = toUtf8(finishChatLine(*prepared, toUtf16(result->text), result->effectiveTarget));
-    } catch (const std::exception&) {
-      out.reset();
+  auto finish = [prepared, done, called](MtOutcome result) {
+    ChatLineOutcome out;
+    if (!result) {
+      out.failure = result.failure();
+    } else {
+      try {
+        out.text = toUtf8(finishChatLine(*prepared, toUtf16(result->text), result->effectiveTarget));
+      } catch (const std::exception& e) {
+        out.failure = MtFailure{MtFailureCode::UnreadableAnswer, 0, std::string("unreadable answer: ") + e.what()};
+      }
     }
     if (!called->exchange(true)) done(std::move(out));
   };
   try {
     services.requestCachedMachineTranslation(chatLineCacheKey(*prepared, source, target), toUtf8(prepared->text),
                                              source, target, finish);
-  } catch (const std::exception&) {
-    if (!called->exchange(true)) done(std::nullopt);
+  } catch (const EngineError& e) {
+    if (!called->exchange(true)) {
+      const MtFailureCode code =
+          e.code() == EngineErrorCode::MalformedText ? MtFailureCode::MalformedText : MtFailureCode::Network;
+      done({std::nullopt, MtFailure{code, 0, e.what()}});
+    }
+  } catch (const std::exception& e) {
+    if (!called->exchange(true)) done({std::nullopt, MtFailure{MtFailureCode::Network, 0, e.what()}});
   }
 }
 
@@ -603,7 +616,7 @@ std::future<std::optional<std::string>> translateChatLine(Services& services, st
   auto promise = std::make_shared<std::promise<std::optional<std::string>>>();
   auto future = promise->get_future();
   translateChatLine(services, text, std::move(entries), source, target, options,
-                    [promise](std::optional<std::string> result) { promise->set_value(std::move(result)); });
+                    [promise](ChatLineOutcome result) { promise->set_value(std::move(result.text)); });
   return future;
 }
 

@@ -31,10 +31,8 @@ Services::Services(ServicesOptions options)
 // whose completions may store into the cache.
 Services::~Services() = default;
 
-std::future<std::optional<MtResult>> Services::requestCachedMachineTranslation(const std::string& key,
-                                                                               std::string text,
-                                                                               std::string_view source,
-                                                                               LanguageCode target) {
+std::future<MtOutcome> Services::requestCachedMachineTranslation(const std::string& key, std::string text,
+                                                                 std::string_view source, LanguageCode target) {
   return parlavista::requestCachedMachineTranslation(client_, cache_, key, std::move(text), source, target);
 }
 

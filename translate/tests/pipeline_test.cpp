@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <regex>
@@ -260,6 +261,48 @@ TEST(Pipeline, AFailedEndpointGivesNothingAndIsNotCached) {
   endpoint.fail = false;
   EXPECT_TRUE(translate(services, "salut tout le monde", "fr", LanguageCode::en));
   EXPECT_EQ(server.requests().size(), 3u);
+}
+
+// The callback form says why a line gave nothing, and a line with a result
+// carries no reason.
+TEST(Pipeline, ALineThatGivesNothingSaysWhy) {
+  Endpoint endpoint;
+  endpoint.fail = true;
+  TestServer server(endpoint.handler());
+  Services services(optionsFor(server));
+  auto outcome = [&](const std::string& text, ChatLineOptions options) {
+    std::promise<ChatLineOutcome> promise;
+    auto future = promise.get_future();
+    translateChatLine(services, text, nullptr, "fr", LanguageCode::en, options,
+                      [&promise](ChatLineOutcome out) { promise.set_value(std::move(out)); });
+    if (future.wait_for(20s) != std::future_status::ready) {
+      ADD_FAILURE() << "translation did not finish: " << text;
+      return ChatLineOutcome{};
+    }
+    return future.get();
+  };
+  const MtFailure unavailable{MtFailureCode::Status, 503, "status 503"};
+  struct Case {
+    std::string text;
+    bool useLexicon;
+    std::optional<MtFailure> failure;
+  };
+  const Case cases[] = {
+      {"salut tout le monde", true, unavailable},
+      {"[12:01] Kiki : salut tout le monde", false, unavailable},
+      {"caf\xC3 ou th\xC3\xA9 ?", true, MtFailure{MtFailureCode::MalformedText, 0, "text is not well-formed UTF-8"}},
+      {"   ", true, std::nullopt},  // nothing to translate: the input as it is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ChatLineOutcome out = outcome(c.text, {.useLexicon = c.useLexicon});
+    EXPECT_EQ(out.failure, c.failure);
+    EXPECT_EQ(out.text.has_value(), !c.failure.has_value());
+  }
+  endpoint.fail = false;
+  const ChatLineOutcome out = outcome("salut tout le monde", {});
+  EXPECT_TRUE(out.text);
+  EXPECT_EQ(out.failure, std::nullopt);
 }
 
 TEST(Pipeline, AnUnknownSourceIsRefused) {

@@ -69,6 +69,20 @@ try {
   r = await run(['--to', 'en'], Buffer.from([0x61, 0xc3, 0x0a]));
   assert.equal(r.out, 'null\n');
 
+  // --verbose: the reason of each null on standard error, standard output as
+  // without it.
+  const input = Buffer.concat([Buffer.from('salut\n/g boom\n'), Buffer.from([0x61, 0xc3, 0x0a]), Buffer.from('[Bouftou Royal]\n')]);
+  const quiet = await run(['--to', 'en'], input);
+  const verbose = await run(['--verbose', '--to', 'en'], input);
+  assert.equal(verbose.code, 0, verbose.err);
+  assert.equal(quiet.err, '');
+  assert.equal(verbose.out, quiet.out);
+  assert.deepEqual(verbose.out.split('\n'), ['"SALUT <en>"', 'null', 'null', '"[Royal Gobball]"', '']);
+  assert.equal(verbose.err, 'mt: status 500\nmt: text is not well-formed UTF-8\n');
+  r = await run(['--verbose', '--no-lexicon', '--to', 'en'], 'boom\n');
+  assert.equal(r.out, 'null\n');
+  assert.equal(r.err, 'mt: status 500\n');
+
   r = await run(['--to', 'auto', 'x']);
   assert.notEqual(r.code, 0);
   console.log('translate CLI: ok');

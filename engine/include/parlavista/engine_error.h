@@ -12,14 +12,17 @@
 namespace parlavista {
 
 enum class EngineErrorCode {
-  RegexSyntax,      // a pattern the regex layer cannot compile
-  BadRuleData,      // a rule file row that cannot be read
-  BadPhraseData,    // a phrase table row that cannot be read
-  MissingData,      // an embedded data file that is not there
-  UnknownLanguage,  // a language code outside fr, en, es, pt (and "auto" where allowed)
+  RegexSyntax,         // a pattern the regex layer cannot compile
+  BadRuleData,         // a rule file row that cannot be read
+  BadPhraseData,       // a phrase table row that cannot be read
+  MissingData,         // an embedded data file that is not there
+  UnknownLanguage,     // a language code outside fr, en, es, pt (and "auto" where allowed)
+  MalformedText,       // text to send that is not well-formed UTF-8
+  NetworkUnavailable,  // the network library cannot be set up
 };
 
-// "regex-syntax", "bad-rule-data", "bad-phrase-data", "missing-data", "unknown-language".
+// "regex-syntax", "bad-rule-data", "bad-phrase-data", "missing-data", "unknown-language",
+// "malformed-text", "network-unavailable".
 std::string_view engineErrorCodeName(EngineErrorCode code) noexcept;
 
 using EngineError = LayerError<EngineErrorCode, engineErrorCodeName>;

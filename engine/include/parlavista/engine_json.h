@@ -15,6 +15,8 @@ namespace parlavista {
 std::string toJson(const NormalizationResult& result);
 // {"text":...,"effectiveTarget":...}, or null when the endpoint gave nothing.
 std::string toJson(const std::optional<MtResult>& result);
+// The same for a request's outcome: a failure is null, whatever its reason.
+inline std::string toJson(const MtOutcome& outcome) { return toJson(static_cast<std::optional<MtResult>>(outcome)); }
 // "fr", "en", "es" or "pt".
 std::string toJson(LanguageCode code);
 

@@ -57,11 +57,11 @@ std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target,
 // The cached request: a hit gives the stored result at once and sends nothing;
 // a miss starts `requestMachineTranslation` and stores a successful result
 // under `key` when it arrives (a failure is not stored, so the next attempt
-// sends a new request). Overlapping misses for one key each send a request;
+// sends a new request; the caller gets the failure with its reason). Overlapping misses for one key each send a request;
 // the one that finishes last leaves its value in the cache.
 // Throws like requestMachineTranslation on a miss with text that is not
 // well-formed UTF-8.
-std::future<std::optional<MtResult>> requestCachedMachineTranslation(
+std::future<MtOutcome> requestCachedMachineTranslation(
     MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
     std::string_view source, LanguageCode target);
 // The same with a completion callback: called at once on the caller's thread

@@ -2,9 +2,10 @@
 // machine-translation web endpoint.
 //
 // One call sends one text with a source and a target language and gives the
-// translated text together with the language that text is actually in, or
-// nothing when anything goes wrong on the way. Calls never block the caller:
-// each request runs on its own worker thread, and requests may overlap.
+// translated text together with the language that text is actually in, or,
+// when anything goes wrong on the way, the reason it gave nothing (for logs;
+// the page only ever sees null). Calls never block the caller: each request
+// runs on its own worker thread, and requests may overlap.
 #pragma once
 
 #include "parlavista/language.h"
@@ -17,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 namespace parlavista {
 
@@ -30,6 +33,65 @@ struct MtResult {
   LanguageCode effectiveTarget = LanguageCode::fr;
 
   bool operator==(const MtResult&) const = default;
+};
+
+// Why a request gave nothing.
+enum class MtFailureCode {
+  TimeOut,           // a deadline passed, or the body stalled below the low-speed limit
+  Network,           // the connection or the transfer failed (refused, reset, TLS, bad scheme)
+  Status,            // the endpoint answered with a non-success HTTP status
+  UnreadableAnswer,  // a success answer whose body is not the endpoint's shape
+  AnswerTooLarge,    // a success answer longer than kMtMaxBodyBytes
+  Cancelled,         // the client shut down while the request ran
+  MalformedText,     // the text is not well-formed UTF-8, so nothing was sent
+};
+
+// "time-out", "network", "status", "unreadable-answer", "answer-too-large",
+// "cancelled", "malformed-text".
+std::string_view mtFailureCodeName(MtFailureCode code);
+
+// A failed request: what went wrong and a one-line description for logs, such
+// as "time-out after 7500 ms", "status 503", "unreadable answer" or
+// "network: Couldn't connect to server". The description never holds the text
+// sent nor the endpoint address.
+struct MtFailure {
+  MtFailureCode code = MtFailureCode::Network;
+  // The HTTP status, for code Status; else 0.
+  long status = 0;
+  std::string message;
+
+  bool operator==(const MtFailure&) const = default;
+};
+
+// The outcome of a request: the result or the reason there is none. Reads like
+// std::optional<MtResult> (true, `*`, `->` for a result) and converts to it,
+// which is all the page sees: the result or null.
+class MtOutcome {
+ public:
+  MtOutcome(MtResult result) : value_(std::move(result)) {}
+  MtOutcome(MtFailure failure) : value_(std::move(failure)) {}
+
+  bool ok() const { return value_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  // The result; only when ok().
+  const MtResult& operator*() const& { return std::get<MtResult>(value_); }
+  MtResult& operator*() & { return std::get<MtResult>(value_); }
+  const MtResult* operator->() const { return &std::get<MtResult>(value_); }
+  MtResult* operator->() { return &std::get<MtResult>(value_); }
+  // The reason; only when !ok().
+  const MtFailure& failure() const { return std::get<MtFailure>(value_); }
+
+  operator std::optional<MtResult>() const& {
+    if (!ok()) return std::nullopt;
+    return **this;
+  }
+  operator std::optional<MtResult>() && {
+    if (!ok()) return std::nullopt;
+    return std::move(std::get<MtResult>(value_));
+  }
+
+ private:
+  std::variant<MtResult, MtFailure> value_;
 };
 
 inline constexpr std::string_view kDefaultMtEndpoint = "https://translate.googleapis.com";
@@ -69,13 +131,13 @@ struct MtClientOptions {
 
 // Percent-encodes UTF-8 text the way JavaScript's encodeURIComponent does:
 // every byte is escaped ("%XX", upper-case hex) except ASCII letters, digits
-// and - _ . ! ~ * ' ( ). Throws std::invalid_argument when the text is not
-// well-formed UTF-8.
+// and - _ . ! ~ * ' ( ). Throws EngineError (MalformedText) when the text is
+// not well-formed UTF-8.
 std::string encodeUriComponent(std::string_view utf8);
 
 // The request target sent to the endpoint:
 // "/translate_a/single?client=gtx&sl=<source>&tl=<target>&dt=t&q=<text>".
-// Throws std::invalid_argument for text that is not well-formed UTF-8.
+// Throws EngineError (MalformedText) for text that is not well-formed UTF-8.
 std::string mtRequestTarget(std::string_view text, std::string_view source,
                             std::string_view target);
 
@@ -93,26 +155,26 @@ std::optional<MtAnswer> parseMtAnswer(std::string_view body);
 // True for the source settings the client accepts: "auto", "fr", "en", "es", "pt".
 bool isMtSource(std::string_view source);
 
-using MtCallback = std::function<void(std::optional<MtResult>)>;
+using MtCallback = std::function<void(MtOutcome)>;
 
 class MtClient {
  public:
+  // Throws EngineError (NetworkUnavailable) when libcurl cannot be set up.
   explicit MtClient(MtClientOptions options = {});
-  // Aborts the requests still running (their callers get nothing) and waits
-  // for their worker threads to end.
+  // Aborts the requests still running (their callers get a Cancelled
+  // failure) and waits for their worker threads to end.
   ~MtClient();
   MtClient(const MtClient&) = delete;
   MtClient& operator=(const MtClient&) = delete;
 
   // Starts a request on a worker thread and returns at once. The future gives
-  // the result, or std::nullopt for any failure after the text was accepted
-  // (network error, a deadline passed, non-success status, malformed answer).
-  // `text` is sent unchanged (not trimmed). `source` is "auto" or a language
-  // code. Throws std::invalid_argument, before anything is sent, when `text`
-  // is not well-formed UTF-8 or `source` is not a source setting.
-  std::future<std::optional<MtResult>> requestMachineTranslation(std::string text,
-                                                                 std::string_view source,
-                                                                 LanguageCode target);
+  // the result, or the failure for anything that goes wrong after the text
+  // was accepted (network error, a deadline passed, non-success status,
+  // unreadable or too large answer, shutdown). `text` is sent unchanged (not
+  // trimmed). `source` is "auto" or a language code. Throws EngineError,
+  // before anything is sent, when `text` is not well-formed UTF-8
+  // (MalformedText) or `source` is not a source setting (UnknownLanguage).
+  std::future<MtOutcome> requestMachineTranslation(std::string text, std::string_view source, LanguageCode target);
 
   // The same with a completion callback, called exactly once on the worker
   // thread. Exceptions thrown by the callback are dropped.

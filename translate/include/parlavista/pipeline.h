@@ -26,6 +26,7 @@
 
 #include <parlavista/language.h>
 #include <parlavista/lexicon.h>
+#include <parlavista/mt_client.h>
 #include <parlavista/placeholders.h>
 #include <parlavista/translate_error.h>
 
@@ -48,8 +49,17 @@ struct ChatLineOptions {
 
 // The result: the translation with the prefix in front, the input unchanged
 // for a line there is nothing to translate in, or nothing when the machine
-// translation failed.
-using ChatLineCallback = std::function<void(std::optional<std::string>)>;
+// translation failed, together with the reason (for logs). It converts to the
+// text or nothing, which is all the page sees.
+struct ChatLineOutcome {
+  std::optional<std::string> text;
+  // Why `text` is nothing; set exactly when it is.
+  std::optional<MtFailure> failure;
+
+  operator std::optional<std::string>() const& { return text; }
+  operator std::optional<std::string>() && { return std::move(text); }
+};
+using ChatLineCallback = std::function<void(ChatLineOutcome)>;
 
 // Translates one chat line. `entries` are the entries handed over (may be
 // null); with 500 or fewer of them the published entries of `services`, or
@@ -58,8 +68,9 @@ using ChatLineCallback = std::function<void(std::optional<std::string>)>;
 // `done` is called exactly once: at once when no request is needed or the
 // answer is cached, else on the client's worker thread. Never blocks on the
 // network. `services` must outlive the call. Text that is not well-formed
-// UTF-8 throws TranslateError without the lexicon, and gives nothing
-// with it when a request would be needed.
+// UTF-8 throws TranslateError without the lexicon, and gives nothing (a
+// MalformedText failure) with it when a request would be needed. The future
+// form gives the text or nothing, without the reason.
 void translateChatLine(Services& services, std::string_view text, std::shared_ptr<const EntryList> entries,
                        std::string_view source, LanguageCode target, ChatLineOptions options, ChatLineCallback done);
 std::future<std::optional<std::string>> translateChatLine(Services& services, std::string_view text,

@@ -50,8 +50,9 @@ class Services {
   // The cached request every translation goes through (see
   // requestCachedMachineTranslation in mt_cache.h): a hit answers at once and
   // sends nothing; a successful answer is stored under `key`.
-  std::future<std::optional<MtResult>> requestCachedMachineTranslation(const std::string& key, std::string text,
-                                                                       std::string_view source, LanguageCode target);
+  // The future gives the result or the failure with its reason.
+  std::future<MtOutcome> requestCachedMachineTranslation(const std::string& key, std::string text,
+                                                         std::string_view source, LanguageCode target);
   // The same with a completion callback, so that nothing waits for the network.
   void requestCachedMachineTranslation(const std::string& key, std::string text, std::string_view source,
                                        LanguageCode target, MtCallback done);
