@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <unordered_map>
@@ -196,21 +198,25 @@ const CaseFolding& caseFolding() {
   return folding;
 }
 
-}  // namespace
-
-char16_t canonicalizeCase(char16_t unit) {
+// JavaScript's case canonicalization of every unit.
+const std::vector<char16_t>& canonicalTable() {
   static const std::vector<char16_t> table = [] {
     std::vector<char16_t> t(0x10000);
     for (std::size_t u = 0; u < t.size(); ++u) t[u] = static_cast<char16_t>(u);
     for (std::size_t i = 0; i < detail::kJsCanonicalCount; ++i) t[detail::kJsCanonical[i][0]] = detail::kJsCanonical[i][1];
     return t;
   }();
-  return table[unit];
+  return table;
 }
 
+}  // namespace
+
+char16_t canonicalizeCase(char16_t unit) { return canonicalTable()[unit]; }
+
 std::u16string canonicalizeCase(std::u16string_view text) {
-  std::u16string out(text);
-  for (char16_t& unit : out) unit = canonicalizeCase(unit);
+  const char16_t* table = canonicalTable().data();
+  std::u16string out(text.size(), u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = table[text[i]];
   return out;
 }
 
@@ -1032,16 +1038,40 @@ class Subject {
   std::size_t lastRequired_ = kNpos;
 };
 
+// The last position of `unit` in `text` at or after `from`, or kNpos. On a
+// little-endian machine the search runs over bytes with memrchr (vectorized
+// in the C library), which matters on long texts where the unit is absent: a
+// byte hit that is not the whole unit at a unit boundary is skipped.
+std::size_t lastUnitFrom(std::u16string_view text, char16_t unit, std::size_t from) {
+  if (from >= text.size()) return kNpos;
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data() + from);
+    const auto low = static_cast<unsigned char>(unit & 0xFF);
+    const auto high = static_cast<unsigned char>(unit >> 8);
+    std::size_t bytes = (text.size() - from) * 2;
+    while (bytes > 0) {
+      const void* hit = memrchr(begin, low, bytes);
+      if (!hit) return kNpos;
+      const auto offset = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - begin);
+      if (offset % 2 == 0 && begin[offset + 1] == high) return from + offset / 2;
+      bytes = offset;
+    }
+    return kNpos;
+  } else {
+    for (std::size_t i = text.size(); i-- > from;)
+      if (text[i] == unit) return i;
+    return kNpos;
+  }
+}
+
 bool Subject::requiredUnitFrom(const Regex::Impl& impl, std::size_t start) {
   if (impl.requiredUnits.empty()) return true;
   if (!lastRequiredKnown_) {
+    // Each unit is looked for only after the last one found so far.
     lastRequired_ = kNpos;
-    for (std::size_t i = text_.size(); i-- > 0;) {
-      const char16_t c = text_[i];
-      if (std::find(impl.requiredUnits.begin(), impl.requiredUnits.end(), c) != impl.requiredUnits.end()) {
-        lastRequired_ = i;
-        break;
-      }
+    for (char16_t unit : impl.requiredUnits) {
+      const std::size_t at = lastUnitFrom(text_, unit, lastRequired_ == kNpos ? 0 : lastRequired_ + 1);
+      if (at != kNpos) lastRequired_ = at;
     }
     lastRequiredKnown_ = true;
   }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace parlavista::offline {
 
@@ -72,11 +73,34 @@ const OfflineRules& rules() {
   return r;
 }
 
+// The id of `text` among `keys`, added when new: a literal set reports a key
+// listed twice under its first id only.
+std::uint32_t keyId(std::vector<std::u16string>& keys, std::unordered_map<std::u16string, std::uint32_t>& ids,
+                    std::u16string text) {
+  auto [it, added] = ids.try_emplace(text, static_cast<std::uint32_t>(keys.size()));
+  if (added) keys.push_back(std::move(text));
+  return it->second;
+}
+
 // A name of a fixed table with its pattern and replacement.
 struct NameRule {
   std::u16string lower;  // the name lower-cased, for the substring check
   rx::Regex pattern;
   std::u16string replacement;
+};
+
+// Name rules in order, with their lower-cased names in one literal set.
+struct NameRules {
+  std::vector<NameRule> rules;
+  std::vector<std::uint32_t> name;  // per rule: the id of its lower-cased name in `names`
+  LiteralSet names;
+
+  explicit NameRules(std::vector<NameRule> list) : rules(std::move(list)) {
+    std::vector<std::u16string> keys;
+    std::unordered_map<std::u16string, std::uint32_t> ids;
+    for (const NameRule& rule : rules) name.push_back(keyId(keys, ids, rule.lower));
+    names = LiteralSet(keys);
+  }
 };
 
 std::string wordBoundaryPatternSource(std::string_view name) { return "\\b" + escapeRegExp(name) + "\\b"; }
@@ -90,8 +114,8 @@ NameRule nameRule(std::string_view name, std::string source, std::string_view re
 }
 
 // French to English: zones, then boss nicknames, then class names and nicknames.
-const std::vector<NameRule>& frenchNameRules() {
-  static const std::vector<NameRule> list = [] {
+const NameRules& frenchNameRules() {
+  static const NameRules list = [] {
     std::vector<NameRule> out;
     for (const ZonePair& zone : ZoneTable) out.push_back(nameRule(zone.key, termPatternSource(zone.key), zone.en));
     for (const BossNicknamePair& boss : BossNicknameTable)
@@ -101,21 +125,21 @@ const std::vector<NameRule>& frenchNameRules() {
       for (std::string_view nickname : row.shortForms)
         out.push_back(nameRule(nickname, wordBoundaryPatternSource(nickname), row.en));
     }
-    return out;
+    return NameRules(std::move(out));
   }();
   return list;
 }
 
 // English to French: zones, bosses and classes back to their French names.
-const std::vector<NameRule>& englishNameRules() {
-  static const std::vector<NameRule> list = [] {
+const NameRules& englishNameRules() {
+  static const NameRules list = [] {
     std::vector<NameRule> out;
     for (const ZonePair& zone : ZoneTable) out.push_back(nameRule(zone.en, wordBoundaryPatternSource(zone.en), zone.key));
     for (const BossNicknamePair& boss : BossNicknameTable)
       out.push_back(nameRule(boss.en, wordBoundaryPatternSource(boss.en), boss.key));
     for (const ClassNicknamePair& row : ClassNicknameTable)
       out.push_back(nameRule(row.en, wordBoundaryPatternSource(row.en), row.key));
-    return out;
+    return NameRules(std::move(out));
   }();
   return list;
 }
@@ -143,14 +167,18 @@ const std::vector<ClassNameRule>& classNameRules() {
   return list;
 }
 
-// Applies one name rule when the lower-cased text holds the name.
-void applyNameRules(const std::vector<NameRule>& list, std::u16string& text) {
-  std::u16string lower = toLowerJs(text);
-  for (const NameRule& rule : list) {
-    if (lower.find(rule.lower) == std::u16string::npos) continue;
+// Applies each name rule whose name the lower-cased text holds, in order. The
+// names held are found in one pass, and again after a rule has changed the text.
+void applyNameRules(const NameRules& list, std::u16string& text) {
+  std::vector<bool> held(list.names.keyCount(), false);
+  list.names.markOccurring(toLowerJs(text), held);
+  for (std::size_t i = 0; i < list.rules.size(); ++i) {
+    const NameRule& rule = list.rules[i];
+    if (!rule.lower.empty() && !held[list.name[i]]) continue;
     if (auto out = rule.pattern.replaceIfMatched(text, std::u16string_view(rule.replacement))) {
       text = std::move(*out);
-      lower = toLowerJs(text);
+      held.assign(held.size(), false);
+      list.names.markOccurring(toLowerJs(text), held);
     }
   }
 }
@@ -383,42 +411,56 @@ std::u16string leadingLiteral(std::string_view source) {
 }
 
 FilteredRules::FilteredRules(RuleTable table) : table_(std::move(table)) {
+  std::vector<std::u16string> keys;
+  std::unordered_map<std::u16string, std::uint32_t> ids;
   for (const RewriteRule& row : table_.rows()) {
-    Lead lead{leadingLiteral(row.regex.source()), row.regex.ignoreCase()};
-    if (lead.ignoreCase) lead.text = rx::canonicalizeCase(lead.text);
-    leads_.push_back(std::move(lead));
+    const std::u16string lead = leadingLiteral(row.regex.source());
+    lead_.push_back(lead.empty() ? kAlways : keyId(keys, ids, rx::canonicalizeCase(lead)));
   }
+  leads_ = LiteralSet(keys);
 }
 
-bool FilteredRules::mayMatch(const Lead& lead, std::u16string_view text, std::u16string& canonical,
-                             bool& canonicalReady) const {
-  if (lead.text.empty()) return true;
-  if (!lead.ignoreCase) return text.find(lead.text) != std::u16string_view::npos;
-  if (!canonicalReady) {
-    canonical = rx::canonicalizeCase(text);
-    canonicalReady = true;
+// The leading literals that occur in the current text, found on first need
+// and forgotten when the text changes.
+class FilteredRules::Scan {
+ public:
+  explicit Scan(const FilteredRules& rules) : rules_(rules) {}
+
+  bool mayMatch(std::size_t row, std::u16string_view text) {
+    const std::uint32_t lead = rules_.lead_[row];
+    if (lead == kAlways) return true;
+    if (!ready_) {
+      found_.assign(rules_.leads_.keyCount(), false);
+      rules_.leads_.markOccurring(rx::canonicalizeCase(text), found_);
+      ready_ = true;
+    }
+    return found_[lead];
   }
-  return canonical.find(lead.text) != std::u16string::npos;
-}
+
+  void textChanged() { ready_ = false; }
+
+ private:
+  const FilteredRules& rules_;
+  std::vector<bool> found_;
+  bool ready_ = false;
+};
 
 std::u16string FilteredRules::apply(std::u16string text) const {
-  std::u16string canonical;
-  bool canonicalReady = false;
-  for (std::size_t i = 0; i < leads_.size(); ++i) {
-    if (!mayMatch(leads_[i], text, canonical, canonicalReady)) continue;
+  Scan scan(*this);
+  for (std::size_t i = 0; i < lead_.size(); ++i) {
+    if (!scan.mayMatch(i, text)) continue;
     if (auto out = table_.row(i).applyIfMatched(text)) {
       text = std::move(*out);
-      canonicalReady = false;
+      scan.textChanged();
     }
   }
   return text;
 }
 
 bool FilteredRules::applyFirstMatching(std::u16string& text) const {
-  std::u16string canonical;
-  bool canonicalReady = false;
-  for (std::size_t i = 0; i < leads_.size(); ++i) {
-    if (!mayMatch(leads_[i], text, canonical, canonicalReady)) continue;
+  Scan scan(*this);
+  for (std::size_t i = 0; i < lead_.size(); ++i) {
+    if (!scan.mayMatch(i, text)) continue;
     if (auto out = table_.row(i).applyIfMatched(text)) {
       text = std::move(*out);
       return true;

@@ -8,6 +8,7 @@
 #include "entry_forms.h"
 
 #include <parlavista/language.h>
+#include <parlavista/literal_set.h>
 #include <parlavista/regex.h>
 #include <parlavista/rules.h>
 
@@ -86,8 +87,11 @@ class LexiconView {
 std::u16string leadingLiteral(std::string_view source);
 
 // A rule table applied row by row as RuleTable::apply does, except that a row
-// whose leading literal does not occur in the text (case-canonicalized for a
-// case-insensitive row) is not run: it cannot match there.
+// whose leading literal does not occur in the case-canonicalized text (the
+// literal canonicalized too) is not run: it cannot match there, whether it
+// ignores case or not. Which leading literals occur is found in one pass over
+// the text for all rows, and again only after a row has changed the text, so
+// that a long line is read a few times rather than once per row.
 class FilteredRules {
  public:
   explicit FilteredRules(RuleTable table);
@@ -97,13 +101,13 @@ class FilteredRules {
   bool applyFirstMatching(std::u16string& text) const;
 
  private:
-  struct Lead {
-    std::u16string text;  // canonicalized when the row ignores case
-    bool ignoreCase = false;
-  };
-  bool mayMatch(const Lead& lead, std::u16string_view text, std::u16string& canonical, bool& canonicalReady) const;
+  class Scan;
+  static constexpr std::uint32_t kAlways = 0xffffffffu;
   RuleTable table_;
-  std::vector<Lead> leads_;
+  // Per row: the id of its canonicalized leading literal in `leads_`, or
+  // kAlways when the row has none and always runs.
+  std::vector<std::uint32_t> lead_;
+  LiteralSet leads_;
 };
 
 // The whole translation of one line.

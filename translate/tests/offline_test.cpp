@@ -263,6 +263,30 @@ TEST(OfflineTables, LeadingLiteralCheckKeepsEveryResult) {
   }
 }
 
+// Rows whose leading literal only appears once an earlier row has rewritten
+// the line, in either case, must still run: the literals are looked for again
+// after every change.
+TEST(OfflineTables, LeadingLiteralsAreLookedForAgainAfterEachChange) {
+  const offline::FilteredRules filtered(RuleTable::parse(
+      "/foo/g\t\"bar baz\"\n"
+      "/\\bbaz\\b/g\t\"qux\"\n"
+      "/\\bBAR\\b/gi\t\"done\"\n"
+      "/done qux/g\t\"end\"\n"
+      "/Zed/g\t\"zee\"\n",
+      "chained rows"));
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"foo", u"end"},          {u"a foo b", u"a end b"}, {u"FOO", u"FOO"},
+      {u"zed foo", u"zed end"},  {u"Zed", u"zee"},         {u"bar baz", u"end"},
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(filtered.table().apply(std::u16string(input)), expected) << toUtf8(input);
+    EXPECT_EQ(filtered.apply(input), expected) << toUtf8(input);
+  }
+  std::u16string first = u"x foo";
+  EXPECT_TRUE(filtered.applyFirstMatching(first));
+  EXPECT_EQ(first, u"x bar baz");
+}
+
 TEST(OfflineIndexed, AgreesWithLiteralOnCorpusWithBaseList) {
   expectSame(baseWith({}), corpus());
 }
