@@ -15,6 +15,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace parlavista::embedded {
 std::optional<std::string_view> parlavista_host_core_file(std::string_view name);
@@ -117,6 +118,16 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     fatal(std::string("cannot build the start-up data: ") + e.what());
   }
+  // The lexicon and the indexes of the first translation are prepared while
+  // the window opens, so the player's first line is not the one that waits
+  // for them. Engine calls that come first share the same one-time work.
+  std::thread([&services = *services] {
+    try {
+      services.prepareTranslation();
+    } catch (const std::exception& e) {
+      std::cerr << "parlavista: preparing the translation failed: " << e.what() << '\n';
+    }
+  }).detach();
 
   // 3. The application: window `main`, the page, then the hotkey.
   try {

@@ -1,5 +1,6 @@
 #include "parlavista/services.h"
 
+#include "parlavista/offline.h"
 #include "parlavista/term_index.h"
 #include "parlavista/working_entries.h"
 
@@ -73,6 +74,14 @@ std::shared_ptr<const TermIndex> Services::termIndex(const std::shared_ptr<const
   if (indexes_.size() == kKept) indexes_.erase(indexes_.begin());
   indexes_.push_back(std::make_shared<const TermIndex>(entries));
   return indexes_.back();
+}
+
+void Services::prepareTranslation() {
+  const std::shared_ptr<const EntryList> entries = lexicon()->entries;
+  termIndex(workingEntries(entries));
+  // An empty line builds the translator of these lists and translates nothing.
+  translateOffline("", entries, "fr", LanguageCode::en, publishedEntries());
+  lexiconSearchIndex();
 }
 
 }  // namespace parlavista

@@ -79,12 +79,14 @@ try {
   const line = 'salut mon ami';
   await type('textarea', `${line}\uE007`);
   const outputs = [];
-  const output = () => run("return document.querySelector('.output-text')?.textContent ?? ''");
-  const busy = () => run("return document.querySelector('.translate-button').textContent === 'Translating...'");
+  // The output and the busy state are read together: read apart, the final
+  // text could land between the two reads and be missed.
+  const state = () => run(`return [document.querySelector('.output-text')?.textContent ?? '',
+                                   document.querySelector('.translate-button').textContent === 'Translating...']`);
   await until('the end of the translation', async () => {
-    const text = await output();
+    const [text, busy] = await state();
     if (text && text !== outputs.at(-1)) outputs.push(text);
-    return text && !(await busy());
+    return text && !busy;
   });
   trace(`outputs: ${JSON.stringify(outputs)}`);
   // The toast shows for a few seconds once the text is copied: looked for at

@@ -76,6 +76,11 @@ class Services {
   // The term index of an entry list, built on first use and kept for the
   // lists in use (the last few).
   std::shared_ptr<const TermIndex> termIndex(const std::shared_ptr<const EntryList>& entries);
+  // Loads the lexicon and builds what the first translation and the first
+  // lexicon search would otherwise build while the player waits: the term
+  // index and the offline translator of the lexicon's entries, and the search
+  // index. Safe to run on its own thread beside the engine calls.
+  void prepareTranslation();
 
  private:
   PublishedEntries published_;
