@@ -13,18 +13,33 @@ namespace {
 
 using namespace parlavista;
 
-const char* const kSyllables[] = {"bou", "ftou", "roy", "al", "tofu", "kra", "la", "mou", "re", "gé", "ant",
-                                  "glour", "sé", "les", "te", "cra", "qu", "ête", "do", "fus", "ocre", "é",
-                                  "mer", "aude", "chê", "ne", "dra", "go", "dinde", "ar", "ka", "ïs", "ton",
-                                  "cha", "peau", "bot", "tes", "an", "neau", "ce", "in", "ture", "ma", "ri"};
-const char* const kCategories[] = {"equipment", "monster", "quests", "trade_and_craft", "spells_and_classes",
-                                   "combat_and_states", "zones_and_locations", "dungeons_and_social", "chat",
-                                   "breeding_and_mounts", "combat_mechanics", "smithmagic", "characteristics",
-                                   "bounties_and_hunting", "builds_and_classes"};
-const char* const kNotes[] = {"Équipement officiel Dofus (Item)", "Monstre officiel Dofus",
-                              "Quête officielle Dofus (Quest)", "Ressource officielle (Resource)",
-                              "Sort de classe officiel (Class spell)", "Boss de donjon (Dungeon Boss)",
-                              "Zone officielle (Zone)", ""};
+const char* const kSyllables[] = {"bou",   "ftou", "roy", "al",  "tofu", "kra",  "la",    "mou", "re",   "gé",   "ant",
+                                  "glour", "sé",   "les", "te",  "cra",  "qu",   "ête",   "do",  "fus",  "ocre", "é",
+                                  "mer",   "aude", "chê", "ne",  "dra",  "go",   "dinde", "ar",  "ka",   "ïs",   "ton",
+                                  "cha",   "peau", "bot", "tes", "an",   "neau", "ce",    "in",  "ture", "ma",   "ri"};
+const char* const kCategories[] = {"equipment",
+                                   "monster",
+                                   "quests",
+                                   "trade_and_craft",
+                                   "spells_and_classes",
+                                   "combat_and_states",
+                                   "zones_and_locations",
+                                   "dungeons_and_social",
+                                   "chat",
+                                   "breeding_and_mounts",
+                                   "combat_mechanics",
+                                   "smithmagic",
+                                   "characteristics",
+                                   "bounties_and_hunting",
+                                   "builds_and_classes"};
+const char* const kNotes[] = {"Équipement officiel Dofus (Item)",
+                              "Monstre officiel Dofus",
+                              "Quête officielle Dofus (Quest)",
+                              "Ressource officielle (Resource)",
+                              "Sort de classe officiel (Class spell)",
+                              "Boss de donjon (Dungeon Boss)",
+                              "Zone officielle (Zone)",
+                              ""};
 
 class Generator {
  public:
@@ -60,8 +75,8 @@ void member(std::string& out, std::string_view name, std::string_view value, boo
 // entries, up to 7 aliases, a few repeated keys.
 std::string officialDataset(int count) {
   Generator g(42);
-  std::string out = R"({"meta": {"source": "synthetic", "total_entries": )" + std::to_string(count) +
-                    "},\n  \"entries\": [";
+  std::string out =
+      R"({"meta": {"source": "synthetic", "total_entries": )" + std::to_string(count) + "},\n  \"entries\": [";
   for (int i = 0; i < count; ++i) {
     if (i) out += ',';
     const std::string fr = i % 500 == 7 ? "Corruption" : g.phrase(4);
@@ -90,7 +105,8 @@ std::string officialDataset(int count) {
     if (reversed) member(out, "fr", fr, first);
     out += "}";
   }
-  out += "\n  ],\n  \"total_entries\": " + std::to_string(count) + ",\n  \"updated_at\": \"2026-11-09T13:28:48.366Z\"\n}\n";
+  out += "\n  ],\n  \"total_entries\": " + std::to_string(count) +
+         ",\n  \"updated_at\": \"2026-11-09T13:28:48.366Z\"\n}\n";
   return out;
 }
 
@@ -179,8 +195,11 @@ void BM_LexiconSearch(benchmark::State& state) {
   }
   state.SetLabel(std::string("\"") + query + "\" " + std::to_string(total) + " of " + std::to_string(index.size()));
 }
-BENCHMARK(BM_LexiconSearch)->DenseRange(0, std::size(kQueries) - 1)->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LexiconSearch)
+    ->DenseRange(0, std::size(kQueries) - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

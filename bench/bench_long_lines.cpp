@@ -72,7 +72,8 @@ double timeOnce(Fn&& fn) {
 
 void BM_LongLineEveryRow(benchmark::State& state) {
   std::vector<std::pair<std::string, RuleTable>> tables;
-  for (const char* file : {PARLAVISTA_RULE_FILE_NAMES}) tables.emplace_back(file, RuleTable::embedded(file, computedReplacementsFor(file)));
+  for (const char* file : {PARLAVISTA_RULE_FILE_NAMES})
+    tables.emplace_back(file, RuleTable::embedded(file, computedReplacementsFor(file)));
   for (const char* path : {PARLAVISTA_TRANSLATE_RULE_PATHS}) {
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -111,7 +112,8 @@ void BM_LongLineEveryRow(benchmark::State& state) {
   state.counters["all_rows_s"] = total;
   std::fprintf(stderr, "Slowest rows on 1 MiB lines:\n");
   for (std::size_t i = 0; i < std::min<std::size_t>(10, times.size()); ++i) {
-    std::fprintf(stderr, "  %8.1f ms  %-12s %s\n", times[i].seconds * 1e3, times[i].shape.c_str(), times[i].where.c_str());
+    std::fprintf(stderr, "  %8.1f ms  %-12s %s\n", times[i].seconds * 1e3, times[i].shape.c_str(),
+                 times[i].where.c_str());
   }
 }
 BENCHMARK(BM_LongLineEveryRow)->Unit(benchmark::kSecond)->Iterations(1);
@@ -140,7 +142,7 @@ BENCHMARK_CAPTURE(BM_LongLineNormalize, fr, "fr")->Apply(longLineArgs)->Unit(ben
 BENCHMARK_CAPTURE(BM_LongLineNormalize, en, "en")->Apply(longLineArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LongLineNormalize, es, "es")->Apply(longLineArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LongLineNormalize, pt, "pt")->Apply(longLineArgs)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LongLineNormalize, auto, "auto")->Apply(longLineArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LongLineNormalize, auto, "auto") -> Apply(longLineArgs) -> Unit(benchmark::kMillisecond);
 
 void BM_LongLineDetect(benchmark::State& state) {
   runOnLongLine(state, [](const std::string& line) { benchmark::DoNotOptimize(detectSourceLanguage(line)); });

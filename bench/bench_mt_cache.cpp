@@ -12,8 +12,7 @@ namespace {
 using namespace parlavista;
 
 // An 80-character recruitment line, the kind players repeat.
-const std::string kLine =
-    "Salut a tous, groupe pour le donjon des Bouftous, il reste 2 places, mp moi vite";
+const std::string kLine = "Salut a tous, groupe pour le donjon des Bouftous, il reste 2 places, mp moi vite";
 
 std::vector<std::string> fullCache(MtResultCache& cache) {
   std::vector<std::string> keys;
@@ -48,7 +47,8 @@ void BM_MtCacheStoreEvicting(benchmark::State& state) {
   MtResultCache cache;
   fullCache(cache);
   std::vector<std::string> keys;
-  for (int i = 0; i < 1000; ++i) keys.push_back(mtCacheKeyWithLexicon("fr", LanguageCode::en, kLine + std::to_string(i)));
+  for (int i = 0; i < 1000; ++i)
+    keys.push_back(mtCacheKeyWithLexicon("fr", LanguageCode::en, kLine + std::to_string(i)));
   std::size_t i = 0;
   for (auto _ : state) {
     cache.store(keys[i], MtResult{"Hi all", LanguageCode::en});

@@ -62,9 +62,9 @@ std::shared_ptr<const EntryList> syntheticLexicon() {
   static const std::shared_ptr<const EntryList> entries = [] {
     auto list = std::make_shared<EntryList>();
     std::mt19937 rng(19000);
-    const char* const syllables[] = {"bou", "ftou", "kra", "la", "mou", "re", "tof", "u", "gro", "lo", "ske",
-                                     "né", "ar", "ak", "ne", "dra", "go", "tu", "rko", "pi", "ou", "mi", "sk",
-                                     "â", "che", "fer", "ri", "on", "gla", "cé"};
+    const char* const syllables[] = {"bou", "ftou", "kra", "la", "mou", "re",  "tof", "u",  "gro", "lo",
+                                     "ske", "né",   "ar",  "ak", "ne",  "dra", "go",  "tu", "rko", "pi",
+                                     "ou",  "mi",   "sk",  "â",  "che", "fer", "ri",  "on", "gla", "cé"};
     std::uniform_int_distribution<int> syllable(0, 29), syllableCount(2, 4), wordCount(1, 3), percent(0, 99);
     auto word = [&] {
       std::string w;

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <random>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -67,9 +67,9 @@ std::shared_ptr<const EntryList> shippedEntries() {
 std::shared_ptr<const EntryList> syntheticEntries() {
   static const std::shared_ptr<const EntryList> list = [] {
     std::mt19937 random(2026);
-    const std::vector<std::string> syllables = {"bou", "ftou", "kra", "la", "mou", "re", "gob", "ball", "tof", "u",
-                                                "dra", "go", "tur", "key", "ar", "ak", "ne", "pi", "ou", "wa",
-                                                "bbit", "cra", "qué", "é", "ño", "ção", "ss", "th", "mi", "zo"};
+    const std::vector<std::string> syllables = {"bou",  "ftou", "kra", "la",  "mou", "re",  "gob", "ball", "tof", "u",
+                                                "dra",  "go",   "tur", "key", "ar",  "ak",  "ne",  "pi",   "ou",  "wa",
+                                                "bbit", "cra",  "qué", "é",   "ño",  "ção", "ss",  "th",   "mi",  "zo"};
     auto word = [&] {
       std::string w;
       const int n = 2 + static_cast<int>(random() % 3);
@@ -82,8 +82,14 @@ std::shared_ptr<const EntryList> syntheticEntries() {
       if (random() % 2) n += " " + word();
       return n;
     };
-    const std::vector<std::string> categories = {"monster", "monster", "equipment", "quests", "trade_and_craft",
-                                                 "spells_and_classes", "chat", "zones_and_locations"};
+    const std::vector<std::string> categories = {"monster",
+                                                 "monster",
+                                                 "equipment",
+                                                 "quests",
+                                                 "trade_and_craft",
+                                                 "spells_and_classes",
+                                                 "chat",
+                                                 "zones_and_locations"};
     auto entries = std::make_shared<EntryList>();
     entries->reserve(19000);
     for (int i = 0; i < 19000; ++i) {
@@ -174,16 +180,15 @@ BENCHMARK(BM_TermIndexBuildSynthetic)->Unit(benchmark::kMillisecond)->Iterations
 
 // The stages before the request for a few lines, with the index and with the
 // literal algorithm, on the shipped lexicon.
-const std::vector<std::string> kFewLines = {"dj bouftou royal ce soir, qui vient ?", "LF tank for Royal Gobball dungeon",
-                                            "vendo [2x Jalató Real] barato"};
+const std::vector<std::string> kFewLines = {"dj bouftou royal ce soir, qui vient ?",
+                                            "LF tank for Royal Gobball dungeon", "vendo [2x Jalató Real] barato"};
 
 void prepareFew(benchmark::State& state, TermSearch search) {
   const auto entries = shippedEntries();
   const TermIndex index(entries);
   for (auto _ : state) {
     for (const std::string& line : kFewLines)
-      benchmark::DoNotOptimize(
-          prepareChatLine(toUtf16(line), *entries, &index, "auto", LanguageCode::en, {}, search));
+      benchmark::DoNotOptimize(prepareChatLine(toUtf16(line), *entries, &index, "auto", LanguageCode::en, {}, search));
   }
   state.counters["lines"] = static_cast<double>(kFewLines.size());
 }

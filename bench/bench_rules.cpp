@@ -13,9 +13,10 @@ namespace {
 // Builds a table shaped like the chat normalization tables: word rewrites with
 // \b and the i flag, a few look-arounds, accented alternatives, kamas amounts.
 std::string syntheticRules() {
-  static const char* words[] = {"slt", "cc", "stp", "svp", "pk", "pq", "tkt", "jsp", "jpp", "mdr", "ptdr", "dsl", "bjr",
-                                "bsr", "cv", "qqn", "qq1", "pr", "ds", "tt", "tjr", "bcp", "jvai", "g", "c", "ki", "koi",
-                                "ke", "ya", "msg", "mp", "dj", "pano", "lvl", "xp", "ldv", "cac", "pm", "pa", "po"};
+  static const char* words[] = {"slt",  "cc",  "stp",  "svp", "pk", "pq",  "tkt", "jsp", "jpp", "mdr",
+                                "ptdr", "dsl", "bjr",  "bsr", "cv", "qqn", "qq1", "pr",  "ds",  "tt",
+                                "tjr",  "bcp", "jvai", "g",   "c",  "ki",  "koi", "ke",  "ya",  "msg",
+                                "mp",   "dj",  "pano", "lvl", "xp", "ldv", "cac", "pm",  "pa",  "po"};
   std::string rules;
   int n = 0;
   for (const char* w : words) {

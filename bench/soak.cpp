@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
           case PreparedChatLine::Outcome::NoLexicon:
           case PreparedChatLine::Outcome::Request: {
             const std::string target(languageName(kPairs[p].target));
-            line.expected[p] = toUtf8(finishChatLine(
-                prepared, toUtf16(answerFor(toUtf8(prepared.text), target)), kPairs[p].target));
+            line.expected[p] =
+                toUtf8(finishChatLine(prepared, toUtf16(answerFor(toUtf8(prepared.text), target)), kPairs[p].target));
             line.requested[p] = true;
             break;
           }
@@ -234,8 +234,8 @@ int main(int argc, char** argv) {
         "%zu translations in %.1f s (%.0f/s), %zu sent to the client, %zu in flight at most; resident %ld KiB at "
         "the start, %ld KiB at the peak, %ld KiB at the end; cache %zu; wrong %zu, without their marker %zu, "
         "answered twice %zu, never answered %zu, failed %zu; slowest answer %.2f s\n",
-        done, seconds, done / seconds, sent, inflight, startKib, peakKib, endKib, cached, wrong, unmarked, twice,
-        lost, failed, slowest);
+        done, seconds, done / seconds, sent, inflight, startKib, peakKib, endKib, cached, wrong, unmarked, twice, lost,
+        failed, slowest);
     // A failure (nothing) is a deadline or network outcome the caller handles;
     // an answer for another request, a second answer or none at all is a fault.
     status = wrong == 0 && unmarked == 0 && twice == 0 && lost == 0 && cached <= 300 ? 0 : 1;

@@ -21,10 +21,11 @@ void registerAssessCommands(CLI::App& app, ServicesCommand& command) {
   };
   auto options = std::make_shared<Options>();
 
-  CLI::App* assess = app.add_subcommand(
-      "assess", "Judge whether a chat line is too broken for machine translation; prints "
-                "{\"isIncomprehensible\":...,\"score\":...,\"reasons\":[...],\"unknownTokens\":[...],"
-                "\"detectedLanguage\":...}");
+  CLI::App* assess =
+      app.add_subcommand("assess",
+                         "Judge whether a chat line is too broken for machine translation; prints "
+                         "{\"isIncomprehensible\":...,\"score\":...,\"reasons\":[...],\"unknownTokens\":[...],"
+                         "\"detectedLanguage\":...}");
   assess->add_option("--from", options->from, "Source language: auto, fr, en, es or pt")
       ->capture_default_str()
       ->check(sourceLanguage());

@@ -41,8 +41,9 @@ void registerLexiconCommands(CLI::App& app, ServicesCommand& command) {
   // Each subcommand prints exactly what its bridge function returns.
   auto loadOptions = std::make_shared<LexiconOptions>();
   CLI::App* load = lexicon->add_subcommand(
-      "load", "Load the lexicon (as the bridge's loadLexicon): prints the number of entries, where they came from, "
-              "the fallback warning and the count per source, as one JSON line");
+      "load",
+      "Load the lexicon (as the bridge's loadLexicon): prints the number of entries, where they came from, "
+      "the fallback warning and the count per source, as one JSON line");
   load->add_option("--assets", loadOptions->assets,
                    "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
                    "(default: the project's assets/)");

@@ -25,14 +25,13 @@ void registerMtCommands(CLI::App& app) {
   auto options = std::make_shared<Options>();
 
   CLI::App* mt = app.add_subcommand(
-      "mt", "Send a text to the machine-translation endpoint; prints {\"text\":...,\"effectiveTarget\":...} "
-            "or null when the request fails");
+      "mt",
+      "Send a text to the machine-translation endpoint; prints {\"text\":...,\"effectiveTarget\":...} "
+      "or null when the request fails");
   mt->add_option("--from", options->from, "Source language: auto, fr, en, es or pt")
       ->capture_default_str()
       ->check(sourceLanguage());
-  mt->add_option("--to", options->to, "Target language: fr, en, es or pt")
-      ->required()
-      ->check(targetLanguage());
+  mt->add_option("--to", options->to, "Target language: fr, en, es or pt")->required()->check(targetLanguage());
   mt->add_option("--endpoint", options->endpoint,
                  std::string("Endpoint address (default: $") + kMtEndpointEnvVar + ", else " +
                      std::string(kDefaultMtEndpoint) + ")");

@@ -18,21 +18,21 @@ void registerNormalizeCommands(CLI::App& app) {
   };
   auto options = std::make_shared<Options>();
 
-  CLI::App* normalize = app.add_subcommand(
-      "normalize", "Rewrite a chat line into the standard written form of its language; prints "
-                   "{\"normalized\":...,\"detectedLanguage\":...}");
+  CLI::App* normalize = app.add_subcommand("normalize",
+                                           "Rewrite a chat line into the standard written form of its language; prints "
+                                           "{\"normalized\":...,\"detectedLanguage\":...}");
   normalize->add_option("--lang", options->language, "Source language: fr, en, es, pt or auto")
       ->check(sourceLanguage())
       ->capture_default_str();
   normalize->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
   normalize->callback([options] {
-    forEachInput(options->text, [&](const std::string& line) {
-      return toJson(normalizeChat(line, options->language));
-    });
+    forEachInput(options->text,
+                 [&](const std::string& line) { return toJson(normalizeChat(line, options->language)); });
   });
 
   auto detectText = std::make_shared<std::optional<std::string>>();
-  CLI::App* detect = app.add_subcommand("detect", "Guess the language of a chat line; prints \"fr\", \"en\", \"es\" or \"pt\"");
+  CLI::App* detect =
+      app.add_subcommand("detect", "Guess the language of a chat line; prints \"fr\", \"en\", \"es\" or \"pt\"");
   detect->add_option("text", *detectText, "Chat line (default: one line per input line on stdin)");
   detect->callback([detectText] {
     forEachInput(*detectText, [](const std::string& line) { return toJson(detectSourceLanguage(line)); });

@@ -23,9 +23,10 @@ void registerOfflineCommands(CLI::App& app, ServicesCommand& command) {
   };
   auto options = std::make_shared<Options>();
 
-  CLI::App* offline = app.add_subcommand(
-      "offline", "Translate a chat line at once, without network, with the rule tables and the game lexicon; "
-                 "prints the translation as a JSON string");
+  CLI::App* offline =
+      app.add_subcommand("offline",
+                         "Translate a chat line at once, without network, with the rule tables and the game lexicon; "
+                         "prints the translation as a JSON string");
   offline->add_option("--from", options->from, "Source language: auto, fr, en, es or pt")
       ->check(sourceLanguage())
       ->capture_default_str();

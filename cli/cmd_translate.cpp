@@ -26,10 +26,11 @@ void registerTranslateCommands(CLI::App& app, ServicesCommand& command) {
   };
   auto options = std::make_shared<Options>();
 
-  CLI::App* translate = app.add_subcommand(
-      "translate", "Translate chat lines with the game's vocabulary protected and rendered in the target "
-                   "language; prints one JSON value per input: the translation, or null when the "
-                   "machine translation failed");
+  CLI::App* translate =
+      app.add_subcommand("translate",
+                         "Translate chat lines with the game's vocabulary protected and rendered in the target "
+                         "language; prints one JSON value per input: the translation, or null when the "
+                         "machine translation failed");
   translate->add_option("--from", options->from, "Source language: auto, fr, en, es or pt")
       ->capture_default_str()
       ->check(sourceLanguage());

@@ -15,10 +15,11 @@ void registerOfflineCommands(CLI::App& app, ServicesCommand& command);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
-  CLI::App app{"Parlavista: chat translation for Dofus players, from the command line.\n"
-               "Engine subcommands take the text as an argument or one input per line on standard input,\n"
-               "and print one JSON-encoded result per input.",
-               "parlavista-cli"};
+  CLI::App app{
+      "Parlavista: chat translation for Dofus players, from the command line.\n"
+      "Engine subcommands take the text as an argument or one input per line on standard input,\n"
+      "and print one JSON-encoded result per input.",
+      "parlavista-cli"};
   app.set_version_flag("--version", std::string("parlavista-cli ") + PARLAVISTA_VERSION);
   app.require_subcommand(0, 1);
   parlavista::cli::registerNormalizeCommands(app);

@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = outDir / (dimension + "x" + dimension) / "apps";
     std::filesystem::create_directories(folder);
     const Pixbuf scaled(size == width ? GDK_PIXBUF(g_object_ref(image.get()))
-                                      : gdk_pixbuf_scale_simple(image.get(), int(size), int(size),
-                                                                GDK_INTERP_HYPER));
+                                      : gdk_pixbuf_scale_simple(image.get(), int(size), int(size), GDK_INTERP_HYPER));
     if (!scaled) fail("cannot scale to " + dimension);
     const std::string out = (folder / (name + ".png")).string();
     if (!gdk_pixbuf_save(scaled.get(), out.c_str(), "png", &error, "compression", "9", nullptr))

@@ -77,7 +77,8 @@ std::u16string icuCase(std::u16string_view text, Fn fn) {
   if (text.empty()) return {};
   std::u16string out(text.size() + 8, u'\0');
   UErrorCode err = U_ZERO_ERROR;
-  int32_t len = fn(out.data(), static_cast<int32_t>(out.size()), text.data(), static_cast<int32_t>(text.size()), "", &err);
+  int32_t len =
+      fn(out.data(), static_cast<int32_t>(out.size()), text.data(), static_cast<int32_t>(text.size()), "", &err);
   if (err == U_BUFFER_OVERFLOW_ERROR) {
     out.assign(static_cast<std::size_t>(len), u'\0');
     err = U_ZERO_ERROR;
@@ -118,8 +119,8 @@ std::string toUpperJs(std::string_view utf8) { return changeCase(utf8, 'a', 'A',
 bool isJsWhitespace(char32_t c) {
   if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
   if (c < 0xA0) return false;
-  return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
-         c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+  return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
 std::u16string_view trimJs(std::u16string_view text) {
@@ -153,8 +154,8 @@ std::string trimJs(std::string_view utf8) {
 std::size_t jsLength(std::string_view utf8) {
   std::size_t units = 0;
   for (unsigned char c : utf8) {
-    if ((c & 0xC0) != 0x80) ++units;   // a lead byte starts a code point
-    if ((c & 0xF8) == 0xF0) ++units;   // 4-byte sequences take a surrogate pair
+    if ((c & 0xC0) != 0x80) ++units;  // a lead byte starts a code point
+    if ((c & 0xF8) == 0xF0) ++units;  // 4-byte sequences take a surrogate pair
   }
   return units;
 }
@@ -164,12 +165,21 @@ std::string escapeRegExp(std::string_view text) {
   out.reserve(text.size() + 8);
   for (char c : text) {
     switch (c) {
-      case '.': case '*': case '+': case '?': case '^': case '$': case '{': case '}':
-      case '(': case ')': case '|': case '[': case ']': case '\\':
-        out.push_back('\\');
-        break;
-      default:
-        break;
+      case '.':
+      case '*':
+      case '+':
+      case '?':
+      case '^':
+      case '$':
+      case '{':
+      case '}':
+      case '(':
+      case ')':
+      case '|':
+      case '[':
+      case ']':
+      case '\\': out.push_back('\\'); break;
+      default: break;
     }
     out.push_back(c);
   }

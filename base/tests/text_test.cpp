@@ -17,12 +17,19 @@ TEST(Text, InvalidUtf8IsDetectedAndReplaced) {
   EXPECT_TRUE(isValidUtf8("héllo 😀"));
   EXPECT_FALSE(isValidUtf8("\xC3"));
   EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));  // an encoded surrogate
-  EXPECT_EQ(toUtf8(toUtf16("a\xFF" "b")), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(toUtf8(toUtf16("a\xFF"
+                           "b")),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(toUtf8(std::u16string(1, char16_t(0xD83D))), "\xEF\xBF\xBD");
 }
 
 TEST(Text, CaseMappingIsFullUnicode) {
-  struct Case { const char* in; const char* lower; const char* upper; };
+  struct Case {
+    const char* in;
+    const char* lower;
+    const char* upper;
+  };
   const Case cases[] = {
       {"Xélorium", "xélorium", "XÉLORIUM"},
       {"straße", "straße", "STRASSE"},
@@ -44,9 +51,8 @@ TEST(Text, TrimUsesJavaScriptWhitespace) {
 }
 
 TEST(Text, EscapeRegExpEscapesExactlyTheSyntaxCharacters) {
-  EXPECT_EQ(escapeRegExp("a.b*c+d?e^f$g{h}i(j)k|l[m]n\\o-p/q"), "a\\.b\\*c\\+d\\?e\\^f\\$g\\{h\\}i\\(j\\)k\\|l\\[m\\]n\\\\o-p/q");
+  EXPECT_EQ(escapeRegExp("a.b*c+d?e^f$g{h}i(j)k|l[m]n\\o-p/q"),
+            "a\\.b\\*c\\+d\\?e\\^f\\$g\\{h\\}i\\(j\\)k\\|l\\[m\\]n\\\\o-p/q");
 }
 
-TEST(Text, JsonStringEscapesControls) {
-  EXPECT_EQ(jsonString("a\"b\\c\n\x01é"), "\"a\\\"b\\\\c\\n\\u0001é\"");
-}
+TEST(Text, JsonStringEscapesControls) { EXPECT_EQ(jsonString("a\"b\\c\n\x01é"), "\"a\\\"b\\\\c\\n\\u0001é\""); }

@@ -35,8 +35,7 @@ std::size_t MtResultCache::size() const {
 
 namespace {
 
-std::string joinKey(std::string_view prefix, std::string_view source, LanguageCode target,
-                    std::string_view text) {
+std::string joinKey(std::string_view prefix, std::string_view source, LanguageCode target, std::string_view text) {
   std::string key;
   std::string_view targetName = languageName(target);
   key.reserve(prefix.size() + source.size() + targetName.size() + text.size() + 2);
@@ -46,13 +45,11 @@ std::string joinKey(std::string_view prefix, std::string_view source, LanguageCo
 
 }  // namespace
 
-std::string mtCacheKeyWithoutLexicon(std::string_view source, LanguageCode target,
-                                     std::string_view chatBody) {
+std::string mtCacheKeyWithoutLexicon(std::string_view source, LanguageCode target, std::string_view chatBody) {
   return joinKey("nolx|", source, target, chatBody);
 }
 
-std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target,
-                                  std::string_view workingText) {
+std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target, std::string_view workingText) {
   return joinKey("", source, target, workingText);
 }
 
@@ -70,8 +67,7 @@ void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, con
 }
 
 std::future<MtOutcome> requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key,
-                                                       std::string text, std::string_view source,
-                                                       LanguageCode target) {
+                                                       std::string text, std::string_view source, LanguageCode target) {
   auto promise = std::make_shared<std::promise<MtOutcome>>();
   auto future = promise->get_future();
   requestCachedMachineTranslation(client, cache, key, std::move(text), source, target,

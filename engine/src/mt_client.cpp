@@ -30,9 +30,8 @@ std::string encodeUriComponent(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size() * 3);
   for (unsigned char c : utf8) {
-    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*' ||
-                      c == '\'' || c == '(' || c == ')';
+    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_' || c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' || c == ')';
     if (unreserved) {
       out.push_back(static_cast<char>(c));
     } else {
@@ -44,8 +43,7 @@ std::string encodeUriComponent(std::string_view utf8) {
   return out;
 }
 
-std::string mtRequestTarget(std::string_view text, std::string_view source,
-                            std::string_view target) {
+std::string mtRequestTarget(std::string_view text, std::string_view source, std::string_view target) {
   std::string encoded = encodeUriComponent(text);
   std::string out;
   out.reserve(kMtPath.size() + 40 + encoded.size());
@@ -72,9 +70,7 @@ std::string_view mtFailureCodeName(MtFailureCode code) {
   return "unknown";
 }
 
-bool isMtSource(std::string_view source) {
-  return source == "auto" || parseLanguageCode(source).has_value();
-}
+bool isMtSource(std::string_view source) { return source == "auto" || parseLanguageCode(source).has_value(); }
 
 // State shared by a client and its worker threads. Worker threads keep it
 // alive, so a thread finishing after the client is gone touches valid memory.
@@ -180,8 +176,7 @@ FetchOutcome fetch(MtClient::Shared& shared, const std::string& url, const MtCli
   Transfer t;
 
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
-  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
-                                                              &curl_multi_cleanup);
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
   if (!easy || !multi) return networkFailure("libcurl could not start a transfer");
   CURL* e = easy.get();
   t.easy = e;
@@ -259,8 +254,9 @@ FetchOutcome fetch(MtClient::Shared& shared, const std::string& url, const MtCli
       break;
     }
     // Shutdown wakes the poll directly.
-    const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(next - now) + std::chrono::milliseconds(1),
-                               std::chrono::milliseconds(1000));
+    const auto wait =
+        std::min(std::chrono::duration_cast<std::chrono::milliseconds>(next - now) + std::chrono::milliseconds(1),
+                 std::chrono::milliseconds(1000));
     if (const CURLMcode polled = curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
         polled != CURLM_OK) {
       abandoned = networkFailure(curl_multi_strerror(polled));
@@ -323,8 +319,7 @@ MtOutcome translate(MtClient::Shared& shared, const std::string& base, const MtC
     // The text is already in the target language: translate it into the
     // other language of the pair instead.
     LanguageCode redirected = target == LanguageCode::fr ? LanguageCode::en : LanguageCode::fr;
-    std::string secondTarget =
-        mtRequestTarget(text, *firstAnswer->detected, languageName(redirected));
+    std::string secondTarget = mtRequestTarget(text, *firstAnswer->detected, languageName(redirected));
     FetchOutcome second = fetch(shared, base + secondTarget, limits);
     if (auto* failed = std::get_if<MtFailure>(&second)) return std::move(*failed);
     const HttpAnswer& secondHttp = std::get<HttpAnswer>(second);
@@ -363,15 +358,13 @@ std::optional<MtAnswer> parseMtAnswer(std::string_view body) {
   }
   simdjson::dom::element lang;
   std::string_view detected;
-  if (top.at(2).get(lang) == simdjson::SUCCESS &&
-      lang.get_string().get(detected) == simdjson::SUCCESS) {
+  if (top.at(2).get(lang) == simdjson::SUCCESS && lang.get_string().get(detected) == simdjson::SUCCESS) {
     answer.detected = std::string(detected);
   }
   return answer;
 }
 
-MtClient::MtClient(MtClientOptions options)
-    : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
+MtClient::MtClient(MtClientOptions options) : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
   initCurlOnce();
 }
 
@@ -382,8 +375,8 @@ MtClient::~MtClient() {
   shared_->idle.wait(lock, [this] { return shared_->running == 0; });
 }
 
-void MtClient::requestMachineTranslation(std::string text, std::string_view source,
-                                         LanguageCode target, MtCallback done) {
+void MtClient::requestMachineTranslation(std::string text, std::string_view source, LanguageCode target,
+                                         MtCallback done) {
   if (!isMtSource(source)) {
     throw EngineError(EngineErrorCode::UnknownLanguage, "unknown source language: " + std::string(source));
   }
@@ -400,9 +393,8 @@ void MtClient::requestMachineTranslation(std::string text, std::string_view sour
     shared->idle.notify_all();
   };
   try {
-    std::thread([shared = shared_, base = endpointBase(options_.endpoint),
-                 limits = options_, firstTarget = std::move(firstTarget),
-                 text = std::move(text), source = std::string(source), target,
+    std::thread([shared = shared_, base = endpointBase(options_.endpoint), limits = options_,
+                 firstTarget = std::move(firstTarget), text = std::move(text), source = std::string(source), target,
                  done = std::move(done), finish] {
       std::optional<MtOutcome> result;
       try {

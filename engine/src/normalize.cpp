@@ -1,6 +1,6 @@
 #include <parlavista/normalize.h>
-#include <parlavista/rule_registry.h>
 #include <parlavista/regex.h>
+#include <parlavista/rule_registry.h>
 #include <parlavista/rules.h>
 #include <parlavista/text.h>
 
@@ -73,6 +73,9 @@ struct CharacterTestRow {
   LanguageCode language;
   double bonus;
 };
+// The two tables keep one row per line: the differential tests read them from
+// this file.
+// clang-format off
 constexpr CharacterTestRow kCharacterTests[] = {
     {R"re(/[¿¡ñ]/i)re", nullptr, LanguageCode::es, 4},
     {R"re(/[ãõ]/i)re", nullptr, LanguageCode::pt, 4},
@@ -101,6 +104,7 @@ constexpr WordListRow kWordLists[] = {
     {LanguageCode::pt, 2.2, R"re(/\b(?:voc[eê]s?|vcs?|pra|pro|pros|pras|quem|qm|topa|algm|algu[eé]m|ngm|kd|cad[eê]|bora|não|nao|com|sem|muito|mto|mt|coletor|coletores)\b/g)re"},
     {LanguageCode::pt, 2.2, R"re(/\b(?:papatudo|ladino|kilorf|forjalan[cç]a|kwentro|glurseleste|carvalho\s+mole|mulobo|drag[aã]o-?porco|urs[oó]baros?|pinguins?)\b/g)re"},
 };
+// clang-format on
 
 struct CompiledDetection {
   struct CharacterTest {

@@ -82,8 +82,8 @@ PhraseRenderings zaapSave(const rx::Match& m) {
 // «qui veut faire le Vortex ?»
 PhraseRenderings whoWantsToDo(const rx::Match& m) {
   const std::u16string what = group(m, 1);
-  return {u"qui veut faire " + what + u" ?", u"who wants to do " + what + u"?",
-          u"¿quién quiere hacer " + what + u"?", u"quem quer fazer " + what + u"?"};
+  return {u"qui veut faire " + what + u" ?", u"who wants to do " + what + u"?", u"¿quién quiere hacer " + what + u"?",
+          u"quem quer fazer " + what + u"?"};
 }
 
 // «on va faire un donjon»
@@ -95,16 +95,22 @@ PhraseRenderings letsDo(const rx::Match& m) {
 // «on va combattre le boss»
 PhraseRenderings letsFight(const rx::Match& m) {
   const std::u16string what = group(m, 1);
-  return {u"on va combattre " + what, u"let's fight " + what, u"vamos a combatir " + what,
-          u"vamos combater " + what};
+  return {u"on va combattre " + what, u"let's fight " + what, u"vamos a combatir " + what, u"vamos combater " + what};
 }
 
 const std::map<std::string, PhraseRenderFunction, std::less<>>& renderFunctions() {
   static const std::map<std::string, PhraseRenderFunction, std::less<>> functions = {
-      {"placeCount", placeCount},     {"playersWanted", playersWanted}, {"infiniteDreamsFloor", infiniteDreamsFloor},
-      {"invitationToAll", invitationToAll}, {"invitation", invitation}, {"setPrice", setPrice},
-      {"zaapTravel", zaapTravel},     {"zaapSave", zaapSave},           {"whoWantsToDo", whoWantsToDo},
-      {"letsDo", letsDo},             {"letsFight", letsFight},
+      {"placeCount", placeCount},
+      {"playersWanted", playersWanted},
+      {"infiniteDreamsFloor", infiniteDreamsFloor},
+      {"invitationToAll", invitationToAll},
+      {"invitation", invitation},
+      {"setPrice", setPrice},
+      {"zaapTravel", zaapTravel},
+      {"zaapSave", zaapSave},
+      {"whoWantsToDo", whoWantsToDo},
+      {"letsDo", letsDo},
+      {"letsFight", letsFight},
   };
   return functions;
 }
@@ -142,7 +148,8 @@ PhraseRenderings renderingSet(simdjson::dom::element e, std::string_view file, i
   simdjson::dom::object object;
   if (e.get_object().get(object)) fail(file, line, "\"map\" is not an object");
   PhraseRenderings set;
-  const std::pair<const char*, std::u16string*> keys[] = {{"fr", &set.fr}, {"en", &set.en}, {"es", &set.es}, {"pt", &set.pt}};
+  const std::pair<const char*, std::u16string*> keys[] = {
+      {"fr", &set.fr}, {"en", &set.en}, {"es", &set.es}, {"pt", &set.pt}};
   for (const auto& [key, slot] : keys) {
     std::string_view value;
     if (object[key].get_string().get(value) || value.empty())
@@ -243,11 +250,12 @@ std::u16string PhrasePattern::renderingFor(const rx::Match& match, LanguageCode 
 std::string achievementPatternSource(const std::vector<std::string>& terms) {
   const std::string t = joinEscaped(terms);
   const std::string a = "(?:achievements?|succ[eéèê]s|logros?|sucessos?)";
-  return "\\b(?:(?:succ[eéèê]s|achievements?|logros?|sucessos?)\\s+(?:" + t + ")(?:\\s+" + a + ")?|(?:" + t +
-         ")\\s+" + a + "|(?:" + t + "))\\b";
+  return "\\b(?:(?:succ[eéèê]s|achievements?|logros?|sucessos?)\\s+(?:" + t + ")(?:\\s+" + a + ")?|(?:" + t + ")\\s+" +
+         a + "|(?:" + t + "))\\b";
 }
 
-std::string achievementPairPatternSource(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+std::string achievementPairPatternSource(const std::vector<std::string>& first,
+                                         const std::vector<std::string>& second) {
   const std::string f = joinEscaped(first);
   const std::string s = joinEscaped(second);
   const std::string p = "(?:succ[eéèê]s|achievements?|logros?|sucessos?)";

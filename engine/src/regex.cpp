@@ -203,7 +203,8 @@ const std::vector<char16_t>& canonicalTable() {
   static const std::vector<char16_t> table = [] {
     std::vector<char16_t> t(0x10000);
     for (std::size_t u = 0; u < t.size(); ++u) t[u] = static_cast<char16_t>(u);
-    for (std::size_t i = 0; i < detail::kJsCanonicalCount; ++i) t[detail::kJsCanonical[i][0]] = detail::kJsCanonical[i][1];
+    for (std::size_t i = 0; i < detail::kJsCanonicalCount; ++i)
+      t[detail::kJsCanonical[i][0]] = detail::kJsCanonical[i][1];
     return t;
   }();
   return table;
@@ -227,7 +228,8 @@ void closeUnderCase(UnitSet& set) {
   const CaseFolding& f = caseFolding();
   UnitSet extra;
   for (const Range& r : set.ranges()) {
-    for (auto it = std::lower_bound(f.foldable.begin(), f.foldable.end(), r.lo); it != f.foldable.end() && *it <= r.hi; ++it) {
+    for (auto it = std::lower_bound(f.foldable.begin(), f.foldable.end(), r.lo); it != f.foldable.end() && *it <= r.hi;
+         ++it) {
       for (char16_t v : f.variants.at(*it)) extra.add(v);
     }
   }
@@ -463,9 +465,7 @@ class Parser {
   NodePtr parseAtom() {
     const char16_t c = peek();
     switch (c) {
-      case u'.':
-        ++pos_;
-        return setNode(lineTerminators().complement());
+      case u'.': ++pos_; return setNode(lineTerminators().complement());
       case u'(': {
         NodePtr g = makeNode(Node::Group);
         if (lookingAt(u"(?:")) {
@@ -487,14 +487,11 @@ class Parser {
         expect(u')');
         return g;
       }
-      case u'[':
-        return parseClass();
-      case u'\\':
-        return parseAtomEscape();
+      case u'[': return parseClass();
+      case u'\\': return parseAtomEscape();
       case u'*':
       case u'+':
-      case u'?':
-        fail("Nothing to repeat");
+      case u'?': fail("Nothing to repeat");
       case u'{': {
         int a, b;
         std::size_t e;
@@ -502,9 +499,7 @@ class Parser {
         ++pos_;
         return charNode(c);
       }
-      default:
-        ++pos_;
-        return charNode(c);
+      default: ++pos_; return charNode(c);
     }
   }
 
@@ -512,7 +507,8 @@ class Parser {
   char16_t readLegacyOctal() {
     int value = s_[pos_++] - u'0';
     const int maxDigits = value <= 3 ? 3 : 2;
-    for (int d = 1; d < maxDigits && more() && peek() >= u'0' && peek() <= u'7'; ++d) value = value * 8 + (s_[pos_++] - u'0');
+    for (int d = 1; d < maxDigits && more() && peek() >= u'0' && peek() <= u'7'; ++d)
+      value = value * 8 + (s_[pos_++] - u'0');
     return static_cast<char16_t>(value);
   }
 
@@ -535,18 +531,38 @@ class Parser {
   bool readCharacterEscape(bool inClass, char16_t& out, UnitSet& set) {
     const char16_t c = s_[pos_];
     switch (c) {
-      case u'd': case u'D': case u'w': case u'W': case u's': case u'S': {
+      case u'd':
+      case u'D':
+      case u'w':
+      case u'W':
+      case u's':
+      case u'S': {
         ++pos_;
         UnitSet base = (c == u'd' || c == u'D') ? digitSet() : (c == u'w' || c == u'W') ? wordSet() : spaceSet();
         if (ignoreCase_) closeUnderCase(base);
         set = (c == u'D' || c == u'W' || c == u'S') ? base.complement() : base;
         return false;
       }
-      case u'f': ++pos_; out = 0x0C; return true;
-      case u'n': ++pos_; out = 0x0A; return true;
-      case u'r': ++pos_; out = 0x0D; return true;
-      case u't': ++pos_; out = 0x09; return true;
-      case u'v': ++pos_; out = 0x0B; return true;
+      case u'f':
+        ++pos_;
+        out = 0x0C;
+        return true;
+      case u'n':
+        ++pos_;
+        out = 0x0A;
+        return true;
+      case u'r':
+        ++pos_;
+        out = 0x0D;
+        return true;
+      case u't':
+        ++pos_;
+        out = 0x09;
+        return true;
+      case u'v':
+        ++pos_;
+        out = 0x0B;
+        return true;
       case u'c': {
         const char16_t next = peek(1);
         if (isAsciiLetter(next) || (inClass && (isDigit(next) || next == u'_'))) {
@@ -557,12 +573,8 @@ class Parser {
         }
         return true;
       }
-      case u'x':
-        out = readHexEscape(2);
-        return true;
-      case u'u':
-        out = readHexEscape(4);
-        return true;
+      case u'x': out = readHexEscape(2); return true;
+      case u'u': out = readHexEscape(4); return true;
       case u'0':
         if (!isDigit(peek(1))) {
           ++pos_;
@@ -683,13 +695,16 @@ class Parser {
           set.add(lo, hi);
         } else {
           // A class escape next to '-' makes the '-' literal.
-          if (loIsUnit) set.add(lo); else set.add(loSet);
+          if (loIsUnit) set.add(lo);
+          else set.add(loSet);
           set.add(u'-');
-          if (hiIsUnit) set.add(hi); else set.add(hiSet);
+          if (hiIsUnit) set.add(hi);
+          else set.add(hiSet);
         }
         continue;
       }
-      if (loIsUnit) set.add(lo); else set.add(loSet);
+      if (loIsUnit) set.add(lo);
+      else set.add(loSet);
     }
     if (ignoreCase_) closeUnderCase(set);
     return setNode(negated ? set.complement() : std::move(set));
@@ -710,14 +725,14 @@ class Parser {
 std::pair<int, int> lengthBounds(const Node& n) {
   switch (n.kind) {
     case Node::Char:
-    case Node::Set:
-      return {1, 1};
-    case Node::Start: case Node::End: case Node::WordBoundary: case Node::NotWordBoundary: case Node::Look:
-      return {0, 0};
-    case Node::Backref:
-      return {0, kInfinite};
-    case Node::Group:
-      return lengthBounds(*n.kids[0]);
+    case Node::Set: return {1, 1};
+    case Node::Start:
+    case Node::End:
+    case Node::WordBoundary:
+    case Node::NotWordBoundary:
+    case Node::Look: return {0, 0};
+    case Node::Backref: return {0, kInfinite};
+    case Node::Group: return lengthBounds(*n.kids[0]);
     case Node::Quant: {
       auto [mn, mx] = lengthBounds(*n.kids[0]);
       const long long lo = static_cast<long long>(mn) * n.min;
@@ -733,9 +748,11 @@ std::pair<int, int> lengthBounds(const Node& n) {
       for (const auto& k : n.kids) {
         auto [a, b] = lengthBounds(*k);
         lo += a;
-        if (b == kInfinite) inf = true; else hi += b;
+        if (b == kInfinite) inf = true;
+        else hi += b;
       }
-      return {static_cast<int>(std::min<long long>(lo, 1 << 30)), inf ? kInfinite : static_cast<int>(std::min<long long>(hi, 1 << 30))};
+      return {static_cast<int>(std::min<long long>(lo, 1 << 30)),
+              inf ? kInfinite : static_cast<int>(std::min<long long>(hi, 1 << 30))};
     }
     case Node::Alt: {
       int lo = std::numeric_limits<int>::max(), hi = 0;
@@ -821,26 +838,27 @@ void consider(Literals& best, const Literals& candidate) {
 LiteralInfo analyzeLiterals(Node& n) {
   LiteralInfo out;
   switch (n.kind) {
-    case Node::Char:
-      out.exact = std::vector<std::u16string>{std::u16string(1, canonicalizeCase(n.ch))};
-      break;
+    case Node::Char: out.exact = std::vector<std::u16string>{std::u16string(1, canonicalizeCase(n.ch))}; break;
     case Node::Set: {
       std::size_t units = 0;
       for (const Range& r : n.set.ranges()) units += static_cast<std::size_t>(r.hi - r.lo) + 1;
       if (units == 0 || units > kMaxSetUnits) break;
       std::vector<std::u16string> strings;
       for (const Range& r : n.set.ranges())
-        for (std::uint32_t c = r.lo; c <= r.hi; ++c) strings.emplace_back(1, canonicalizeCase(static_cast<char16_t>(c)));
+        for (std::uint32_t c = r.lo; c <= r.hi; ++c)
+          strings.emplace_back(1, canonicalizeCase(static_cast<char16_t>(c)));
       out.exact = tidy(std::move(strings));
       break;
     }
-    case Node::Start: case Node::End: case Node::WordBoundary: case Node::NotWordBoundary: case Node::Look:
+    case Node::Start:
+    case Node::End:
+    case Node::WordBoundary:
+    case Node::NotWordBoundary:
+    case Node::Look:
       out.exact = emptyString();  // zero width
       break;
-    case Node::Backref:
-      break;
-    case Node::Group:
-      return analyzeLiterals(*n.kids[0]);
+    case Node::Backref: break;
+    case Node::Group: return analyzeLiterals(*n.kids[0]);
     case Node::Quant: {
       const LiteralInfo atom = analyzeLiterals(*n.kids[0]);
       if (n.min >= 1) out.required = atom.required;
@@ -882,7 +900,8 @@ LiteralInfo analyzeLiterals(Node& n) {
         const LiteralInfo info = analyzeLiterals(*kid);
         if (exactKnown && info.exact) exact.insert(exact.end(), info.exact->begin(), info.exact->end());
         else exactKnown = false;
-        if (requiredKnown && info.required) required.insert(required.end(), info.required->begin(), info.required->end());
+        if (requiredKnown && info.required)
+          required.insert(required.end(), info.required->begin(), info.required->end());
         else requiredKnown = false;
       }
       if (exactKnown) out.exact = tidy(std::move(exact));
@@ -955,9 +974,7 @@ class Emitter {
   // ^ and $ swapped, look-ahead and look-behind swapped).
   void emit(const Node& n, bool mirrored, std::string& out) {
     switch (n.kind) {
-      case Node::Char:
-        appendUnit(out, n.ch);
-        return;
+      case Node::Char: appendUnit(out, n.ch); return;
       case Node::Set: {
         UnitSet set = n.set;
         if (set.empty()) {
@@ -975,25 +992,20 @@ class Emitter {
         out.push_back(']');
         return;
       }
-      case Node::Start:
-        out += mirrored ? "$" : "^";
-        return;
-      case Node::End:
-        out += mirrored ? "^" : "$";
-        return;
-      case Node::WordBoundary:
-        out += "\\b";
-        return;
-      case Node::NotWordBoundary:
-        out += "\\B";
-        return;
+      case Node::Start: out += mirrored ? "$" : "^"; return;
+      case Node::End: out += mirrored ? "^" : "$"; return;
+      case Node::WordBoundary: out += "\\b"; return;
+      case Node::NotWordBoundary: out += "\\B"; return;
       case Node::Backref:
-        if (mirrored) throw CompileError("back-reference inside a variable-length look-behind is not supported: /" + impl_.source + "/");
+        if (mirrored)
+          throw CompileError("back-reference inside a variable-length look-behind is not supported: /" + impl_.source +
+                             "/");
         out += "(?:\\g{" + std::to_string(n.ref) + "})";
         return;
       case Node::Group:
         if (n.capture && mirrored)
-          throw CompileError("capturing group inside a variable-length look-behind is not supported: /" + impl_.source + "/");
+          throw CompileError("capturing group inside a variable-length look-behind is not supported: /" + impl_.source +
+                             "/");
         out += n.capture ? "(" : "(?:";
         emit(*n.kids[0], mirrored, out);
         out.push_back(')');
@@ -1014,9 +1026,11 @@ class Emitter {
           return;
         }
         if (hasCaptureOrBackref(*n.kids[0]))
-          throw CompileError("capturing group or back-reference inside a variable-length look-behind is not supported: /" +
-                             impl_.source + "/");
-        if (impl_.checks.size() >= 255) throw CompileError("too many variable-length look-behinds: /" + impl_.source + "/");
+          throw CompileError(
+              "capturing group or back-reference inside a variable-length look-behind is not supported: /" +
+              impl_.source + "/");
+        if (impl_.checks.size() >= 255)
+          throw CompileError("too many variable-length look-behinds: /" + impl_.source + "/");
         LookbehindCheck check;
         check.negate = n.negate;
         check.mirrored = std::make_unique<Regex::Impl>();
@@ -1253,8 +1267,8 @@ int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::
 
   const std::u16string_view text = subject.text();
   ++slots.depth;
-  const int rc = pcre2_match(impl.code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, slot.data,
-                             slot.context);
+  const int rc =
+      pcre2_match(impl.code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, slot.data, slot.context);
   --slots.depth;
   if (rc > 0 && spans) {
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(slot.data);
@@ -1294,8 +1308,8 @@ Regex Regex::compile(std::string_view source, std::string_view flags) {
   for (char f : flags) {
     bool& flag = f == 'g' ? impl->global : f == 'i' ? impl->ignoreCase : impl->global;
     if ((f != 'g' && f != 'i') || flag)
-      throw CompileError("unsupported or repeated flag '" + std::string(1, f) + "' in /" + impl->source + "/" + std::string(flags) +
-                         " (only g and i are allowed)");
+      throw CompileError("unsupported or repeated flag '" + std::string(1, f) + "' in /" + impl->source + "/" +
+                         std::string(flags) + " (only g and i are allowed)");
     flag = true;
   }
   const std::u16string wide = toUtf16(source);
@@ -1459,7 +1473,8 @@ std::optional<std::u16string> Regex::replaceIfMatched(std::u16string_view text, 
   });
 }
 
-std::optional<std::u16string> Regex::replaceLiteralIfMatched(std::u16string_view text, std::u16string_view replacement) const {
+std::optional<std::u16string> Regex::replaceLiteralIfMatched(std::u16string_view text,
+                                                             std::u16string_view replacement) const {
   return replaceWith(*impl_, text, [&](std::u16string& out, const Match&) { out.append(replacement); });
 }
 

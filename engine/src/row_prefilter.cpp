@@ -6,7 +6,8 @@ namespace parlavista {
 
 RowPrefilter::RowPrefilter(const std::vector<const rx::Regex*>& rows) {
   std::vector<std::u16string> keys;
-  std::unordered_map<std::u16string, std::uint32_t> ids;  // a literal set reports a repeated key under its first id only
+  std::unordered_map<std::u16string, std::uint32_t>
+      ids;  // a literal set reports a repeated key under its first id only
   for (const rx::Regex* row : rows) {
     std::vector<std::uint32_t>& mine = literals_.emplace_back();
     for (const std::u16string& literal : row->requiredLiterals()) {

@@ -1,5 +1,5 @@
-#include <parlavista/rules.h>
 #include <parlavista/row_prefilter.h>
+#include <parlavista/rules.h>
 #include <parlavista/text.h>
 
 #include <simdjson.h>
@@ -39,7 +39,8 @@ std::string decodeJsonString(simdjson::dom::parser& parser, std::string_view jso
   simdjson::padded_string padded(json);
   std::string_view value;
   auto doc = parser.parse(padded);
-  if (doc.error() || doc.get_string().get(value)) fail(file, line, "replacement is not a JSON string: " + std::string(json));
+  if (doc.error() || doc.get_string().get(value))
+    fail(file, line, "replacement is not a JSON string: " + std::string(json));
   return std::string(value);
 }
 

@@ -59,8 +59,7 @@ TEST(MtResultCache, StoringAnExistingKeyReplacesValueAndKeepsItsPlace) {
 }
 
 TEST(MtResultCache, KeyForms) {
-  EXPECT_EQ(mtCacheKeyWithoutLexicon("auto", LanguageCode::en, "salut a tous"),
-            "nolx|auto|en|salut a tous");
+  EXPECT_EQ(mtCacheKeyWithoutLexicon("auto", LanguageCode::en, "salut a tous"), "nolx|auto|en|salut a tous");
   EXPECT_EQ(mtCacheKeyWithLexicon("auto", LanguageCode::en, "salut a tous"), "auto|en|salut a tous");
   EXPECT_EQ(mtCacheKeyWithLexicon("pt", LanguageCode::fr, "ZzDofus0zZ ok"), "pt|fr|ZzDofus0zZ ok");
   EXPECT_EQ(mtCacheKeyWithoutLexicon("es", LanguageCode::pt, ""), "nolx|es|pt|");
@@ -105,8 +104,8 @@ TEST(MtResultCache, LexiconOnAndOffAreTwoEntries) {
   MtClient client(MtClientOptions{server.endpoint(), 2s});
   MtResultCache cache;
   const std::string line = "salut a tous";
-  for (const std::string& k : {mtCacheKeyWithoutLexicon("fr", LanguageCode::en, line),
-                               mtCacheKeyWithLexicon("fr", LanguageCode::en, line)}) {
+  for (const std::string& k :
+       {mtCacheKeyWithoutLexicon("fr", LanguageCode::en, line), mtCacheKeyWithLexicon("fr", LanguageCode::en, line)}) {
     ASSERT_TRUE(await(requestCachedMachineTranslation(client, cache, k, line, "fr", LanguageCode::en)));
   }
   EXPECT_EQ(server.requests().size(), 2u);
@@ -145,7 +144,7 @@ TEST(MtResultCache, OverlappingMissesForOneKeyBothSendAndTheLaterOneStays) {
   auto firstGate = firstMayAnswer.get_future().share();
   TestServer server([&](const httplib::Request&, httplib::Response& res) {
     int n = calls++;
-    serverPtr->waitForRequests(2, 5s);  // both requests are in flight
+    serverPtr->waitForRequests(2, 5s);   // both requests are in flight
     if (n == 0) firstGate.wait_for(5s);  // the first one answers last
     res.set_content(mtAnswer("[[\"answer " + std::to_string(n) + "\"]]", "fr"), "application/json");
   });

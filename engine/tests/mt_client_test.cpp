@@ -58,16 +58,15 @@ std::optional<EngineErrorCode> engineErrorOf(Call call) {
 }
 
 MtClientOptions optionsFor(const TestServer& server) { return MtClientOptions{server.endpoint(), kAnswerTime}; }
-MtClientOptions shortHeadTimeoutFor(const TestServer& server) { return MtClientOptions{server.endpoint(), kTestTimeout}; }
-
-void json(httplib::Response& res, const std::string& body) {
-  res.set_content(body, "application/json; charset=utf-8");
+MtClientOptions shortHeadTimeoutFor(const TestServer& server) {
+  return MtClientOptions{server.endpoint(), kTestTimeout};
 }
+
+void json(httplib::Response& res, const std::string& body) { res.set_content(body, "application/json; charset=utf-8"); }
 
 TEST(MtClient, ConcatenatesSegmentsAndSkipsNullPieces) {
   TestServer server([](const httplib::Request&, httplib::Response& res) {
-    json(res, mtAnswer(R"([["Hello ","Salut ",null,null,1],[null,"x"],[],["world","monde"],["!"]])",
-                       "fr"));
+    json(res, mtAnswer(R"([["Hello ","Salut ",null,null,1],[null,"x"],[],["world","monde"],["!"]])", "fr"));
   });
   MtClient client(optionsFor(server));
   auto r = await(client.requestMachineTranslation("Salut monde!", "fr", LanguageCode::en));
@@ -78,9 +77,7 @@ TEST(MtClient, ConcatenatesSegmentsAndSkipsNullPieces) {
 }
 
 TEST(MtClient, EmptySegmentListGivesEmptyText) {
-  TestServer server([](const httplib::Request&, httplib::Response& res) {
-    json(res, mtAnswer("[]", "fr"));
-  });
+  TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer("[]", "fr")); });
   MtClient client(optionsFor(server));
   auto r = await(client.requestMachineTranslation("   ", "fr", LanguageCode::es));
   ASSERT_TRUE(r);
@@ -91,9 +88,7 @@ TEST(MtClient, EmptySegmentListGivesEmptyText) {
 }
 
 TEST(MtClient, ExactQueryString) {
-  TestServer server([](const httplib::Request&, httplib::Response& res) {
-    json(res, mtAnswer(R"([["ok"]])", "fr"));
-  });
+  TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["ok"]])", "fr")); });
   MtClient client(optionsFor(server));
   const std::string text = "Déjà vu & co + 100% 🎉 -_.!~*'()/?#=é\t";
   ASSERT_TRUE(await(client.requestMachineTranslation(text, "auto", LanguageCode::en)));
@@ -108,22 +103,18 @@ TEST(MtClient, ExactQueryString) {
 }
 
 TEST(MtClient, EndpointWithTrailingSlash) {
-  TestServer server([](const httplib::Request&, httplib::Response& res) {
-    json(res, mtAnswer(R"([["ok"]])", "fr"));
-  });
+  TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["ok"]])", "fr")); });
   MtClient client(MtClientOptions{server.endpoint() + "/", kTestTimeout});
   ASSERT_TRUE(await(client.requestMachineTranslation("a", "fr", LanguageCode::en)));
   EXPECT_EQ(server.requests().at(0).target.rfind("/translate_a/single?", 0), 0u);
 }
 
 TEST(MtClient, InvalidTextIsRefusedBeforeSending) {
-  TestServer server([](const httplib::Request&, httplib::Response& res) {
-    json(res, mtAnswer(R"([["ok"]])", "fr"));
-  });
+  TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["ok"]])", "fr")); });
   MtClient client(optionsFor(server));
   // A lone surrogate (CESU form), a truncated sequence, an overlong form, a stray continuation byte.
-  for (std::string bad : {std::string("a\xED\xA0\x80"), std::string("caf\xC3"),
-                          std::string("\xC0\xAF"), std::string("x\x80y")}) {
+  for (std::string bad :
+       {std::string("a\xED\xA0\x80"), std::string("caf\xC3"), std::string("\xC0\xAF"), std::string("x\x80y")}) {
     EXPECT_EQ(engineErrorOf([&] { client.requestMachineTranslation(bad, "auto", LanguageCode::fr); }),
               EngineErrorCode::MalformedText);
   }
@@ -143,10 +134,9 @@ TEST(MtClient, RedirectWhenTextIsAlreadyInTarget) {
     const char* secondTl;
     LanguageCode effective;
   };
-  for (Case c : {Case{LanguageCode::en, "en", "fr", LanguageCode::fr},
-                 Case{LanguageCode::fr, "fr", "en", LanguageCode::en},
-                 Case{LanguageCode::es, "es", "fr", LanguageCode::fr},
-                 Case{LanguageCode::pt, "pt", "fr", LanguageCode::fr}}) {
+  for (Case c :
+       {Case{LanguageCode::en, "en", "fr", LanguageCode::fr}, Case{LanguageCode::fr, "fr", "en", LanguageCode::en},
+        Case{LanguageCode::es, "es", "fr", LanguageCode::fr}, Case{LanguageCode::pt, "pt", "fr", LanguageCode::fr}}) {
     SCOPED_TRACE(c.tl);
     std::string detected = c.tl;
     TestServer server([&](const httplib::Request& req, httplib::Response& res) {
@@ -164,8 +154,8 @@ TEST(MtClient, RedirectWhenTextIsAlreadyInTarget) {
     EXPECT_EQ(r->effectiveTarget, c.effective);
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].target, std::string("/translate_a/single?client=gtx&sl=") + c.tl +
-                                      "&tl=" + c.secondTl + "&dt=t&q=some%20text");
+    EXPECT_EQ(requests[1].target,
+              std::string("/translate_a/single?client=gtx&sl=") + c.tl + "&tl=" + c.secondTl + "&dt=t&q=some%20text");
     // The cookie set by the first answer is not sent back.
     EXPECT_FALSE(requests[1].hasCookie);
   }
@@ -179,9 +169,8 @@ TEST(MtClient, NoRedirectForExplicitSourceOrOtherDetection) {
   for (Case c : {Case{"en", "fr"}, Case{"fr", "fr"}, Case{"auto", "es"}, Case{"auto", "FR"}}) {
     SCOPED_TRACE(std::string(c.source) + "/" + c.detected);
     std::string detected = c.detected;
-    TestServer server([&](const httplib::Request&, httplib::Response& res) {
-      json(res, mtAnswer(R"([["only"]])", detected));
-    });
+    TestServer server(
+        [&](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["only"]])", detected)); });
     MtClient client(optionsFor(server));
     auto r = await(client.requestMachineTranslation("texte", c.source, LanguageCode::fr));
     ASSERT_TRUE(r);
@@ -201,8 +190,7 @@ TEST(MtClient, RedirectSecondRequestFailureStatusKeepsFirstAnswer) {
       } else {
         res.status = status;
         if (status == 302) res.set_header("Location", "/translate_a/single?sl=auto");
-        json(res, status == 503 ? std::string(3 * kMtMaxBodyBytes, ' ')
-                                : mtAnswer(R"([["ignored"]])", "en"));
+        json(res, status == 503 ? std::string(3 * kMtMaxBodyBytes, ' ') : mtAnswer(R"([["ignored"]])", "en"));
       }
     });
     MtClient client(optionsFor(server));
@@ -223,11 +211,10 @@ TEST(MtClient, RedirectSecondRequestBrokenGivesNull) {
         json(res, mtAnswer(R"([["Hello"]])", "en"));
       } else if (b == Break::cutConnection) {
         // Announces 1000 bytes, sends a few, then drops the connection.
-        res.set_content_provider(1000, "application/json",
-                                 [](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                   sink.write("[[[\"Bon", 7);
-                                   return false;
-                                 });
+        res.set_content_provider(1000, "application/json", [](std::size_t, std::size_t, httplib::DataSink& sink) {
+          sink.write("[[[\"Bon", 7);
+          return false;
+        });
       } else if (b == Break::notJson) {
         res.set_content("<html>oops</html>", "text/html");
       } else {
@@ -254,9 +241,7 @@ void answerWith(Answer answer, const std::string& body, httplib::Response& res) 
   // Every wait below is bounded, so the server thread always ends.
   const auto until = std::chrono::steady_clock::now() + 4s;
   switch (answer) {
-    case Answer::Timely:
-      json(res, body);
-      return;
+    case Answer::Timely: json(res, body); return;
     case Answer::LateHead:
       std::this_thread::sleep_for(4 * kTestTimeout);
       json(res, body);
@@ -302,14 +287,10 @@ TEST(MtClient, EveryRequestHasDeadlines) {
     bool succeeds;
   };
   const Case cases[] = {
-      {Answer::Timely, Answer::Timely, true},
-      {Answer::LateHead, Answer::Timely, false},
-      {Answer::StalledBody, Answer::Timely, false},
-      {Answer::Trickle, Answer::Timely, false},
-      {Answer::SlowTrickle, Answer::Timely, false},
-      {Answer::Timely, Answer::LateHead, false},
-      {Answer::Timely, Answer::StalledBody, false},
-      {Answer::Timely, Answer::Trickle, false},
+      {Answer::Timely, Answer::Timely, true},       {Answer::LateHead, Answer::Timely, false},
+      {Answer::StalledBody, Answer::Timely, false}, {Answer::Trickle, Answer::Timely, false},
+      {Answer::SlowTrickle, Answer::Timely, false}, {Answer::Timely, Answer::LateHead, false},
+      {Answer::Timely, Answer::StalledBody, false}, {Answer::Timely, Answer::Trickle, false},
       {Answer::Timely, Answer::SlowTrickle, false},
   };
   for (const Case& c : cases) {
@@ -345,7 +326,8 @@ TEST(MtClient, FailuresSayWhy) {
   };
   const Case cases[] = {
       {Endpoint::LateHead, {MtFailureCode::TimeOut, 0, "time-out after 600 ms"}},
-      {Endpoint::StalledBody, {MtFailureCode::TimeOut, 0, "time-out: the answer stalled (fewer than 10 bytes in 400 ms)"}},
+      {Endpoint::StalledBody,
+       {MtFailureCode::TimeOut, 0, "time-out: the answer stalled (fewer than 10 bytes in 400 ms)"}},
       {Endpoint::Trickle, {MtFailureCode::TimeOut, 0, "time-out after 1300 ms"}},
       {Endpoint::Status503, {MtFailureCode::Status, 503, "status 503"}},
       {Endpoint::GarbageBody, {MtFailureCode::UnreadableAnswer, 0, "unreadable answer"}},
@@ -360,9 +342,7 @@ TEST(MtClient, FailuresSayWhy) {
         case Endpoint::LateHead: return answerWith(Answer::LateHead, body, res);
         case Endpoint::StalledBody: return answerWith(Answer::StalledBody, body, res);
         case Endpoint::Trickle: return answerWith(Answer::Trickle, body, res);
-        case Endpoint::Status503:
-          res.status = 503;
-          return json(res, body);
+        case Endpoint::Status503: res.status = 503; return json(res, body);
         case Endpoint::GarbageBody: return json(res, "<html>try again later</html>");
         case Endpoint::Refused: return;
       }
@@ -406,11 +386,11 @@ TEST(MtClient, MalformedFirstAnswersGiveNull) {
     int status;
     const char* body;
   };
-  for (Case c : {Case{200, "not json"}, Case{200, "{\"0\":[[\"a\"]]}"}, Case{200, "\"text\""},
-                 Case{200, "[]"}, Case{200, "[null,null,\"fr\"]"}, Case{200, "[\"abc\",null,\"fr\"]"},
-                 Case{200, "[{\"a\":1},null,\"fr\"]"}, Case{200, "[[[\"a\"]],null,\"fr\""},
-                 Case{200, ""}, Case{404, "[[[\"a\"]],null,\"fr\"]"},
-                 Case{500, "[[[\"a\"]],null,\"fr\"]"}, Case{302, "[[[\"a\"]],null,\"fr\"]"}}) {
+  for (Case c :
+       {Case{200, "not json"}, Case{200, "{\"0\":[[\"a\"]]}"}, Case{200, "\"text\""}, Case{200, "[]"},
+        Case{200, "[null,null,\"fr\"]"}, Case{200, "[\"abc\",null,\"fr\"]"}, Case{200, "[{\"a\":1},null,\"fr\"]"},
+        Case{200, "[[[\"a\"]],null,\"fr\""}, Case{200, ""}, Case{404, "[[[\"a\"]],null,\"fr\"]"},
+        Case{500, "[[[\"a\"]],null,\"fr\"]"}, Case{302, "[[[\"a\"]],null,\"fr\"]"}}) {
     SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
     TestServer server([&](const httplib::Request&, httplib::Response& res) {
       res.status = c.status;
@@ -465,17 +445,15 @@ TEST(MtClient, LateResponseHeadTimesOut) {
 
 TEST(MtClient, SlowBodyAfterTimelyHeadIsNotAborted) {
   TestServer server([](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("application/json",
-                                     [](std::size_t, httplib::DataSink& sink) {
-                                       std::this_thread::sleep_for(3 * kTestTimeout);
-                                       std::string body = mtAnswer(R"([["slow ","x"]])", "fr");
-                                       sink.write(body.data(), body.size() / 2);
-                                       std::this_thread::sleep_for(kTestTimeout);
-                                       sink.write(body.data() + body.size() / 2,
-                                                  body.size() - body.size() / 2);
-                                       sink.done();
-                                       return true;
-                                     });
+    res.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
+      std::this_thread::sleep_for(3 * kTestTimeout);
+      std::string body = mtAnswer(R"([["slow ","x"]])", "fr");
+      sink.write(body.data(), body.size() / 2);
+      std::this_thread::sleep_for(kTestTimeout);
+      sink.write(body.data() + body.size() / 2, body.size() - body.size() / 2);
+      sink.done();
+      return true;
+    });
   });
   MtClient client(shortHeadTimeoutFor(server));
   auto r = await(client.requestMachineTranslation("lent", "fr", LanguageCode::en));
@@ -504,13 +482,12 @@ TEST(MtClient, BodyLimit) {
         json(res, body);
         return;
       }
-      res.set_chunked_content_provider("application/json",
-                                       [&](std::size_t offset, httplib::DataSink& sink) {
-                                         std::size_t n = std::min<std::size_t>(65536, body.size() - offset);
-                                         sink.write(body.data() + offset, n);
-                                         if (offset + n == body.size()) sink.done();
-                                         return true;
-                                       });
+      res.set_chunked_content_provider("application/json", [&](std::size_t offset, httplib::DataSink& sink) {
+        std::size_t n = std::min<std::size_t>(65536, body.size() - offset);
+        sink.write(body.data() + offset, n);
+        if (offset + n == body.size()) sink.done();
+        return true;
+      });
     });
     MtClient client(optionsFor(server));
     auto r = await(client.requestMachineTranslation("gros", "fr", LanguageCode::en));
@@ -568,9 +545,7 @@ TEST(MtClient, DestructionAbortsRunningRequests) {
 }
 
 TEST(MtClient, CallbackFormRunsOnWorkerThread) {
-  TestServer server([](const httplib::Request&, httplib::Response& res) {
-    json(res, mtAnswer(R"([["ok"]])", "fr"));
-  });
+  TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["ok"]])", "fr")); });
   MtClient client(optionsFor(server));
   std::promise<std::pair<std::optional<MtResult>, std::thread::id>> got;
   auto f = got.get_future();
@@ -609,8 +584,8 @@ struct SelfSigned {
     X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(cert, name);
     X509_set_pubkey(cert, key);
     X509_sign(cert, key, EVP_sha256());
@@ -623,11 +598,8 @@ struct SelfSigned {
 
 TEST(MtClient, UntrustedCertificateIsRefused) {
   SelfSigned id;
-  TestServer server(
-      [](const httplib::Request&, httplib::Response& res) {
-        json(res, mtAnswer(R"([["ok"]])", "fr"));
-      },
-      std::make_unique<httplib::SSLServer>(id.cert, id.key));
+  TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["ok"]])", "fr")); },
+                    std::make_unique<httplib::SSLServer>(id.cert, id.key));
   // The server itself works over TLS when the certificate is not checked.
   {
     httplib::SSLClient probe("127.0.0.1", server.port());

@@ -26,14 +26,13 @@ class TestServer {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  explicit TestServer(Handler handler,
-                      std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
+  explicit TestServer(Handler handler, std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
       : server_(std::move(server)), handler_(std::move(handler)) {
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       {
         std::lock_guard lock(mutex_);
-        requests_.push_back({req.target, req.get_param_value("sl"), req.get_param_value("tl"),
-                             req.get_param_value("q"), req.has_header("Cookie")});
+        requests_.push_back({req.target, req.get_param_value("sl"), req.get_param_value("tl"), req.get_param_value("q"),
+                             req.has_header("Cookie")});
         arrived_.notify_all();
       }
       handler_(req, res);
@@ -78,8 +77,8 @@ class TestServer {
 
 // An endpoint answer: element 0 holds the segments, element 2 the detected language.
 inline std::string mtAnswer(const std::string& segmentsJson, const std::string& detected) {
-  return "[" + segmentsJson + ",null,\"" + detected + "\",null,null,null,1,[],[[\"" + detected +
-         "\"],null,[1],[\"" + detected + "\"]]]";
+  return "[" + segmentsJson + ",null,\"" + detected + "\",null,null,null,1,[],[[\"" + detected + "\"],null,[1],[\"" +
+         detected + "\"]]]";
 }
 
 }  // namespace parlavista::testing

@@ -25,24 +25,24 @@ struct DetectionCase {
 const DetectionCase kDetectionCases[] = {
     {"", LanguageCode::fr},
     {"   \t ", LanguageCode::fr},
-    {"hi", LanguageCode::fr},                               // nothing scores
+    {"hi", LanguageCode::fr},  // nothing scores
     {"ok", LanguageCode::fr},
     {"no", LanguageCode::fr},
-    {"je the", LanguageCode::fr},                           // 2 / 2: tie goes to fr
-    {"para com", LanguageCode::es},                         // es 2.2 / pt 2.2: tie goes to es
-    {"ça va", LanguageCode::fr},                            // 3 from the ç test
-    {"caça ao tesouro", LanguageCode::fr},                  // fr 5 (ç test + «ça» inside «caça»), pt 4
-    {"você vem?", LanguageCode::fr},                        // fr 1.5 from «ê»; «você» not counted
-    {"vocês vem", LanguageCode::pt},                        // pt 2.2 beats fr 1.5
-    {"qui pour taper le boss", LanguageCode::fr},           // fr 4
-    {"¿quién?", LanguageCode::es},                          // es 6.2, fr 1.5
-    {"busco grupo para mazmorra", LanguageCode::es},        // es 6.6
-    {"procuro grupo para calabouço", LanguageCode::pt},     // pt 8.4, es 2.2
-    {"LFG dungeon, anyone?", LanguageCode::en},             // lowered before the word lists
+    {"je the", LanguageCode::fr},                        // 2 / 2: tie goes to fr
+    {"para com", LanguageCode::es},                      // es 2.2 / pt 2.2: tie goes to es
+    {"ça va", LanguageCode::fr},                         // 3 from the ç test
+    {"caça ao tesouro", LanguageCode::fr},               // fr 5 (ç test + «ça» inside «caça»), pt 4
+    {"você vem?", LanguageCode::fr},                     // fr 1.5 from «ê»; «você» not counted
+    {"vocês vem", LanguageCode::pt},                     // pt 2.2 beats fr 1.5
+    {"qui pour taper le boss", LanguageCode::fr},        // fr 4
+    {"¿quién?", LanguageCode::es},                       // es 6.2, fr 1.5
+    {"busco grupo para mazmorra", LanguageCode::es},     // es 6.6
+    {"procuro grupo para calabouço", LanguageCode::pt},  // pt 8.4, es 2.2
+    {"LFG dungeon, anyone?", LanguageCode::en},          // lowered before the word lists
     {"WTS Royal Gobball set", LanguageCode::en},
-    {"não sei", LanguageCode::pt},                          // «ã» +4
-    {"mañana", LanguageCode::es},                           // «ñ» +4
-    {"the the the je je", LanguageCode::en},                // matches are counted: en 6, fr 4
+    {"não sei", LanguageCode::pt},            // «ã» +4
+    {"mañana", LanguageCode::es},             // «ñ» +4
+    {"the the the je je", LanguageCode::en},  // matches are counted: en 6, fr 4
     {"quien quién kien", LanguageCode::es},
     {"vlw obg flw", LanguageCode::pt},
     {"slt, qqn pour un donjon ?", LanguageCode::fr},
@@ -245,8 +245,10 @@ TEST(NormalizeChat, IsSafeToCallFromManyThreads) {
   // The threads start before anything was normalized in this process, so they
   // also race on compiling the tables.
   const std::vector<std::pair<std::string, std::string>> inputs = {
-      {"slt tlm, qqn pr dj glours ?", "auto"}, {"busco grupo pa koli", "auto"},
-      {"r u lfg dg", "en"},                    {"inv pfv, tp cala", "pt"},
+      {"slt tlm, qqn pr dj glours ?", "auto"},
+      {"busco grupo pa koli", "auto"},
+      {"r u lfg dg", "en"},
+      {"inv pfv, tp cala", "pt"},
   };
   constexpr int kThreads = 8;
   constexpr int kRounds = 100;

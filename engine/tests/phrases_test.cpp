@@ -123,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"LF 2M", L::en, {{165, "LF 2 players"}}, nullptr},
         SampleCase{"LFM 3M", L::en, {{166, "LF 3 players"}}, nullptr},
         SampleCase{"LFM 3M", L::pt, {{166, "procuro 3 jogadores"}}, nullptr},
-        SampleCase{"LF", L::fr, {{168, "cherche"}}, nullptr},
-        SampleCase{"lf", L::fr, {}, "lf"},
+        SampleCase{"LF", L::fr, {{168, "cherche"}}, nullptr}, SampleCase{"lf", L::fr, {}, "lf"},
         SampleCase{"lf 2m", L::fr, {{165, "cherche 2 joueurs"}}, nullptr},
         SampleCase{"0 places", L::fr, {{160, "0 place"}}, nullptr},
         SampleCase{"01 places", L::fr, {{160, "1 place"}}, nullptr},
@@ -150,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"qui veut faire le Vortex ?", L::en, {{235, "who wants to do le Vortex?"}}, nullptr},
         SampleCase{"on va faire un donjon", L::en, {{236, "let's do un donjon"}}, nullptr},
         SampleCase{"combien la panoplie Meulou ?", L::en, {{202, "Moowolf set"}}, "combien la ZzDofus0zZ ?"},
-        SampleCase{"combien la panoplie du Craqueleur ?", L::en, {{207, "how much for the du Craqueleur set?"}},
-                   nullptr},
+        SampleCase{
+            "combien la panoplie du Craqueleur ?", L::en, {{207, "how much for the du Craqueleur set?"}}, nullptr},
         SampleCase{"allons au zaap Astrub", L::en, {{209, "let's go to Astrub zaap"}}, nullptr},
         SampleCase{"allons au zaap", L::en, {{218, "let's go to the zaap"}}, nullptr},
         SampleCase{"qui a le trousseau ?", L::en, {{208, "who has the keyring?"}}, "ZzDofus0zZ"},
@@ -168,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"à plus, bon jeu", L::en, {{224, "enjoy the game"}}, "à plus, ZzDofus0zZ"},
         SampleCase{"reste à distance de boss", L::en, {{199, "stay away from "}}, "ZzDofus0zZboss"},
         // Placeholders are numbered left to right within a row, row after row.
-        SampleCase{"2 vagas, 1 vaga, 3 vagas", L::fr, {{159, "1 place"}, {160, "2 places"}, {160, "3 places"}},
+        SampleCase{"2 vagas, 1 vaga, 3 vagas",
+                   L::fr,
+                   {{159, "1 place"}, {160, "2 places"}, {160, "3 places"}},
                    "ZzDofus1zZ, ZzDofus0zZ, ZzDofus2zZ"}));
 
 // renderPhrasePatterns: renderings inserted as plain text, each row working on
@@ -190,30 +191,30 @@ TEST_P(RenderPhrasePatterns, RendersForTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Computed, RenderPhrasePatterns,
-    ::testing::Values(
-        DirectCase{"0 places", L::fr, "0 place"}, DirectCase{"01 places", L::en, "1 spot"},
-        DirectCase{"il reste 007 vagas", L::es, "il reste 7 plazas"},
-        DirectCase{"100000000000000000000000 spots", L::pt, "100000000000000000000000 vagas"},
-        DirectCase{"LFM 3M", L::en, "LF 3 players"}, DirectCase{"lfg 10 m", L::es, "busco 10 jugadores"},
-        DirectCase{"infinite dreams floor 3", L::fr, "Songes étage 3"},
-        DirectCase{"INFINITE DREAM FLOOR 40 ok", L::pt, "Sonhos andar 40 ok"},
-        DirectCase{"ça te dit un donjon ?", L::en, "are you down for donjon?"},
-        DirectCase{"salut, ca te dit de faire un Vortex   ? go", L::es, "salut, ¿te apetece Vortex? go"},
-        DirectCase{"ça vous dit les glaces ?", L::pt, "vocês topam glaces?"},
-        DirectCase{"qui veut faire le Vortex ?", L::en, "who wants to do le Vortex?"},
-        DirectCase{"on va faire un donjon", L::en, "let's do un donjon"},
-        DirectCase{"on va combattre le Comte", L::es, "vamos a combatir le Comte"},
-        DirectCase{"combien la panoplie du Craqueleur ?", L::pt, "quanto custa o conjunto du Craqueleur?"},
-        DirectCase{"combien la panoplie Meulou ?", L::en, "combien la Moowolf set ?"},
-        DirectCase{"allons au zaap Astrub", L::es, "vamos al zaap de Astrub"},
-        DirectCase{"sauvegarde au zaap Bonta", L::en, "save at Bonta zaap"},
-        DirectCase{"reste à distance de boss", L::en, "stay away from boss"},
-        // Captured text goes in verbatim, "$" included.
-        DirectCase{"qui veut faire $1 et $& ?", L::en, "who wants to do $1 et $&?"},
-        // Later rows see earlier renderings: the pair row's rendering is taken
-        // apart again by the single achievement rows.
-        DirectCase{"hardi et collant", L::en, "Impertinence achievement and Tight achievement"},
-        DirectCase{"rien à voir ici", L::fr, "rien à voir ici"}, DirectCase{"", L::en, ""}));
+    ::testing::Values(DirectCase{"0 places", L::fr, "0 place"}, DirectCase{"01 places", L::en, "1 spot"},
+                      DirectCase{"il reste 007 vagas", L::es, "il reste 7 plazas"},
+                      DirectCase{"100000000000000000000000 spots", L::pt, "100000000000000000000000 vagas"},
+                      DirectCase{"LFM 3M", L::en, "LF 3 players"}, DirectCase{"lfg 10 m", L::es, "busco 10 jugadores"},
+                      DirectCase{"infinite dreams floor 3", L::fr, "Songes étage 3"},
+                      DirectCase{"INFINITE DREAM FLOOR 40 ok", L::pt, "Sonhos andar 40 ok"},
+                      DirectCase{"ça te dit un donjon ?", L::en, "are you down for donjon?"},
+                      DirectCase{"salut, ca te dit de faire un Vortex   ? go", L::es, "salut, ¿te apetece Vortex? go"},
+                      DirectCase{"ça vous dit les glaces ?", L::pt, "vocês topam glaces?"},
+                      DirectCase{"qui veut faire le Vortex ?", L::en, "who wants to do le Vortex?"},
+                      DirectCase{"on va faire un donjon", L::en, "let's do un donjon"},
+                      DirectCase{"on va combattre le Comte", L::es, "vamos a combatir le Comte"},
+                      DirectCase{"combien la panoplie du Craqueleur ?", L::pt,
+                                 "quanto custa o conjunto du Craqueleur?"},
+                      DirectCase{"combien la panoplie Meulou ?", L::en, "combien la Moowolf set ?"},
+                      DirectCase{"allons au zaap Astrub", L::es, "vamos al zaap de Astrub"},
+                      DirectCase{"sauvegarde au zaap Bonta", L::en, "save at Bonta zaap"},
+                      DirectCase{"reste à distance de boss", L::en, "stay away from boss"},
+                      // Captured text goes in verbatim, "$" included.
+                      DirectCase{"qui veut faire $1 et $& ?", L::en, "who wants to do $1 et $&?"},
+                      // Later rows see earlier renderings: the pair row's rendering is taken
+                      // apart again by the single achievement rows.
+                      DirectCase{"hardi et collant", L::en, "Impertinence achievement and Tight achievement"},
+                      DirectCase{"rien à voir ici", L::fr, "rien à voir ici"}, DirectCase{"", L::en, ""}));
 
 // Malformed table files are refused with the file and line.
 struct BadTable {
@@ -240,25 +241,30 @@ TEST_P(PhraseTableErrors, AreReportedWithFileAndLine) {
 #define MAP R"("map": {"fr": "a", "en": "b", "es": "c", "pt": "d"})"
 INSTANTIATE_TEST_SUITE_P(
     Parse, PhraseTableErrors,
-    ::testing::Values(
-        BadTable{"# comment\nnot json", "t.jsonl:2: not a JSON object"},
-        BadTable{R"({"row": 2, "pattern": "/a/gi", )" MAP "}", "t.jsonl:1: row 2 where row 1"},
-        BadTable{R"({"row": 1, "pattern": "/(a/gi", )" MAP "}", "t.jsonl:1:"},
-        BadTable{R"({"row": 1, "pattern": "/a/gi", "map": {"fr": "a", "en": "b", "es": "c"}})", "t.jsonl:1: missing or empty rendering \"pt\""},
-        BadTable{R"({"row": 1, "pattern": "/a/gi", "map": {"fr": "", "en": "b", "es": "c", "pt": "d"}})", "missing or empty rendering \"fr\""},
-        BadTable{R"({"row": 1, "pattern": "/a/gi", "render": "nope"})", "unknown rendering function nope"},
-        BadTable{R"({"row": 1, "pattern": "/a/gi", "render": "letsDo", )" MAP "}", "exactly one of"},
-        BadTable{R"({"row": 1, "terms": [], )" MAP "}", "empty term list"},
-        BadTable{R"({"row": 1, "pair": [["a"]], )" MAP "}", "two term lists"},
-        BadTable{R"({"row": 1, )" MAP "}", "needs \"pattern\", \"terms\" or \"pair\""}));
+    ::testing::Values(BadTable{"# comment\nnot json", "t.jsonl:2: not a JSON object"},
+                      BadTable{R"({"row": 2, "pattern": "/a/gi", )" MAP "}", "t.jsonl:1: row 2 where row 1"},
+                      BadTable{R"({"row": 1, "pattern": "/(a/gi", )" MAP "}", "t.jsonl:1:"},
+                      BadTable{R"({"row": 1, "pattern": "/a/gi", "map": {"fr": "a", "en": "b", "es": "c"}})",
+                               "t.jsonl:1: missing or empty rendering \"pt\""},
+                      BadTable{R"({"row": 1, "pattern": "/a/gi", "map": {"fr": "", "en": "b", "es": "c", "pt": "d"}})",
+                               "missing or empty rendering \"fr\""},
+                      BadTable{R"({"row": 1, "pattern": "/a/gi", "render": "nope"})",
+                               "unknown rendering function nope"},
+                      BadTable{R"({"row": 1, "pattern": "/a/gi", "render": "letsDo", )" MAP "}", "exactly one of"},
+                      BadTable{R"({"row": 1, "terms": [], )" MAP "}", "empty term list"},
+                      BadTable{R"({"row": 1, "pair": [["a"]], )" MAP "}", "two term lists"},
+                      BadTable{R"({"row": 1, )" MAP "}", "needs \"pattern\", \"terms\" or \"pair\""}));
 #undef MAP
 
 TEST(PhraseTableFile, ParsesEachShape) {
   const PhrasePatternTable t = parsePhrasePatternTable(
       "# header\n\n"
-      R"({"row": 1, "pair": [["x"], ["y"]], "map": {"fr": "xy", "en": "XY", "es": "xy!", "pt": "xy?"}})" "\n"
-      R"({"row": 2, "terms": ["x"], "map": {"fr": "x", "en": "X", "es": "x!", "pt": "x?"}})" "\r\n"
-      R"({"row": 3, "pattern": "/(\\d+) w/gi", "map": {"fr": "$1 mots", "en": "$1 words", "es": "$2", "pt": "p"}})" "\n"
+      R"({"row": 1, "pair": [["x"], ["y"]], "map": {"fr": "xy", "en": "XY", "es": "xy!", "pt": "xy?"}})"
+      "\n"
+      R"({"row": 2, "terms": ["x"], "map": {"fr": "x", "en": "X", "es": "x!", "pt": "x?"}})"
+      "\r\n"
+      R"({"row": 3, "pattern": "/(\\d+) w/gi", "map": {"fr": "$1 mots", "en": "$1 words", "es": "$2", "pt": "p"}})"
+      "\n"
       R"({"row": 4, "pattern": "/on va faire (.+)/gi", "render": "letsDo"})",
       "t.jsonl");
   ASSERT_EQ(t.size(), 4u);

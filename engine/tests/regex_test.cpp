@@ -95,7 +95,8 @@ TEST(Regex, SharedBetweenThreads) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 2000; ++i) {
-        if (re.replace(std::string_view("busco  pt y grupo pt"), std::string_view("X")) != "busco  X y grupo X") ++wrong;
+        if (re.replace(std::string_view("busco  pt y grupo pt"), std::string_view("X")) != "busco  X y grupo X")
+          ++wrong;
       }
     });
   }
@@ -105,9 +106,8 @@ TEST(Regex, SharedBetweenThreads) {
 
 TEST(Regex, ComputedReplacementSeesGroups) {
   const Regex re = Regex::compile(R"((\d+)\s*k\b)", "gi");
-  const std::u16string out = re.replace(std::u16string_view(u"20k et 3 K"), [](const Match& m) {
-    return std::u16string(m.group(1)) + u"000";
-  });
+  const std::u16string out = re.replace(std::u16string_view(u"20k et 3 K"),
+                                        [](const Match& m) { return std::u16string(m.group(1)) + u"000"; });
   EXPECT_EQ(out, u"20000 et 3000");
 }
 

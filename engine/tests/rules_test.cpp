@@ -26,9 +26,12 @@ TEST(RuleTable, ComputedRowsCallTheirFunction) {
 }
 
 TEST(RuleTable, MalformedRowsNameTheFileAndLine) {
-  struct Case { const char* text; const char* needle; };
+  struct Case {
+    const char* text;
+    const char* needle;
+  };
   const Case cases[] = {
-      {"# ok\n/a/g \"b\"\n", "bad.rules:2"},          // no tab
+      {"# ok\n/a/g \"b\"\n", "bad.rules:2"},  // no tab
       {"/a/g\t@missing\n", "unknown computed replacement"},
       {"/a/g\tnot json\n", "not a JSON string"},
       {"/(a/g\t\"b\"\n", "bad.rules:1"},

@@ -46,7 +46,8 @@ std::string evalCase(simdjson::dom::element c) {
     const rx::Regex re = rx::Regex::compile(pattern, flags);
     const std::u16string text = toUtf16(input);
     if (op == "test") return re.test(std::u16string_view(text)) ? "true" : "false";
-    if (op == "replace") return jsonString(toUtf8(re.replace(std::u16string_view(text), std::u16string_view(toUtf16(replacement)))));
+    if (op == "replace")
+      return jsonString(toUtf8(re.replace(std::u16string_view(text), std::u16string_view(toUtf16(replacement)))));
     if (op == "literal") return jsonString(toUtf8(re.replaceLiteral(text, toUtf16(replacement))));
     if (op == "exec") {
       std::string out = "[";

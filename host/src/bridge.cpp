@@ -16,8 +16,7 @@ namespace parlavista::host {
 
 std::optional<simdjson::dom::element> BridgeParams::member(const char* key) const {
   simdjson::dom::element found;
-  if (value_ && value_->is_object() && (*value_)[key].get(found) == simdjson::SUCCESS && !found.is_null())
-    return found;
+  if (value_ && value_->is_object() && (*value_)[key].get(found) == simdjson::SUCCESS && !found.is_null()) return found;
   return std::nullopt;
 }
 
@@ -88,13 +87,41 @@ constexpr std::string_view kNull = "null";
 std::string windowOperation(HostWindow& window, std::string_view name, const BridgeParams& params) {
   using Op = std::string (*)(HostWindow&, const BridgeParams&);
   static const std::pair<std::string_view, Op> kOperations[] = {
-      {"minimize", [](HostWindow& w, const BridgeParams&) { w.minimize(); return std::string(kNull); }},
-      {"unminimize", [](HostWindow& w, const BridgeParams&) { w.unminimize(); return std::string(kNull); }},
-      {"close", [](HostWindow& w, const BridgeParams&) { w.close(); return std::string(kNull); }},
-      {"show", [](HostWindow& w, const BridgeParams&) { w.show(); return std::string(kNull); }},
-      {"hide", [](HostWindow& w, const BridgeParams&) { w.hide(); return std::string(kNull); }},
-      {"setFocus", [](HostWindow& w, const BridgeParams&) { w.setFocus(); return std::string(kNull); }},
-      {"toggleMaximize", [](HostWindow& w, const BridgeParams&) { w.toggleMaximize(); return std::string(kNull); }},
+      {"minimize",
+       [](HostWindow& w, const BridgeParams&) {
+         w.minimize();
+         return std::string(kNull);
+       }},
+      {"unminimize",
+       [](HostWindow& w, const BridgeParams&) {
+         w.unminimize();
+         return std::string(kNull);
+       }},
+      {"close",
+       [](HostWindow& w, const BridgeParams&) {
+         w.close();
+         return std::string(kNull);
+       }},
+      {"show",
+       [](HostWindow& w, const BridgeParams&) {
+         w.show();
+         return std::string(kNull);
+       }},
+      {"hide",
+       [](HostWindow& w, const BridgeParams&) {
+         w.hide();
+         return std::string(kNull);
+       }},
+      {"setFocus",
+       [](HostWindow& w, const BridgeParams&) {
+         w.setFocus();
+         return std::string(kNull);
+       }},
+      {"toggleMaximize",
+       [](HostWindow& w, const BridgeParams&) {
+         w.toggleMaximize();
+         return std::string(kNull);
+       }},
       {"startDragging",
        [](HostWindow& w, const BridgeParams& p) {
          std::optional<LogicalPosition> from;
@@ -275,24 +302,24 @@ void Bridge::handle(std::string_view message, Reply reply) {
   if (asyncFunction) {
     // The worker only starts the call; the answer comes back from wherever
     // the call ends, through the outlet.
-    workers_->submit([outlet = outlet_, asyncFunction, id, paramsJson = std::move(paramsJson),
-                      reply = std::move(reply)]() mutable {
-      EngineReply engineReply([outlet, id, reply = std::move(reply)](bool ok, std::string text) {
-        std::string answer = ok ? successReply(id, text) : errorReply(id, text);
-        outlet->post([reply, answer = std::move(answer)] { reply(answer); });
-      });
-      try {
-        simdjson::dom::parser workerParser;
-        simdjson::dom::element workerParams;
-        if (workerParser.parse(paramsJson).get(workerParams) != simdjson::SUCCESS)
-          throw HostError(HostErrorCode::BadParameters, "malformed parameters");
-        (*asyncFunction)(BridgeParams(workerParams), engineReply);
-      } catch (const std::exception& e) {
-        engineReply.reject(e.what());
-      } catch (...) {
-        engineReply.reject("internal error");
-      }
-    });
+    workers_->submit(
+        [outlet = outlet_, asyncFunction, id, paramsJson = std::move(paramsJson), reply = std::move(reply)]() mutable {
+          EngineReply engineReply([outlet, id, reply = std::move(reply)](bool ok, std::string text) {
+            std::string answer = ok ? successReply(id, text) : errorReply(id, text);
+            outlet->post([reply, answer = std::move(answer)] { reply(answer); });
+          });
+          try {
+            simdjson::dom::parser workerParser;
+            simdjson::dom::element workerParams;
+            if (workerParser.parse(paramsJson).get(workerParams) != simdjson::SUCCESS)
+              throw HostError(HostErrorCode::BadParameters, "malformed parameters");
+            (*asyncFunction)(BridgeParams(workerParams), engineReply);
+          } catch (const std::exception& e) {
+            engineReply.reject(e.what());
+          } catch (...) {
+            engineReply.reject("internal error");
+          }
+        });
     return;
   }
   workers_->submit([this, function, id, paramsJson = std::move(paramsJson), reply = std::move(reply)]() mutable {

@@ -47,8 +47,8 @@ std::string categoryTableCall(const BridgeParams& params) {
   std::string out = "[";
   for (const Category& category : CategoryTable) {
     if (out.size() > 1) out += ',';
-    out += "{\"id\":" + jsonString(category.id) + ",\"label\":" +
-           jsonString(categoryLabel(category.id, interfaceLanguage)) + "}";
+    out += "{\"id\":" + jsonString(category.id) +
+           ",\"label\":" + jsonString(categoryLabel(category.id, interfaceLanguage)) + "}";
   }
   return out + "]";
 }
@@ -80,7 +80,8 @@ void machineTranslationCall(Services& services, const EngineLog& log, const Brid
   const std::string_view text = params.string("text");
   services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text), std::string(text), source,
                                            target, [reply, log](MtOutcome result) {
-                                             if (!result) logFailure(log, "requestMachineTranslation", result.failure());
+                                             if (!result)
+                                               logFailure(log, "requestMachineTranslation", result.failure());
                                              reply.resolve(toJson(result));
                                            });
 }
@@ -108,8 +109,8 @@ std::string assessIntelligibilityCall(Services& services, const BridgeParams& pa
   const std::string_view target = params.has("target") ? languageName(language(params, "target", "")) : "";
   std::optional<std::string_view> machineResult;
   if (params.has("machineResult")) machineResult = params.string("machineResult");
-  return toJson(assessIntelligibility(params.string("text"), source, services.lexicon()->entries, machineResult,
-                                       target));
+  return toJson(
+      assessIntelligibility(params.string("text"), source, services.lexicon()->entries, machineResult, target));
 }
 
 // The translation of a chat line: a string, or null when the machine
@@ -120,7 +121,8 @@ std::string assessIntelligibilityCall(Services& services, const BridgeParams& pa
 void translateChatLineCall(Services& services, const EngineLog& log, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
   const std::string_view source = params.string("source", "auto");
-  if (!isMtSource(source)) throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(source) + "\"");
+  if (!isMtSource(source))
+    throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(source) + "\"");
   const ChatLineOptions options{.useLexicon = params.boolean("useLexicon") != false};
   translateChatLine(services, params.string("text"), services.lexicon()->entries, source, target, options,
                     [reply, log](ChatLineOutcome result) {
@@ -136,8 +138,8 @@ std::string translateOfflineCall(Services& services, const BridgeParams& params)
   const std::string_view source = params.string("source", "fr");
   if (source != "auto") language(params, "source", "fr");  // rejects an unknown code
   const LanguageCode target = language(params, "target", "en");
-  return jsonString(
-      translateOffline(params.string("text"), services.lexicon()->entries, source, target, services.publishedEntries()));
+  return jsonString(translateOffline(params.string("text"), services.lexicon()->entries, source, target,
+                                     services.publishedEntries()));
 }
 
 }  // namespace

@@ -71,9 +71,7 @@ using AsyncEngineFunction = std::function<void(const BridgeParams&, EngineReply 
 
 class EngineRegistry {
  public:
-  void add(std::string name, EngineFunction function) {
-    functions_.emplace_back(std::move(name), std::move(function));
-  }
+  void add(std::string name, EngineFunction function) { functions_.emplace_back(std::move(name), std::move(function)); }
   void addAsync(std::string name, AsyncEngineFunction function) {
     asyncFunctions_.emplace_back(std::move(name), std::move(function));
   }

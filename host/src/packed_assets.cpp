@@ -9,8 +9,7 @@
 namespace parlavista::host {
 
 PackedAssetTable::PackedAssetTable(std::vector<PackedAsset> assets) : assets_(std::move(assets)) {
-  std::sort(assets_.begin(), assets_.end(),
-            [](const PackedAsset& a, const PackedAsset& b) { return a.key < b.key; });
+  std::sort(assets_.begin(), assets_.end(), [](const PackedAsset& a, const PackedAsset& b) { return a.key < b.key; });
 }
 
 const PackedAsset* PackedAssetTable::find(std::string_view key) const {
@@ -23,14 +22,15 @@ std::optional<std::string> PackedAssetTable::read(std::string_view key) const {
   const PackedAsset* asset = find(key);
   if (!asset) return std::nullopt;
   std::string out(asset->size, '\0');
-  if (!decompressBrotli(asset->packed, out.data(), out.size())) throw HostError(HostErrorCode::MissingAsset, "corrupt packed asset");
+  if (!decompressBrotli(asset->packed, out.data(), out.size()))
+    throw HostError(HostErrorCode::MissingAsset, "corrupt packed asset");
   return out;
 }
 
 bool decompressBrotli(std::string_view packed, char* out, std::size_t size) {
   std::size_t written = size;
-  const auto result = BrotliDecoderDecompress(packed.size(), reinterpret_cast<const uint8_t*>(packed.data()),
-                                              &written, reinterpret_cast<uint8_t*>(out));
+  const auto result = BrotliDecoderDecompress(packed.size(), reinterpret_cast<const uint8_t*>(packed.data()), &written,
+                                              reinterpret_cast<uint8_t*>(out));
   return result == BROTLI_DECODER_RESULT_SUCCESS && written == size;
 }
 

@@ -33,7 +33,8 @@ Hotkey parseHotkey(std::string_view text) {
     } else {
       throw HostError(HostErrorCode::Hotkey, "invalid hotkey part \"" + part + "\"");
     }
-    if (plus != std::string_view::npos && text.empty()) throw HostError(HostErrorCode::Hotkey, "hotkey ends with \"+\"");
+    if (plus != std::string_view::npos && text.empty())
+      throw HostError(HostErrorCode::Hotkey, "hotkey ends with \"+\"");
   }
   if (!haveKey) throw HostError(HostErrorCode::Hotkey, "hotkey without a key");
   return hotkey;

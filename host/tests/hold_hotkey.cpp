@@ -3,8 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 int main() {
   Display* display = XOpenDisplay(nullptr);

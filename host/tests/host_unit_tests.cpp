@@ -5,11 +5,11 @@
 #include "packed_assets.h"
 #include "window_commands.h"
 
-#include "mt_test_server.h"
-#include "parlavista/mt_client.h"
 #include <parlavista/categories.h>
 #include <parlavista/json.h>
 #include <parlavista/services.h>
+#include "mt_test_server.h"
+#include "parlavista/mt_client.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,12 @@ PackedAssetTable tableOf(std::initializer_list<std::string_view> keys) {
 }
 
 const char* const kSixKeys[] = {
-    "/index.html",  "/assets/index-BodOvbn3.js", "/assets/index-Y-aKC0Zn.css",
-    "/icon.png",    "/assets/dofus_official_encyclopedia.json", "/assets/community-dictionary.json",
+    "/index.html",
+    "/assets/index-BodOvbn3.js",
+    "/assets/index-Y-aKC0Zn.css",
+    "/icon.png",
+    "/assets/dofus_official_encyclopedia.json",
+    "/assets/community-dictionary.json",
 };
 
 // --- resolveAsset -----------------------------------------------------------
@@ -120,7 +124,8 @@ TEST(PackedAssets, HoldsThePageTheIconAndTheDatasets) {
   const std::string markup = *table.read("/index.html");
   const std::regex link(R"re((?:src|href)="\.(/[^"]+)")re");
   int links = 0;
-  for (auto it = std::sregex_iterator(markup.begin(), markup.end(), link); it != std::sregex_iterator(); ++it, ++links) {
+  for (auto it = std::sregex_iterator(markup.begin(), markup.end(), link); it != std::sregex_iterator();
+       ++it, ++links) {
     EXPECT_NE(table.find((*it)[1].str()), nullptr) << (*it)[1];
   }
   EXPECT_EQ(links, 3);
@@ -155,7 +160,8 @@ struct FakeWindow : HostWindow {
   void close() override { record("close"); }
   void toggleMaximize() override { record("toggleMaximize"); }
   void startDragging(std::optional<LogicalPosition> from) override {
-    record(from ? "startDragging " + std::to_string(int(from->x)) + "," + std::to_string(int(from->y)) : "startDragging");
+    record(from ? "startDragging " + std::to_string(int(from->x)) + "," + std::to_string(int(from->y))
+                : "startDragging");
   }
   void setSize(LogicalSize s) override {
     record("setSize " + std::to_string(int(s.width)) + "x" + std::to_string(int(s.height)));
@@ -174,9 +180,7 @@ struct FakeApp : Application {
   std::mutex mutex;
   std::deque<std::function<void()>> posted;
 
-  HostWindow* findWindow(std::string_view label) override {
-    return hasWindow && label == "main" ? &window : nullptr;
-  }
+  HostWindow* findWindow(std::string_view label) override { return hasWindow && label == "main" ? &window : nullptr; }
   void post(std::function<void()> task) override {
     std::lock_guard lock(mutex);
     posted.push_back(std::move(task));
@@ -234,7 +238,8 @@ TEST_F(BridgeTest, MalformedMessagesAreRejected) {
       {R"({"id":{},"method":"window.minimize"})", R"({"id":null,"ok":false,"error":"bridge message without an id"})"},
       {R"({"id":3})", R"({"id":3,"ok":false,"error":"bridge message without a method"})"},
       {R"({"id":3,"method":7})", R"({"id":3,"ok":false,"error":"bridge message without a method"})"},
-      {R"({"id":"a","method":"engine.missing"})", R"({"id":"a","ok":false,"error":"unknown method \"engine.missing\""})"},
+      {R"({"id":"a","method":"engine.missing"})",
+       R"({"id":"a","ok":false,"error":"unknown method \"engine.missing\""})"},
       {R"({"id":4,"method":"window.explode"})", R"({"id":4,"ok":false,"error":"unknown method \"window.explode\""})"},
       {R"({"id":5,"method":"shell.open"})", R"({"id":5,"ok":false,"error":"unknown method \"shell.open\""})"},
       {R"({"id":6,"method":"engine.echo","params":{"text":1}})",
@@ -273,9 +278,11 @@ TEST_F(BridgeTest, WindowFailuresAreRejections) {
 }
 
 TEST_F(BridgeTest, EngineCallsRunOffTheEventLoopThread) {
-  EXPECT_EQ(send(R"({"id":1,"method":"engine.echo","params":{"text":"salut"}})"), R"({"id":1,"ok":true,"result":"salut"})");
+  EXPECT_EQ(send(R"({"id":1,"method":"engine.echo","params":{"text":"salut"}})"),
+            R"({"id":1,"ok":true,"result":"salut"})");
   EXPECT_EQ(send(R"({"id":2,"method":"engine.offThread"})"), R"({"id":2,"ok":true,"result":"worker"})");
-  EXPECT_EQ(send(R"({"id":3,"method":"engine.fails","params":null})"), R"({"id":3,"ok":false,"error":"engine failure"})");
+  EXPECT_EQ(send(R"({"id":3,"method":"engine.fails","params":null})"),
+            R"({"id":3,"ok":false,"error":"engine failure"})");
   EXPECT_EQ(send(R"({"id":4,"method":"engine.echo"})"), R"({"id":4,"ok":false,"error":"missing parameter \"text\""})");
 }
 
@@ -290,7 +297,9 @@ std::string callEngineFunction(const EngineRegistry& registry, std::string_view 
   if (!async) throw std::runtime_error("no engine function " + std::string(name));
   auto answer = std::make_shared<std::promise<std::pair<bool, std::string>>>();
   auto future = answer->get_future();
-  (*async)(bridgeParams, EngineReply([answer](bool ok, std::string text) { answer->set_value({ok, std::move(text)}); }));
+  (*async)(bridgeParams, EngineReply([answer](bool ok, std::string text) {
+             answer->set_value({ok, std::move(text)});
+           }));
   if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
     throw std::runtime_error("no answer from " + std::string(name));
   auto [ok, text] = future.get();
@@ -316,8 +325,8 @@ TEST(EngineFunctions, CategoryTableInTableOrder) {
     std::string expected = "[";
     for (const parlavista::Category& category : parlavista::CategoryTable) {
       if (expected.size() > 1) expected += ',';
-      expected += "{\"id\":" + parlavista::jsonString(category.id) + ",\"label\":" +
-                  parlavista::jsonString(parlavista::categoryLabel(category.id, language)) + "}";
+      expected += "{\"id\":" + parlavista::jsonString(category.id) +
+                  ",\"label\":" + parlavista::jsonString(parlavista::categoryLabel(category.id, language)) + "}";
     }
     EXPECT_EQ(callEngineFunction("categoryTable", std::string(R"({"language":")") + language + "\"}"), expected + "]");
   }
@@ -451,14 +460,16 @@ TEST(EngineFunctions, StalledTranslationsHoldUpNoOtherCall) {
 // lexicon; a null machine result turns the untranslated-words signal off.
 TEST(EngineFunctions, AssessIntelligibilityThroughTheRegistry) {
   const auto call = [](std::string_view params) { return callEngineFunction("assessIntelligibility", params); };
-  EXPECT_EQ(call(R"json({"text":"wsh frr","source":"fr","machineResult":"wsh frr","target":"en"})json"),
-            R"json({"isIncomprehensible":true,"score":7,"reasons":["ultra_slang(2)","gtx_untranslated_tokens(wsh,frr)"],)json"
-            R"json("unknownTokens":["wsh","frr"],"detectedLanguage":"fr"})json");
+  EXPECT_EQ(
+      call(R"json({"text":"wsh frr","source":"fr","machineResult":"wsh frr","target":"en"})json"),
+      R"json({"isIncomprehensible":true,"score":7,"reasons":["ultra_slang(2)","gtx_untranslated_tokens(wsh,frr)"],)json"
+      R"json("unknownTokens":["wsh","frr"],"detectedLanguage":"fr"})json");
   EXPECT_EQ(call(R"json({"text":"wsh frr","source":"fr","machineResult":null,"target":"en"})json"),
             R"json({"isIncomprehensible":true,"score":4,"reasons":["ultra_slang(2)"],)json"
             R"json("unknownTokens":["wsh","frr"],"detectedLanguage":"fr"})json");
-  EXPECT_EQ(call(R"json({"text":"  ","source":"auto","target":"en"})json"),
-            R"json({"isIncomprehensible":false,"score":0,"reasons":[],"unknownTokens":[],"detectedLanguage":"fr"})json");
+  EXPECT_EQ(
+      call(R"json({"text":"  ","source":"auto","target":"en"})json"),
+      R"json({"isIncomprehensible":false,"score":0,"reasons":[],"unknownTokens":[],"detectedLanguage":"fr"})json");
   EXPECT_THROW(call(R"json({"text":"wsh","source":"de","target":"en"})json"), HostError);
   EXPECT_THROW(call(R"json({"text":"wsh","source":"fr","target":"auto"})json"), HostError);
   EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), HostError);

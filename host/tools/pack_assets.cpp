@@ -35,9 +35,8 @@ std::string compress(const std::string& raw) {
   std::size_t size = out.size();
   // Quality 9 with a 4 MiB window: within a few per cent of quality 11 on JSON,
   // and fast enough to run on every build.
-  if (!BrotliEncoderCompress(9, 22, BROTLI_MODE_GENERIC, raw.size(),
-                             reinterpret_cast<const uint8_t*>(raw.data()), &size,
-                             reinterpret_cast<uint8_t*>(out.data())))
+  if (!BrotliEncoderCompress(9, 22, BROTLI_MODE_GENERIC, raw.size(), reinterpret_cast<const uint8_t*>(raw.data()),
+                             &size, reinterpret_cast<uint8_t*>(out.data())))
     throw std::runtime_error("brotli compression failed");
   out.resize(size);
   return out;
@@ -107,8 +106,8 @@ int main(int argc, char** argv) {
       for (const auto& [fileKey, file] : files) {
         const std::string raw = readFile(file);
         const std::string packed = compress(raw);
-        rows << "    {" << literal(fileKey) << ", " << blob.size() << "u, " << packed.size() << "u, "
-             << raw.size() << "u},\n";
+        rows << "    {" << literal(fileKey) << ", " << blob.size() << "u, " << packed.size() << "u, " << raw.size()
+             << "u},\n";
         blob += packed;
       }
     }

@@ -21,7 +21,6 @@ namespace od = simdjson::ondemand;
 
 static_assert(DatasetBuffer::kPadding >= simdjson::SIMDJSON_PADDING);
 
-
 [[noreturn]] void fail(const std::string& what, simdjson::error_code error) {
   throw LexiconError(LexiconErrorCode::NotJson, what + ": " + simdjson::error_message(error));
 }
@@ -29,7 +28,8 @@ static_assert(DatasetBuffer::kPadding >= simdjson::SIMDJSON_PADDING);
 template <typename T>
 T take(simdjson::simdjson_result<T>&& result, const char* what) {
   T value;
-  if (auto error = std::move(result).get(value)) fail(std::string("the dataset is not valid JSON (") + what + ")", error);
+  if (auto error = std::move(result).get(value))
+    fail(std::string("the dataset is not valid JSON (") + what + ")", error);
   return value;
 }
 
@@ -46,13 +46,15 @@ class Reader {
       error = take(value.get_array(), "array").raw_json().get(text);
     } else {
       text = value.raw_json_token();
-      while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
+      while (!text.empty() &&
+             (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
         text.remove_suffix(1);
       }
     }
     if (error) fail("the dataset is not valid JSON", error);
     simdjson::dom::element element;
-    if (auto domError = small_.parse(text.data(), text.size()).get(element)) fail("the dataset is not valid JSON", domError);
+    if (auto domError = small_.parse(text.data(), text.size()).get(element))
+      fail("the dataset is not valid JSON", domError);
     return simdjson::minify(element);
   }
 
@@ -61,7 +63,8 @@ class Reader {
   // checked but not kept.
   void entries(od::value value, std::size_t textSize, EntryList& list, bool onlyWithFr) {
     od::array array;
-    if (value.get_array().get(array)) throw LexiconError(LexiconErrorCode::BadShape, "the dataset's entries member is not a list");
+    if (value.get_array().get(array))
+      throw LexiconError(LexiconErrorCode::BadShape, "the dataset's entries member is not a list");
     list.clear();
     // Room for the entries of a typical dataset (about 300 bytes each) without
     // a counting pass; pages that stay unused are never touched.
@@ -71,12 +74,14 @@ class Reader {
       od::object object;
       if (auto error = item.get_object().get(object)) {
         if (error == simdjson::INCORRECT_TYPE) {
-          throw LexiconError(LexiconErrorCode::BadShape, "entry " + std::to_string(position) + " of the dataset is not an object");
+          throw LexiconError(LexiconErrorCode::BadShape,
+                             "entry " + std::to_string(position) + " of the dataset is not an object");
         }
         fail("the dataset is not valid JSON (entry " + std::to_string(position) + ")", error);
       }
       if (position == kMaxDatasetEntries) {
-        throw LexiconError(LexiconErrorCode::TooLarge, "the dataset has more than " + std::to_string(kMaxDatasetEntries) + " entries");
+        throw LexiconError(LexiconErrorCode::TooLarge,
+                           "the dataset has more than " + std::to_string(kMaxDatasetEntries) + " entries");
       }
       if (std::optional<LexiconEntry> read = entry(object, list, onlyWithFr)) list.push_back(*read);
       ++position;
@@ -88,7 +93,8 @@ class Reader {
   // list keeps) when it holds no escape, else an unescaped copy.
   static std::string_view text(od::value& value, EntryList& list) {
     std::string_view token = value.raw_json_token();
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r')) {
+    while (!token.empty() &&
+           (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r')) {
       token.remove_suffix(1);
     }
     if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
@@ -172,7 +178,8 @@ class Reader {
     std::size_t members = 0;
     for (auto field : object) {
       if (++members > kMaxDatasetMembers) {
-        throw LexiconError(LexiconErrorCode::TooLarge, "an entry of the dataset has more than " + std::to_string(kMaxDatasetMembers) + " members");
+        throw LexiconError(LexiconErrorCode::TooLarge,
+                           "an entry of the dataset has more than " + std::to_string(kMaxDatasetMembers) + " members");
       }
       od::field member = take(std::move(field), "entry member");
       const std::string_view key = keyOf(member);
@@ -187,7 +194,8 @@ class Reader {
         case 'e':
           if (key == "en") read = readString(value, type, list, entry.en);
           else if (key == "es") read = readOptionalString(value, type, list, entry.es);
-          else if (key == "evidence" && (read = readOptionalString(value, type, list, carried.evidence))) hasCarried = true;
+          else if (key == "evidence" && (read = readOptionalString(value, type, list, carried.evidence)))
+            hasCarried = true;
           break;
         case 'p':
           if (key == "pt") read = readOptionalString(value, type, list, entry.pt);
@@ -216,8 +224,7 @@ class Reader {
         case 'o':
           if (key == "origin" && (read = readOptionalString(value, type, list, carried.origin))) hasCarried = true;
           break;
-        default:
-          break;
+        default: break;
       }
       if (read) continue;
       const std::string name(key);
@@ -225,7 +232,8 @@ class Reader {
     }
     if (onlyWithFr && entry.fr.empty()) return std::nullopt;
     if (!extra_.empty()) {
-      auto* members = static_cast<RawMember*>(list.store().allocate(extra_.size() * sizeof(RawMember), alignof(RawMember)));
+      auto* members =
+          static_cast<RawMember*>(list.store().allocate(extra_.size() * sizeof(RawMember), alignof(RawMember)));
       for (std::size_t i = 0; i < extra_.size(); ++i) {
         new (members + i) RawMember{list.keep(extra_[i].first), list.keep(extra_[i].second)};
       }
@@ -251,7 +259,8 @@ class Reader {
 template <typename OnMember>
 void readDataset(const DatasetText& json, EntryList& list, bool onlyWithFr, OnMember&& onMember) {
   if (json->size() > kMaxDatasetBytes) {
-    throw LexiconError(LexiconErrorCode::TooLarge, "the dataset is larger than " + std::to_string(kMaxDatasetBytes >> 20) + " MiB");
+    throw LexiconError(LexiconErrorCode::TooLarge,
+                       "the dataset is larger than " + std::to_string(kMaxDatasetBytes >> 20) + " MiB");
   }
   // Entries refer to their strings in the dataset text, which the list keeps.
   list.adopt(json);
@@ -283,7 +292,8 @@ void readDataset(const DatasetText& json, EntryList& list, bool onlyWithFr, OnMe
   std::size_t members = 0;
   for (auto field : root) {
     if (++members > kMaxDatasetMembers) {
-      throw LexiconError(LexiconErrorCode::TooLarge, "the dataset has more than " + std::to_string(kMaxDatasetMembers) + " members");
+      throw LexiconError(LexiconErrorCode::TooLarge,
+                         "the dataset has more than " + std::to_string(kMaxDatasetMembers) + " members");
     }
     od::field member = take(std::move(field), "member");
     const std::string name(take(member.unescaped_key(), "member name"));

@@ -71,7 +71,8 @@ std::string_view TextStore::add(std::string_view text) {
 
 std::span<const std::string_view> TextStore::add(std::span<const std::string_view> items) {
   if (items.empty()) return {};
-  auto* out = static_cast<std::string_view*>(allocate(items.size() * sizeof(std::string_view), alignof(std::string_view)));
+  auto* out =
+      static_cast<std::string_view*>(allocate(items.size() * sizeof(std::string_view), alignof(std::string_view)));
   std::uninitialized_copy(items.begin(), items.end(), out);
   return std::span<const std::string_view>(out, items.size());
 }

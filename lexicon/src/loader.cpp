@@ -43,14 +43,17 @@ DatasetText readFile(const std::string& path) {
   if (!S_ISREG(info.st_mode)) throw LexiconError(LexiconErrorCode::NotRegularFile, "not a regular file");
   const auto size = static_cast<std::size_t>(info.st_size);
   if (size > kMaxDatasetBytes) {
-    throw LexiconError(LexiconErrorCode::TooLarge, "the file is larger than " + std::to_string(kMaxDatasetBytes >> 20) + " MiB");
+    throw LexiconError(LexiconErrorCode::TooLarge,
+                       "the file is larger than " + std::to_string(kMaxDatasetBytes >> 20) + " MiB");
   }
   auto text = std::make_shared<DatasetBuffer>(size);
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::read(fd, text->data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw LexiconError(LexiconErrorCode::Unreadable, std::string("the file could not be read: ") + std::strerror(errno));
+    if (n < 0)
+      throw LexiconError(LexiconErrorCode::Unreadable,
+                         std::string("the file could not be read: ") + std::strerror(errno));
     if (n == 0) throw LexiconError(LexiconErrorCode::Unreadable, "the file shrank while it was read");
     done += static_cast<std::size_t>(n);
   }
@@ -65,22 +68,16 @@ DatasetText FolderDatasetSource::read(Which which) const {
   return readFile(dir_ + "/" + std::string(datasetName(which)));
 }
 
-std::string FolderDatasetSource::describe(Which which) const {
-  return dir_ + "/" + std::string(datasetName(which));
-}
+std::string FolderDatasetSource::describe(Which which) const { return dir_ + "/" + std::string(datasetName(which)); }
 
 MemoryDatasetSource::MemoryDatasetSource(std::optional<std::string_view> community,
                                          std::optional<std::string_view> official)
     : community_(community ? makeDatasetText(*community) : nullptr),
       official_(official ? makeDatasetText(*official) : nullptr) {}
 
-DatasetText MemoryDatasetSource::read(Which which) const {
-  return which == Which::Community ? community_ : official_;
-}
+DatasetText MemoryDatasetSource::read(Which which) const { return which == Which::Community ? community_ : official_; }
 
-std::string MemoryDatasetSource::describe(Which which) const {
-  return std::string(datasetName(which));
-}
+std::string MemoryDatasetSource::describe(Which which) const { return std::string(datasetName(which)); }
 
 std::string defaultAssetsDir() {
   // An installed program keeps the datasets in its data folder, found from the
@@ -110,7 +107,8 @@ Lexicon buildLexicon(const DatasetSource& source, const WarningSink& warn) {
     if (!community) {
       // Without the community dictionary the only other source is the
       // dictionary service, which this program does not have.
-      throw LexiconError(LexiconErrorCode::NoDataset, "the file could not be read and no dictionary service is available");
+      throw LexiconError(LexiconErrorCode::NoDataset,
+                         "the file could not be read and no dictionary service is available");
     }
     Lexicon lexicon = mergeLexicon(parseDataset(community), std::move(supplementary));
     lexicon.origin = LexiconOrigin::Datasets;

@@ -1,8 +1,8 @@
 // Merging a primary dataset with the built-in and supplementary entries.
-#include "parlavista/lexicon.h"
-#include "parlavista/json.h"
-#include "parlavista/text.h"
 #include "lower.h"
+#include "parlavista/json.h"
+#include "parlavista/lexicon.h"
+#include "parlavista/text.h"
 
 #include <algorithm>
 #include <bit>

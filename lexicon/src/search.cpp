@@ -1,17 +1,17 @@
 // Lexicon search over a prepared, lower-cased copy of the searchable fields.
-#include "parlavista/lexicon_search.h"
+#include "lower.h"
 #include "parlavista/categories.h"
 #include "parlavista/lexicon_error.h"
+#include "parlavista/lexicon_search.h"
 #include "parlavista/text.h"
-#include "lower.h"
 
 #include <algorithm>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
+#include <string.h>
 #include <cstring>
 #include <stdexcept>
-#include <string.h>
 #include <unordered_map>
 
 namespace parlavista {

@@ -89,7 +89,7 @@ TEST(Dataset, MalformedTextIsAnError) {
       R"({"entries": [{"fr": "a"}, "b"]})",
       "{\"entries\": [{\"fr\": \"\xC3\"}]}",  // invalid UTF-8
       "<!doctype html><html></html>",
-      R"({"meta": {"a": tru}, "entries": []})",          // in a member that is not read
+      R"({"meta": {"a": tru}, "entries": []})",  // in a member that is not read
       R"({"entries": [{"fr": "a", "x": [1, }]}]})",
       R"({"entries": [{"fr": "a", "x": 01}]})",
       R"({"entries": [{"fr": "a", "es": nul}]})",
@@ -123,7 +123,8 @@ TEST(Dataset, ErrorsSayWhatKindOfFault) {
 }
 
 TEST(Dataset, AByteOrderMarkIsSkipped) {
-  const Dataset dataset = parseDataset("\xEF\xBB\xBF{\"entries\": [{\"fr\": \"Tofu\", \"en\": \"Tofu\"}], \"meta\": 1}");
+  const Dataset dataset =
+      parseDataset("\xEF\xBB\xBF{\"entries\": [{\"fr\": \"Tofu\", \"en\": \"Tofu\"}], \"meta\": 1}");
   ASSERT_EQ(dataset.entries.size(), 1u);
   EXPECT_EQ(dataset.entries[0].fr, "Tofu");
   EXPECT_EQ(dataset.members.size(), 1u);
@@ -147,8 +148,7 @@ TEST(Dataset, RepeatedMembersKeepTheirFirstPlaceAndLastValue) {
     SCOPED_TRACE(count);
     const std::size_t distinct = count > 3 ? count / 2 : 2;
     const std::string members = manyMembers(count, distinct);
-    const Dataset dataset =
-        parseDataset("{" + members + "\"entries\": [{" + members + "\"fr\": \"a\"}]}");
+    const Dataset dataset = parseDataset("{" + members + "\"entries\": [{" + members + "\"fr\": \"a\"}]}");
     ASSERT_EQ(dataset.members.size(), distinct);
     ASSERT_EQ(dataset.entries.size(), 1u);
     const auto extra = dataset.entries[0].extra();

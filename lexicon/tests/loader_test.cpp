@@ -37,8 +37,9 @@ TEST_P(LoaderPaths, EndsAsExpected) {
   const LoadCase& c = GetParam();
   std::vector<std::string> warnings;
   PublishedEntries slot;
-  LexiconLoader loader(std::make_shared<FolderDatasetSource>(fixture(c.folder)),
-                       [&](const std::string& message) { warnings.push_back(message); }, &slot);
+  LexiconLoader loader(
+      std::make_shared<FolderDatasetSource>(fixture(c.folder)),
+      [&](const std::string& message) { warnings.push_back(message); }, &slot);
   const std::shared_ptr<const Lexicon> lexicon = loader.load();
   ASSERT_NE(lexicon, nullptr);
   EXPECT_EQ(lexicon->origin, c.origin);
@@ -75,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"does-not-exist", LexiconOrigin::BuiltinFallback, 257, "community-dictionary.json", false}),
     [](const auto& info) {
       std::string name = info.param.folder;
-      for (char& c : name) if (c == '-') c = '_';
+      for (char& c : name)
+        if (c == '-') c = '_';
       return name;
     });
 
@@ -175,8 +177,9 @@ TEST(Loader, OnlyRegularFilesWithinTheSizeBoundAreRead) {
       if (std::string_view(o.what) != "too large") std::filesystem::remove(folder.file(name));
       o.make(folder.file(name));
       std::vector<std::string> warnings;
-      LexiconLoader loader(std::make_shared<FolderDatasetSource>(folder.path()),
-                           [&](const std::string& message) { warnings.push_back(message); }, nullptr);
+      LexiconLoader loader(
+          std::make_shared<FolderDatasetSource>(folder.path()),
+          [&](const std::string& message) { warnings.push_back(message); }, nullptr);
       const auto lexicon = loader.load();
       EXPECT_EQ(lexicon->origin, LexiconOrigin::BuiltinFallback);
       EXPECT_EQ(lexicon->entries->size(), 257u);

@@ -145,9 +145,11 @@ TEST(Merge, SpanishAndPortugueseAreFilledOnceAndNeverReplaced) {
   EXPECT_EQ(kimbo->pt, "Kimbo PT");
 
   // An existing empty Spanish form is filled.
-  Dataset primary = parseDataset(R"({"entries": [{"fr": "Trucmuche", "en": "Trucmuche", "es": "", "aliases_fr": []}]})");
-  const Lexicon filled = mergeLexicon(std::move(primary), parseDatasetEntries(
-      R"({"entries": [{"fr": "TRUCMUCHE", "en": "x", "es": "Trucmuche ES", "aliases_fr": []}]})"));
+  Dataset primary =
+      parseDataset(R"({"entries": [{"fr": "Trucmuche", "en": "Trucmuche", "es": "", "aliases_fr": []}]})");
+  const Lexicon filled = mergeLexicon(
+      std::move(primary),
+      parseDatasetEntries(R"({"entries": [{"fr": "TRUCMUCHE", "en": "x", "es": "Trucmuche ES", "aliases_fr": []}]})"));
   EXPECT_EQ((*filled.entries)[0].es, "Trucmuche ES");
   EXPECT_EQ((*filled.entries)[0].en, "Trucmuche");
 }
@@ -164,8 +166,7 @@ TEST(Merge, AccentsMakeDifferentKeys) {
 }
 
 TEST(Merge, PrimaryWithoutEntriesGivesBuiltinThenSupplementary) {
-  const Lexicon lexicon = mergeLexicon(parseDataset(R"({"meta": {"x": 1}})"),
-                                       parseDatasetEntries(R"({"entries": [
+  const Lexicon lexicon = mergeLexicon(parseDataset(R"({"meta": {"x": 1}})"), parseDatasetEntries(R"({"entries": [
     {"fr": "Tofu Royal", "en": "Royal Tofu", "aliases_fr": []},
     {"fr": "bouftou royal", "en": "x", "es": "Jalató Real", "aliases_fr": []}]})"));
   const EntryList& entries = *lexicon.entries;
@@ -177,11 +178,12 @@ TEST(Merge, PrimaryWithoutEntriesGivesBuiltinThenSupplementary) {
 }
 
 TEST(Merge, DuplicatePrimaryKeysBothStayAndTheLaterIsCompleted) {
-  const Lexicon lexicon = mergeLexicon(parseDataset(R"({"entries": [
+  const Lexicon lexicon =
+      mergeLexicon(parseDataset(R"({"entries": [
     {"fr": "Kimbo", "en": "first", "aliases_fr": ["a"]},
     {"fr": "kimbo", "en": "second", "aliases_fr": ["b"]},
     {"en": "no French form"}]})"),
-                                       parseDatasetEntries(R"({"entries": [{"fr": "KIMBO", "en": "x", "aliases_fr": ["c"]}]})"));
+                   parseDatasetEntries(R"({"entries": [{"fr": "KIMBO", "en": "x", "aliases_fr": ["c"]}]})"));
   const EntryList& entries = *lexicon.entries;
   EXPECT_EQ(entries.size(), 3u + 255u);
   EXPECT_EQ(strings(entries[0].aliases_fr), std::vector<std::string>{"a"});
@@ -200,8 +202,9 @@ TEST(Merge, FallbackLexiconHasMetadata) {
   EXPECT_EQ(lexicon.entries->size(), 257u);
   ASSERT_EQ(lexicon.members.size(), 1u);
   EXPECT_EQ(lexicon.members[0].name, "metadata");
-  EXPECT_EQ(lexicon.members[0].json,
-            R"({"title":"Dictionnaire Dofus Complet","version":"2.0","description":"Lexique communautaire, quêtes et avis de recherche","total_entries":257,"categories":{}})");
+  EXPECT_EQ(
+      lexicon.members[0].json,
+      R"({"title":"Dictionnaire Dofus Complet","version":"2.0","description":"Lexique communautaire, quêtes et avis de recherche","total_entries":257,"categories":{}})");
 }
 
 }  // namespace
@@ -211,8 +214,9 @@ namespace parlavista {
 namespace {
 
 TEST(Keys, LowerCaseLikeTheEngineEverywhere) {
-  std::vector<std::string> samples = {"Bouftou ROYAL", "XÉLORIUM", "Île des Wabbits", "ÀÉÎÕÜÇÑ×Ø Þß", "İstanbul",
-                                      "ΣΑΣ", "ÿŸ", "ǅ", "MÉLANGE Ǆ", std::string("A\0B", 3), ""};
+  std::vector<std::string> samples = {
+      "Bouftou ROYAL",        "XÉLORIUM", "Île des Wabbits", "ÀÉÎÕÜÇÑ×Ø Þß", "İstanbul", "ΣΑΣ", "ÿŸ", "ǅ", "MÉLANGE Ǆ",
+      std::string("A\0B", 3), ""};
   for (char32_t c = 1; c < 0x300; ++c) {
     std::u16string one(1, static_cast<char16_t>(c));
     samples.push_back("x" + toUtf8(one) + "Y");

@@ -36,18 +36,18 @@ TEST(Search, MatchesLowerCasedFieldsInLexiconOrder) {
     std::string query;
     std::vector<std::string> expected;
   } cases[] = {
-      {"br", {"Bouftou royal", "Élevage", "Brakmar"}},         // alias, English form, French form
-      {"  BR  ", {"Bouftou royal", "Élevage", "Brakmar"}},     // trimmed and lower-cased
-      {"jalató", {"Bouftou royal"}},                           // Spanish form
-      {"jalato", {}},                                          // no accent folding
-      {"éternel", {"L'Éternel"}},                              // accented capital lower-cased
+      {"br", {"Bouftou royal", "Élevage", "Brakmar"}},      // alias, English form, French form
+      {"  BR  ", {"Bouftou royal", "Élevage", "Brakmar"}},  // trimmed and lower-cased
+      {"jalató", {"Bouftou royal"}},                        // Spanish form
+      {"jalato", {}},                                       // no accent folding
+      {"éternel", {"L'Éternel"}},                           // accented capital lower-cased
       {"ÉLEVAGE", {"Élevage"}},
-      {"wanted", {"L'Éternel"}},                               // note
-      {"énorme", {"Truc"}},                                    // note lower-cased
-      {"action points", {}},                                   // English aliases are not searched
-      {"searchable", {}},                                      // provenance is not searched
-      {"monster", {}},                                         // nor the category
-      {"royal\xC2\xA0", {"Bouftou royal"}},                  // no-break space trimmed
+      {"wanted", {"L'Éternel"}},             // note
+      {"énorme", {"Truc"}},                  // note lower-cased
+      {"action points", {}},                 // English aliases are not searched
+      {"searchable", {}},                    // provenance is not searched
+      {"monster", {}},                       // nor the category
+      {"royal\xC2\xA0", {"Bouftou royal"}},  // no-break space trimmed
       {"l'é", {"L'Éternel"}},
       {std::string("r\0b", 3), {}},
   };

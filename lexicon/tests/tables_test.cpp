@@ -58,14 +58,19 @@ TEST(BuiltinEntries, AreTheTablesInOrderWithSkippedKeys) {
   ASSERT_EQ(entries.size(), 257u);
   // Boundaries: 90 base terms, 23 zones, 19 classes, 68 bosses, 57 family forms.
   const std::vector<std::pair<std::size_t, std::string>> expected = {
-      {0, "avis de recherche"}, {89, "Restaurer la Constitution"},
-      {90, "Enutrosor"},        {92, "Xélorium"},
+      {0, "avis de recherche"},
+      {89, "Restaurer la Constitution"},
+      {90, "Enutrosor"},
+      {92, "Xélorium"},
       {112, "Abysses de sufokia"},
-      {113, "Roublard"},        {116, "Feca"},
+      {113, "Roublard"},
+      {116, "Feca"},
       {131, "Forgelance"},
-      {132, "Maxi malle"},      {133, "Maximalle"},
+      {132, "Maxi malle"},
+      {133, "Maximalle"},
       {199, "Sphincter cell"},
-      {200, "Ravageurs"},       {201, "Ravageur"},
+      {200, "Ravageurs"},
+      {201, "Ravageur"},
       {256, "Prespic"},
   };
   for (const auto& [position, fr] : expected) EXPECT_EQ(entries[position].fr, fr) << position;

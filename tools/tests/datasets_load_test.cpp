@@ -64,8 +64,8 @@ TEST(ShippedDatasets, LoadWithoutFallback) {
   ASSERT_TRUE(lexicon.entries);
   EXPECT_GE(lexicon.composition.primary, 400u);
   EXPECT_GT(lexicon.composition.supplementary, 4000u);
-  EXPECT_EQ(lexicon.entries->size(), lexicon.composition.primary + lexicon.composition.builtin +
-                                         lexicon.composition.supplementary);
+  EXPECT_EQ(lexicon.entries->size(),
+            lexicon.composition.primary + lexicon.composition.builtin + lexicon.composition.supplementary);
 
   // The community dictionary's other members travel with the lexicon.
   std::vector<std::string> names;
@@ -79,13 +79,12 @@ TEST(ShippedDatasets, LoadWithoutFallback) {
     ++counts[std::string(entry.category)];
   }
   for (const auto& [id, n] : counts) {
-    bool known = std::any_of(CategoryTable.begin(), CategoryTable.end(),
-                             [&](const Category& c) { return c.id == id; });
+    bool known = std::any_of(CategoryTable.begin(), CategoryTable.end(), [&](const Category& c) { return c.id == id; });
     EXPECT_TRUE(known) << "unknown category " << id;
   }
-  std::cout << "loaded lexicon: " << lexicon.entries->size() << " entries ("
-            << lexicon.composition.primary << " community, " << lexicon.composition.builtin
-            << " built-in, " << lexicon.composition.supplementary << " official)\n";
+  std::cout << "loaded lexicon: " << lexicon.entries->size() << " entries (" << lexicon.composition.primary
+            << " community, " << lexicon.composition.builtin << " built-in, " << lexicon.composition.supplementary
+            << " official)\n";
   for (const Category& c : CategoryTable) {
     auto it = counts.find(std::string(c.id));
     std::cout << "  " << c.id << ": " << (it == counts.end() ? 0 : it->second) << "\n";
@@ -113,11 +112,11 @@ TEST(ShippedDatasets, SpellsCluesAndItemTypes) {
     bool has_es, has_pt, context_sensitive;
   };
   const Expected cases[] = {
-      {"Raulebaque", "spells_and_classes", "Rhol Bak", "Sort de classe : Xélor (Class spell: Xelor)", false,
-       false, false},
+      {"Raulebaque", "spells_and_classes", "Rhol Bak", "Sort de classe : Xélor (Class spell: Xelor)", false, false,
+       false},
       {"Bulle", "spells_and_classes", "Bubble", "Sort de classe : Féca (Class spell: Feca)", false, false, true},
-      {"Ancre dorée", "bounties_and_hunting", "Golden Anchor", "Indice de chasse au trésor (Treasure-hunt clue)",
-       true, false, false},
+      {"Ancre dorée", "bounties_and_hunting", "Golden Anchor", "Indice de chasse au trésor (Treasure-hunt clue)", true,
+       false, false},
       {"Grelot", "bounties_and_hunting", "Bell", "Indice de chasse au trésor (Treasure-hunt clue)", true, false, true},
       {"Baguette", "equipment", "Wand", "Type d'objet (Item type)", true, true, true},
   };

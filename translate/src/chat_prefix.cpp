@@ -5,12 +5,14 @@
 namespace parlavista {
 
 const rx::Regex& chatLinePrefixPattern() {
-  static const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/^(\[\d{1,2}:\d{2}(?::\d{2})?\](?:\s*\([^)]+\))?(?:\s*(?:de|à|to|from)\s+)?(?:\s*\[?[a-zA-Z0-9À-ÿ_\-]+\]?\s*:)[\s]*)/i)re");
+  static const rx::Regex pattern = rx::Regex::fromLiteral(
+      R"re(/^(\[\d{1,2}:\d{2}(?::\d{2})?\](?:\s*\([^)]+\))?(?:\s*(?:de|à|to|from)\s+)?(?:\s*\[?[a-zA-Z0-9À-ÿ_\-]+\]?\s*:)[\s]*)/i)re");
   return pattern;
 }
 
 const rx::Regex& slashCommandPattern() {
-  static const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/^(\/(?:w\s+(?:"[^"]+"|\'[^\']+\'|\*[^*]+\*|\S+)|r|c|t|i|p|g|k|a|b|s|m)\s+)/i)re");
+  static const rx::Regex pattern =
+      rx::Regex::fromLiteral(R"re(/^(\/(?:w\s+(?:"[^"]+"|\'[^\']+\'|\*[^*]+\*|\S+)|r|c|t|i|p|g|k|a|b|s|m)\s+)/i)re");
   return pattern;
 }
 

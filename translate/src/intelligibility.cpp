@@ -62,9 +62,7 @@ std::vector<std::u16string_view> splitNonEmpty(std::u16string_view text, const R
   return pieces;
 }
 
-void addWhole(KnownVocabulary& vocabulary, std::string_view form) {
-  vocabulary.add(toLowerJs(toUtf16(form)));
-}
+void addWhole(KnownVocabulary& vocabulary, std::string_view form) { vocabulary.add(toLowerJs(toUtf16(form))); }
 
 void addWords(KnownVocabulary& vocabulary, std::string_view form, std::size_t minimumLength) {
   const std::u16string lower = toLowerJs(toUtf16(form));
@@ -242,8 +240,7 @@ IntelligibilityReport assessIntelligibility(std::string_view text, std::string_v
     report.reasons.push_back(countLabel("broken_sms_fragments", fragment));
   }
   // Words of the line that came back unchanged from the machine translation.
-  if (machineResult && !machineResult->empty() && !target.empty() &&
-      languageName(report.detectedLanguage) != target) {
+  if (machineResult && !machineResult->empty() && !target.empty() && languageName(report.detectedLanguage) != target) {
     const std::u16string result = toLowerJs(toUtf16(*machineResult));
     WordSet resultWords;
     for (std::u16string_view word : splitNonEmpty(result, p.tokenSeparator)) {

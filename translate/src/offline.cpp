@@ -85,11 +85,11 @@ PatternCache& patternCache() {
 
 struct OfflineTranslator::Impl final : offline::LexiconView {
   std::shared_ptr<const EntryList> list;
-  std::vector<FormRecord> records;  // entry by entry: fr, aliases, en, es, pt
+  std::vector<FormRecord> records;        // entry by entry: fr, aliases, en, es, pt
   std::vector<std::uint32_t> emptyKeyed;  // records whose trimmed form is empty (found in any text)
-  TermTrie lowerForms;      // lower-cased, trimmed forms -> records
-  TermTrie frenchDungeons;  // canonicalized fr and aliases that may name a dungeon -> records
-  TermTrie englishDungeons; // canonicalized en that may name a dungeon -> records
+  TermTrie lowerForms;                    // lower-cased, trimmed forms -> records
+  TermTrie frenchDungeons;                // canonicalized fr and aliases that may name a dungeon -> records
+  TermTrie englishDungeons;               // canonicalized en that may name a dungeon -> records
   // Lower-cased form -> entries (ascending) answering it, by source language.
   std::array<std::unordered_map<std::u16string, std::vector<std::uint32_t>>, 4> answers;
 

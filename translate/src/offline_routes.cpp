@@ -41,27 +41,27 @@ struct OfflineRules {
   FilteredRules enPtWords{RuleTable::embedded("offline-en-pt-words.rules")};
 
   // The fixed rows written into the routes themselves.
-  FilteredRules frEnFixes{RuleTable::parse(
-      "/\\bice\\s*creams?\\b/gi\t\"ice\"\n"
-      "/\\bmy\\s+person\\b/gi\t\"my character\"\n"
-      "/\\bthe\\s+DJ\\b/g\t\"the dungeon\"\n",
-      "offline French to English fixes")};
-  FilteredRules enFrFixes{RuleTable::parse(
-      "/\\bles\\s+des\\s+mobs\\b/gi\t\"les mobs\"\n"
-      "/\\bclean\\s+les\\s+des\\s+mobs\\b/gi\t\"clean les mobs\"\n"
-      "/\\bdes\\s+mobs\\s+Ravageurs\\b/gi\t\"mobs Ravageurs\"\n",
-      "offline English to French fixes")};
-  FilteredRules punctuation{RuleTable::parse(
-      "/\\s+,/g\t\",\"\n"
-      "/\\s+\\./g\t\".\"\n"
-      "/\\s+!/g\t\"!\"\n"
-      "/\\s+\\?/g\t\"?\"\n"
-      "/\\s{2,}/g\t\" \"\n",
-      "offline punctuation")};
-  FilteredRules pairPunctuation{RuleTable::parse(
-      "/\\s+,/g\t\",\"\n"
-      "/\\s{2,}/g\t\" \"\n",
-      "offline pair punctuation")};
+  FilteredRules frEnFixes{
+      RuleTable::parse("/\\bice\\s*creams?\\b/gi\t\"ice\"\n"
+                       "/\\bmy\\s+person\\b/gi\t\"my character\"\n"
+                       "/\\bthe\\s+DJ\\b/g\t\"the dungeon\"\n",
+                       "offline French to English fixes")};
+  FilteredRules enFrFixes{
+      RuleTable::parse("/\\bles\\s+des\\s+mobs\\b/gi\t\"les mobs\"\n"
+                       "/\\bclean\\s+les\\s+des\\s+mobs\\b/gi\t\"clean les mobs\"\n"
+                       "/\\bdes\\s+mobs\\s+Ravageurs\\b/gi\t\"mobs Ravageurs\"\n",
+                       "offline English to French fixes")};
+  FilteredRules punctuation{
+      RuleTable::parse("/\\s+,/g\t\",\"\n"
+                       "/\\s+\\./g\t\".\"\n"
+                       "/\\s+!/g\t\"!\"\n"
+                       "/\\s+\\?/g\t\"?\"\n"
+                       "/\\s{2,}/g\t\" \"\n",
+                       "offline punctuation")};
+  FilteredRules pairPunctuation{
+      RuleTable::parse("/\\s+,/g\t\",\"\n"
+                       "/\\s{2,}/g\t\" \"\n",
+                       "offline pair punctuation")};
 
   rx::Regex slashPrefix = rx::Regex::fromLiteral("/^(\\/(?:w\\s+(?:\\*[^*]+\\*|\\S+)|p|g|k|a|b|s|m)\\s+)/i");
   rx::Regex bracketed = rx::Regex::fromLiteral("/^\\[[^\\]]+\\]$/");
@@ -105,9 +105,7 @@ struct NameRules {
 
 std::string wordBoundaryPatternSource(std::string_view name) { return "\\b" + escapeRegExp(name) + "\\b"; }
 
-std::string termPatternSource(std::string_view name) {
-  return "(?:^|\\b)" + escapeRegExp(name) + "(?=\\s|$|[.,?!])";
-}
+std::string termPatternSource(std::string_view name) { return "(?:^|\\b)" + escapeRegExp(name) + "(?=\\s|$|[.,?!])"; }
 
 NameRule nameRule(std::string_view name, std::string source, std::string_view replacement) {
   return NameRule{toLowerJs(toUtf16(name)), rx::Regex::compile(source, "gi"), toUtf16(replacement)};
@@ -134,7 +132,8 @@ const NameRules& frenchNameRules() {
 const NameRules& englishNameRules() {
   static const NameRules list = [] {
     std::vector<NameRule> out;
-    for (const ZonePair& zone : ZoneTable) out.push_back(nameRule(zone.en, wordBoundaryPatternSource(zone.en), zone.key));
+    for (const ZonePair& zone : ZoneTable)
+      out.push_back(nameRule(zone.en, wordBoundaryPatternSource(zone.en), zone.key));
     for (const BossNicknamePair& boss : BossNicknameTable)
       out.push_back(nameRule(boss.en, wordBoundaryPatternSource(boss.en), boss.key));
     for (const ClassNicknamePair& row : ClassNicknameTable)
@@ -288,8 +287,7 @@ const FilteredRules* pairRules(LanguageCode source, LanguageCode target, const F
 // Routes
 
 // Pairs with Spanish or Portuguese.
-std::u16string routeIberian(const LexiconView& lexicon, std::u16string text, LanguageCode source,
-                            LanguageCode target) {
+std::u16string routeIberian(const LexiconView& lexicon, std::u16string text, LanguageCode source, LanguageCode target) {
   text = renderPhrasePatterns(text, target);
   for (const ClassNameRule& rule : classNameRules()) {
     if (auto out = rule.pattern.replaceIfMatched(text, std::u16string_view(rule.forms[static_cast<int>(target)])))
@@ -478,8 +476,7 @@ std::string shapeSource(Shape shape, std::u16string_view form) {
     case Shape::TermBracket: return "(?:^|\\b)" + e + "(?=\\s|$|[.,?!\\]])";
     case Shape::Term: return "(?:^|\\b)" + e + "(?=\\s|$|[.,?!])";
     case Shape::FrenchDungeon:
-      return "(?:^|\\b)(?:dj|donjon)(?:\\s+(?:du|de\\s+la|des|de\\s+l['']|d['']|de))?\\s+" + e +
-             "(?=\\s|$|[-.,?!/])";
+      return "(?:^|\\b)(?:dj|donjon)(?:\\s+(?:du|de\\s+la|des|de\\s+l['']|d['']|de))?\\s+" + e + "(?=\\s|$|[-.,?!/])";
     case Shape::EnglishDungeon: return "(?:^|\\b)" + e + "\\s+dungeon(?=\\s|$|[-.,?!/])";
   }
   return e;

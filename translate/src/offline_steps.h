@@ -42,10 +42,10 @@ struct TermCandidate {
 
 // The pattern shapes built from a form F (E = F with pattern characters escaped), all with flags gi.
 enum class Shape {
-  TermBracket,    // (?:^|\b)E(?=\s|$|[.,?!\]])
-  Term,           // (?:^|\b)E(?=\s|$|[.,?!])
-  FrenchDungeon,  // (?:^|\b)(?:dj|donjon)(?:\s+(?:du|de\s+la|des|de\s+l['']|d['']|de))?\s+E(?=\s|$|[-.,?!/])
-  EnglishDungeon, // (?:^|\b)E\s+dungeon(?=\s|$|[-.,?!/])
+  TermBracket,     // (?:^|\b)E(?=\s|$|[.,?!\]])
+  Term,            // (?:^|\b)E(?=\s|$|[.,?!])
+  FrenchDungeon,   // (?:^|\b)(?:dj|donjon)(?:\s+(?:du|de\s+la|des|de\s+l['']|d['']|de))?\s+E(?=\s|$|[-.,?!/])
+  EnglishDungeon,  // (?:^|\b)E\s+dungeon(?=\s|$|[-.,?!/])
 };
 std::string shapeSource(Shape shape, std::u16string_view form);
 

@@ -92,8 +92,8 @@ class TermPatternStore {
     return get(shapes_, term, [&] {
       const std::string escaped = escapeRegExp(term);
       auto compile = [&](std::size_t i) {
-        return rx::Regex::compile(std::string(kDungeonShapes[i].first) + escaped + std::string(kDungeonShapes[i].second),
-                                  "gi");
+        return rx::Regex::compile(
+            std::string(kDungeonShapes[i].first) + escaped + std::string(kDungeonShapes[i].second), "gi");
       };
       return std::make_shared<const Shapes>(Shapes{compile(0), compile(1), compile(2), compile(3)});
     });
@@ -128,7 +128,6 @@ TermPatternStore& termPatterns() {
 // --- languages and renderings ----------------------------------------------------
 
 std::size_t languageIndex(LanguageCode code) { return static_cast<std::size_t>(code); }
-
 
 // Whether a form of this field is compared with the key of a lookup for
 // `source` (nullopt: "auto").
@@ -258,8 +257,7 @@ void protectTableTerms(const TableTerms& list, std::u16string& text, Placeholder
   for (std::size_t i = 0; i < list.terms.size(); ++i) {
     if (!candidates[i]) continue;
     const TableTerms::Term& term = list.terms[i];
-    if (protect(text, *termPatterns().boundary(term.term), placeholders,
-                toUtf16(term.forms[languageIndex(target)])))
+    if (protect(text, *termPatterns().boundary(term.term), placeholders, toUtf16(term.forms[languageIndex(target)])))
       candidates = list.candidates(text, search);
   }
 }
@@ -285,8 +283,8 @@ std::array<std::string_view, 4> dungeonItemForms(const LexiconEntry& entry) {
 }
 
 bool isDungeonItem(const LexiconEntry& entry) {
-  return entry.category == "boss" || entry.category == "monster" ||
-         entry.fr.find("Comte") != std::string_view::npos || entry.fr.find("Nidas") != std::string_view::npos;
+  return entry.category == "boss" || entry.category == "monster" || entry.fr.find("Comte") != std::string_view::npos ||
+         entry.fr.find("Nidas") != std::string_view::npos;
 }
 
 // Tries the four shapes of one term; returns whether any protected.
@@ -354,7 +352,8 @@ template <typename Fn>
 void forEachCandidateForm(const LexiconEntry& entry, std::uint32_t i, std::optional<LanguageCode> source, Fn&& fn) {
   using Field = TermForm::Field;
   auto aliases = [&] {
-    for (std::size_t a = 0; a < entry.aliases().size(); ++a) fn(TermForm{i, Field::alias, static_cast<std::uint16_t>(a)});
+    for (std::size_t a = 0; a < entry.aliases().size(); ++a)
+      fn(TermForm{i, Field::alias, static_cast<std::uint16_t>(a)});
   };
   if (!source) {
     fn(TermForm{i, Field::fr, 0});
@@ -472,8 +471,8 @@ PreparedChatLine prepareChatLine(std::u16string_view text, const EntryList& work
   // 5. A line that is one lexicon term.
   {
     const bool bracketed = wholeBracketPattern().test(std::u16string_view(work));
-    const std::u16string key = bracketed ? toLowerJs(trimJs(std::u16string_view(work).substr(1, work.size() - 2)))
-                                         : toLowerJs(work);
+    const std::u16string key =
+        bracketed ? toLowerJs(trimJs(std::u16string_view(work).substr(1, work.size() - 2))) : toLowerJs(work);
     if (const LexiconEntry* entry = findAnswer(working, index, key, sourceCode)) {
       const std::u16string rendering = toUtf16(renderingFor(*entry, target));
       line.outcome = PreparedChatLine::Outcome::Answered;
@@ -485,13 +484,11 @@ PreparedChatLine prepareChatLine(std::u16string_view text, const EntryList& work
   PlaceholderTable& placeholders = line.placeholders;
 
   // 6. Map coordinates.
-  work = coordinatesPattern().replace(work, [&](const rx::Match& m) {
-    return placeholders.add(withoutWhitespace(m.whole()));
-  });
+  work = coordinatesPattern().replace(
+      work, [&](const rx::Match& m) { return placeholders.add(withoutWhitespace(m.whole())); });
   // 7. Percent variables.
-  work = percentVariablePattern().replace(work, [&](const rx::Match& m) {
-    return placeholders.add(std::u16string(m.whole()));
-  });
+  work = percentVariablePattern().replace(
+      work, [&](const rx::Match& m) { return placeholders.add(std::u16string(m.whole())); });
   // 8. Bracketed spans: chat words, then item links with their quantity marks.
   work = bracketedSpanPattern().replace(work, [&](const rx::Match& m) -> std::u16string {
     const std::u16string_view inner = trimJs(m.group(1));
@@ -567,12 +564,11 @@ void translateChatLine(Services& services, std::string_view text, std::shared_pt
     case PreparedChatLine::Outcome::NoLexicon: {
       // An error while forming the request reaches the caller.
       if (!sendable) throw TranslateError(TranslateErrorCode::BadText, "the text is not well-formed UTF-8");
-      services.requestCachedMachineTranslation(
-          chatLineCacheKey(*prepared, source, target), toUtf8(prepared->text), source, target,
-          [prepared, done](MtOutcome result) {
-            if (!result) return done({std::nullopt, result.failure()});
-            done({toUtf8(prepared->prefix) + result->text, std::nullopt});
-          });
+      services.requestCachedMachineTranslation(chatLineCacheKey(*prepared, source, target), toUtf8(prepared->text),
+                                               source, target, [prepared, done](MtOutcome result) {
+                                                 if (!result) return done({std::nullopt, result.failure()});
+                                                 done({toUtf8(prepared->prefix) + result->text, std::nullopt});
+                                               });
       return;
     }
     case PreparedChatLine::Outcome::Request:

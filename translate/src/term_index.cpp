@@ -103,12 +103,11 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
   lower.build(lower_);
   caseless.build(caseless_);
   stats_.nodes = lower_.set.nodeCount() + caseless_.set.nodeCount();
-  stats_.memoryBytes = lower_.set.memoryBytes() + caseless_.set.memoryBytes() +
-                       (lower_.first.capacity() + caseless_.first.capacity() + lower_.length.capacity() +
-                        caseless_.length.capacity()) *
-                           sizeof(std::uint32_t) +
-                       (lower_.forms.capacity() + caseless_.forms.capacity() + alwaysInLower_.capacity()) *
-                           sizeof(TermForm);
+  stats_.memoryBytes =
+      lower_.set.memoryBytes() + caseless_.set.memoryBytes() +
+      (lower_.first.capacity() + caseless_.first.capacity() + lower_.length.capacity() + caseless_.length.capacity()) *
+          sizeof(std::uint32_t) +
+      (lower_.forms.capacity() + caseless_.forms.capacity() + alwaysInLower_.capacity()) * sizeof(TermForm);
   stats_.buildTime = std::chrono::steady_clock::now() - started;
 }
 

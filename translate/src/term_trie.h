@@ -24,8 +24,9 @@ class TermTrie {
 
   // Builds the tree from the keys added so far.
   void freeze() {
-    std::sort(pending_.begin(), pending_.end(),
-              [](const Pending& a, const Pending& b) { return a.key < b.key || (a.key == b.key && a.value < b.value); });
+    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+      return a.key < b.key || (a.key == b.key && a.value < b.value);
+    });
     nodes_.assign(1, Node{});
     edges_.clear();
     values_.clear();

@@ -24,9 +24,8 @@ using namespace parlavista;
 namespace {
 
 std::shared_ptr<const EntryList> loadEntries(const std::string& assets) {
-  const Lexicon lexicon = buildLexicon(FolderDatasetSource(assets), [](const std::string& warning) {
-    std::cerr << warning << '\n';
-  });
+  const Lexicon lexicon =
+      buildLexicon(FolderDatasetSource(assets), [](const std::string& warning) { std::cerr << warning << '\n'; });
   return lexicon.entries;
 }
 

@@ -41,9 +41,9 @@ std::shared_ptr<const EntryList> makeEntries(const std::vector<Form>& forms) {
 const std::vector<Form>& fixtureForms() {
   static const std::vector<Form> forms = {
       {"Prkx Grmbl", "Prkx Grumble", "Prkx", std::nullopt},  // vowel-less words
-      {"Q Zzt", "Zzt", std::nullopt, std::nullopt},            // "q" is too short to count
-      {"Krr'Vlt", "Krr'Vlt", std::nullopt, std::nullopt},      // the straight apostrophe splits
-      {"Brr’Dnt", "Brr’Dnt", std::nullopt, std::nullopt},      // the typographic one does not
+      {"Q Zzt", "Zzt", std::nullopt, std::nullopt},          // "q" is too short to count
+      {"Krr'Vlt", "Krr'Vlt", std::nullopt, std::nullopt},    // the straight apostrophe splits
+      {"Brr’Dnt", "Brr’Dnt", std::nullopt, std::nullopt},    // the typographic one does not
       {"Xkcdxkcdxkcdxkcdxkcdxkcdxkcdxkcdxkc Gnnn", "Pff", std::nullopt, std::nullopt},   // 40 characters
       {"Xkcdxkcdxkcdxkcdxkcdxkcdxkcdxkcdxkcd Hrrr", "Pff", std::nullopt, std::nullopt},  // 41: left out
   };
@@ -66,8 +66,7 @@ TEST_P(AssessTest, GivesTheReport) {
   const auto entries = makeEntries(fixtureForms());
   std::optional<std::string_view> machineResult;
   if (c.machineResult) machineResult = *c.machineResult;
-  EXPECT_EQ(toJson(assessIntelligibility(c.text, c.source, entries, machineResult, c.target)), c.report)
-      << c.text;
+  EXPECT_EQ(toJson(assessIntelligibility(c.text, c.source, entries, machineResult, c.target)), c.report) << c.text;
 }
 
 // The report as toJson writes it.
@@ -226,8 +225,9 @@ TEST(Report, ScoresAreWrittenAsJavaScriptNumbers) {
   r.score = 1500000;
   r.reasons = {"a\"b"};
   r.detectedLanguage = LanguageCode::pt;
-  EXPECT_EQ(toJson(r),
-            R"({"isIncomprehensible":false,"score":1500000,"reasons":["a\"b"],"unknownTokens":[],"detectedLanguage":"pt"})");
+  EXPECT_EQ(
+      toJson(r),
+      R"({"isIncomprehensible":false,"score":1500000,"reasons":["a\"b"],"unknownTokens":[],"detectedLanguage":"pt"})");
   r.score = 4.5;
   EXPECT_NE(toJson(r).find("\"score\":4.5,"), std::string::npos);
 }

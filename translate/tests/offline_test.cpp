@@ -56,14 +56,11 @@ std::vector<std::string> readLines(const std::string& path) {
 }
 
 const std::pair<const char*, std::size_t> kTables[] = {
-      {"offline-fr-en-sentences.rules", 126}, {"offline-fr-en-idioms.rules", 61},
-      {"offline-fr-en-cleanup.rules", 48},    {"offline-fr-en-words.rules", 33},
-      {"offline-en-fr-cleanup.rules", 48},    {"offline-en-fr-sentences.rules", 44},
-      {"offline-en-fr-idioms.rules", 18},     {"offline-pt-fr-words.rules", 29},
-      {"offline-es-fr-words.rules", 27},      {"offline-fr-es-words.rules", 19},
-      {"offline-fr-pt-words.rules", 21},      {"offline-es-en-words.rules", 26},
-      {"offline-pt-en-words.rules", 27},      {"offline-en-es-words.rules", 15},
-      {"offline-en-pt-words.rules", 15},
+    {"offline-fr-en-sentences.rules", 126}, {"offline-fr-en-idioms.rules", 61},  {"offline-fr-en-cleanup.rules", 48},
+    {"offline-fr-en-words.rules", 33},      {"offline-en-fr-cleanup.rules", 48}, {"offline-en-fr-sentences.rules", 44},
+    {"offline-en-fr-idioms.rules", 18},     {"offline-pt-fr-words.rules", 29},   {"offline-es-fr-words.rules", 27},
+    {"offline-fr-es-words.rules", 19},      {"offline-fr-pt-words.rules", 21},   {"offline-es-en-words.rules", 26},
+    {"offline-pt-en-words.rules", 27},      {"offline-en-es-words.rules", 15},   {"offline-en-pt-words.rules", 15},
 };
 
 TEST(OfflineTables, EveryTableHasItsRows) {
@@ -72,13 +69,20 @@ TEST(OfflineTables, EveryTableHasItsRows) {
 
 TEST(OfflineTables, LeadingLiteralOfAPattern) {
   const std::pair<const char*, const char16_t*> cases[] = {
-      {"\\bje\\s+fais\\b", u"je"},          {"^combattre\\s+(.+?)$", u"combattre"},
-      {"\\bj'arrive\\b", u"j'arrive"},        {"\\bdalles?\\b", u"dalle"},
-      {"\\bpano(?:plie)?\\s+sasa\\b", u"pano"}, {"\\bde rien\\b", u"de rien"},
-      {"\\bhello\\b|\\bhi\\b", u""},         {"\\b(?:a|1)\\s+spot\\b", u""},
-      {"^(.+?)[,\\s]+ça", u""},             {"\\s+,", u""},
-      {"[|]x", u""},                        {"\\|x|y", u""},
-      {"ab{2}", u"a"},                      {"\\bthe\\s+([A-Z]+)", u"the"},
+      {"\\bje\\s+fais\\b", u"je"},
+      {"^combattre\\s+(.+?)$", u"combattre"},
+      {"\\bj'arrive\\b", u"j'arrive"},
+      {"\\bdalles?\\b", u"dalle"},
+      {"\\bpano(?:plie)?\\s+sasa\\b", u"pano"},
+      {"\\bde rien\\b", u"de rien"},
+      {"\\bhello\\b|\\bhi\\b", u""},
+      {"\\b(?:a|1)\\s+spot\\b", u""},
+      {"^(.+?)[,\\s]+ça", u""},
+      {"\\s+,", u""},
+      {"[|]x", u""},
+      {"\\|x|y", u""},
+      {"ab{2}", u"a"},
+      {"\\bthe\\s+([A-Z]+)", u"the"},
   };
   for (const auto& [source, lead] : cases) EXPECT_EQ(offline::leadingLiteral(source), lead) << source;
 }
@@ -114,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Blank text and a source equal to the target come back unchanged.
         Case{"", "fr", L::en, ""}, Case{"   ", "fr", L::en, "   "},
-        Case{"  salut les amis ", "fr", L::fr, "  salut les amis "},
-        Case{"hello there", "auto", L::en, "hello there"},
+        Case{"  salut les amis ", "fr", L::fr, "  salut les amis "}, Case{"hello there", "auto", L::en, "hello there"},
         // The slash prefix is split off and put back; "salut" alone is a
         // whole-line answer even from a context-sensitive entry.
         Case{"/w Kiki salut", "fr", L::en, "/w Kiki hi", Lexicon::Base, {entry("salut", "hi", true)}},
@@ -125,14 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A bracketed whole line is answered in brackets.
         Case{"[Bouftou Royal]", "fr", L::en, "[Royal Gobball]", Lexicon::Shipped},
         // Normalized, then the anchored template; the capital follows the input's first character.
-        Case{"ca te dit ?", "fr", L::en, "are you down?"},
-        Case{"Ça te dit ?", "fr", L::en, "Are you down?"},
+        Case{"ca te dit ?", "fr", L::en, "are you down?"}, Case{"Ça te dit ?", "fr", L::en, "Are you down?"},
         // Spanish to Portuguese goes through English.
         Case{"busco", "es", L::pt, "procuro"},
         // A zone back to the first French key that names it, as the table
         // writes it; then the capital rule.
-        Case{"wabbit island", "en", L::fr, "ile des wabbits"},
-        Case{"Wabbit Island", "en", L::fr, "Ile des wabbits"},
+        Case{"wabbit island", "en", L::fr, "ile des wabbits"}, Case{"Wabbit Island", "en", L::fr, "Ile des wabbits"},
         // No anchored template matches: only the first matching row runs in the
         // template step, and the full pass is skipped.
         Case{"je cherche un groupe", "fr", L::en, "I am looking for a groupe"},
@@ -142,7 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"donjon des bouftous", "fr", L::en, "Gobballs Dungeon", Lexicon::Shipped},
         Case{"Royal Gobball dungeon now", "en", L::fr, "Donjon Bouftou royal maintenant", Lexicon::Shipped},
         // A lexicon rendering stands as a token while the word rules run.
-        Case{"je fais la bourde", "fr", L::en, "I am doing La Bourde", Lexicon::Base, {entry("La Bourde", "La Bourde")}}));
+        Case{"je fais la bourde",
+             "fr",
+             L::en,
+             "I am doing La Bourde",
+             Lexicon::Base,
+             {entry("La Bourde", "La Bourde")}}));
 
 // The indexed translator against the literal reference.
 
@@ -150,17 +156,16 @@ struct Pair {
   const char* source;
   LanguageCode target;
 };
-const Pair kPairs[] = {{"fr", L::en}, {"en", L::fr}, {"fr", L::es}, {"fr", L::pt}, {"es", L::fr}, {"pt", L::fr},
-                       {"es", L::en}, {"pt", L::en}, {"en", L::es}, {"en", L::pt}, {"es", L::pt}, {"pt", L::es},
-                       {"auto", L::en}, {"auto", L::fr}};
+const Pair kPairs[] = {{"fr", L::en}, {"en", L::fr}, {"fr", L::es},   {"fr", L::pt},  {"es", L::fr},
+                       {"pt", L::fr}, {"es", L::en}, {"pt", L::en},   {"en", L::es},  {"en", L::pt},
+                       {"es", L::pt}, {"pt", L::es}, {"auto", L::en}, {"auto", L::fr}};
 
 void expectSame(const std::shared_ptr<const EntryList>& list, const std::vector<std::string>& lines) {
   OfflineTranslator indexed(list);
   LiteralLexicon literal(list);
   for (const std::string& line : lines) {
     for (const Pair& pair : kPairs) {
-      const std::string expected =
-          toUtf8(offline::translateWith(literal, toUtf16(line), pair.source, pair.target));
+      const std::string expected = toUtf8(offline::translateWith(literal, toUtf16(line), pair.source, pair.target));
       ASSERT_EQ(indexed.translate(std::string_view(line), pair.source, pair.target), expected)
           << line << " (" << pair.source << " -> " << languageName(pair.target) << ")";
     }
@@ -208,15 +213,97 @@ std::vector<LexiconEntry> trapEntries(EntryList& store) {
 
 std::vector<std::string> fuzzedLines(std::size_t count, unsigned seed) {
   const std::vector<std::string> words = {
-      "dj", "donjon", "DJ", "du", "de la", "de l'", "d'", "des", "de", "dungeon", "Dungeon", "bouftou",
-      "Bouftou", "BOUFTOU", "royal", "Royal", "bouf royal", "br", "BR", "tofu", "kralamoure", "krala",
-      "géant", "niveau 200", "level", "salle du trône", "quoi ?", "quoi", "base", "σίσυφος", "ΣΊΣΥΦΟΣ",
-      "σίσυφοσ", "bois", "des bois", "prespic", "espinheiro", "la bourde", "gobball", "Royal Gobball",
-      "Gobball Dungeon", "jalató real", "salut", "merci", "je cherche", "on fait", "ça te dit", "?", "!",
-      ",", ".", "/", "-", "[", "]", "__OFFTOK_0__", "$1", "$&", "ile des wabbits", "Wabbit Island", "iop",
-      "Iop", "sacri", "crâ", "busco", "procuro", "vendo", "looking for", "the", "Gobballs", "mob", "ravageur",
-      "pano sasa", "  ", "é", "Ça", "ca", "te", "dit", "hola", "olá", "y", "e", "com", "con", "/w Kiki",
-      "/g", "frigost", "Σ", "ς", "µ", "μ",
+      "dj",
+      "donjon",
+      "DJ",
+      "du",
+      "de la",
+      "de l'",
+      "d'",
+      "des",
+      "de",
+      "dungeon",
+      "Dungeon",
+      "bouftou",
+      "Bouftou",
+      "BOUFTOU",
+      "royal",
+      "Royal",
+      "bouf royal",
+      "br",
+      "BR",
+      "tofu",
+      "kralamoure",
+      "krala",
+      "géant",
+      "niveau 200",
+      "level",
+      "salle du trône",
+      "quoi ?",
+      "quoi",
+      "base",
+      "σίσυφος",
+      "ΣΊΣΥΦΟΣ",
+      "σίσυφοσ",
+      "bois",
+      "des bois",
+      "prespic",
+      "espinheiro",
+      "la bourde",
+      "gobball",
+      "Royal Gobball",
+      "Gobball Dungeon",
+      "jalató real",
+      "salut",
+      "merci",
+      "je cherche",
+      "on fait",
+      "ça te dit",
+      "?",
+      "!",
+      ",",
+      ".",
+      "/",
+      "-",
+      "[",
+      "]",
+      "__OFFTOK_0__",
+      "$1",
+      "$&",
+      "ile des wabbits",
+      "Wabbit Island",
+      "iop",
+      "Iop",
+      "sacri",
+      "crâ",
+      "busco",
+      "procuro",
+      "vendo",
+      "looking for",
+      "the",
+      "Gobballs",
+      "mob",
+      "ravageur",
+      "pano sasa",
+      "  ",
+      "é",
+      "Ça",
+      "ca",
+      "te",
+      "dit",
+      "hola",
+      "olá",
+      "y",
+      "e",
+      "com",
+      "con",
+      "/w Kiki",
+      "/g",
+      "frigost",
+      "Σ",
+      "ς",
+      "µ",
+      "μ",
   };
   std::mt19937 rng(seed);
   std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1), length(1, 9), glue(0, 5);
@@ -267,16 +354,16 @@ TEST(OfflineTables, LeadingLiteralCheckKeepsEveryResult) {
 // the line, in either case, must still run: the literals are looked for again
 // after every change.
 TEST(OfflineTables, LeadingLiteralsAreLookedForAgainAfterEachChange) {
-  const offline::FilteredRules filtered(RuleTable::parse(
-      "/foo/g\t\"bar baz\"\n"
-      "/\\bbaz\\b/g\t\"qux\"\n"
-      "/\\bBAR\\b/gi\t\"done\"\n"
-      "/done qux/g\t\"end\"\n"
-      "/Zed/g\t\"zee\"\n",
-      "chained rows"));
+  const offline::FilteredRules filtered(
+      RuleTable::parse("/foo/g\t\"bar baz\"\n"
+                       "/\\bbaz\\b/g\t\"qux\"\n"
+                       "/\\bBAR\\b/gi\t\"done\"\n"
+                       "/done qux/g\t\"end\"\n"
+                       "/Zed/g\t\"zee\"\n",
+                       "chained rows"));
   const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"foo", u"end"},          {u"a foo b", u"a end b"}, {u"FOO", u"FOO"},
-      {u"zed foo", u"zed end"},  {u"Zed", u"zee"},         {u"bar baz", u"end"},
+      {u"foo", u"end"},         {u"a foo b", u"a end b"}, {u"FOO", u"FOO"},
+      {u"zed foo", u"zed end"}, {u"Zed", u"zee"},         {u"bar baz", u"end"},
   };
   for (const auto& [input, expected] : cases) {
     EXPECT_EQ(filtered.table().apply(std::u16string(input)), expected) << toUtf8(input);
@@ -287,9 +374,7 @@ TEST(OfflineTables, LeadingLiteralsAreLookedForAgainAfterEachChange) {
   EXPECT_EQ(first, u"x bar baz");
 }
 
-TEST(OfflineIndexed, AgreesWithLiteralOnCorpusWithBaseList) {
-  expectSame(baseWith({}), corpus());
-}
+TEST(OfflineIndexed, AgreesWithLiteralOnCorpusWithBaseList) { expectSame(baseWith({}), corpus()); }
 
 TEST(OfflineIndexed, AgreesWithLiteralOnFuzzedLines) {
   EntryList store;

@@ -60,10 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"pair 1 not inside 12", {u"a", u"b"}, u"ZzDofus12zZ ZzDofus1zZ", u"ZzDofus12zZ b"},
         RestoreCase{"dollar inserted literally", {u"$1 & $&"}, u"cost ZzDofus0zZ", u"cost $1 & $&"},
         RestoreCase{"nested, highest first", {u"Bouftou", u"dj ZzDofus0zZ"}, u"ZzDofus1zZ!", u"dj Bouftou!"},
-        RestoreCase{"nested deeper than one pass",
-                    {u"x", u"ZzDofus2zZ", u"ZzDofus3zZ", u"ZzDofus0zZ"}, u"ZzDofus1zZ", u"x"},
+        RestoreCase{
+            "nested deeper than one pass", {u"x", u"ZzDofus2zZ", u"ZzDofus3zZ", u"ZzDofus0zZ"}, u"ZzDofus1zZ", u"x"},
         RestoreCase{"more than three passes left as is",
-                    {u"ZzDofus1zZ", u"ZzDofus2zZ", u"ZzDofus3zZ", u"ZzDofus4zZ", u"end"}, u"ZzDofus0zZ",
+                    {u"ZzDofus1zZ", u"ZzDofus2zZ", u"ZzDofus3zZ", u"ZzDofus4zZ", u"end"},
+                    u"ZzDofus0zZ",
                     u"ZzDofus3zZ"},
         RestoreCase{"mangled beyond tolerance", {u"A"}, u"Zz.Dofus.0.zZ", u"Zz.Dofus.0.zZ"},
         RestoreCase{"unknown index stays", {u"A"}, u"ZzDofus7zZ", u"ZzDofus7zZ"}));

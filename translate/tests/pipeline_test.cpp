@@ -61,8 +61,8 @@ ServicesOptions optionsFor(const TestServer& server, std::shared_ptr<const Datas
   ServicesOptions options;
   options.mt.endpoint = server.endpoint();
   options.mt.headTimeout = 3000ms;
-  options.datasets = datasets ? datasets
-                              : std::make_shared<FolderDatasetSource>(std::string(LEXICON_FIXTURES) + "/none");
+  options.datasets =
+      datasets ? datasets : std::make_shared<FolderDatasetSource>(std::string(LEXICON_FIXTURES) + "/none");
   options.warn = [](const std::string&) {};
   return options;
 }
@@ -82,9 +82,8 @@ std::optional<std::string> translate(Services& services, const std::string& text
 struct ShippedLexicon {
   static std::shared_ptr<const EntryList> entries() {
     static const std::shared_ptr<const EntryList> list = [] {
-      Services services(ServicesOptions{.datasets = std::make_shared<FolderDatasetSource>(defaultAssetsDir()),
-                                        .warn = nullptr,
-                                        .mt = {}});
+      Services services(ServicesOptions{
+          .datasets = std::make_shared<FolderDatasetSource>(defaultAssetsDir()), .warn = nullptr, .mt = {}});
       return services.lexicon()->entries;
     }();
     return list;
@@ -145,12 +144,12 @@ TEST_P(ShippedLines, TranslateAsExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShippedLines,
     ::testing::Values(
-        LineCase{"whole_bracketed_line_from_the_lexicon", "[Bouftou Royal]", "fr", LanguageCode::en, "[Royal Gobball]", 0},
+        LineCase{"whole_bracketed_line_from_the_lexicon", "[Bouftou Royal]", "fr", LanguageCode::en, "[Royal Gobball]",
+                 0},
         LineCase{"whole_line_with_prefix", "/w Kiki Bouftou Royal", "fr", LanguageCode::es, "/w Kiki Jalató Real", 0},
         LineCase{"whole_line_alias", "[fm]", "fr", LanguageCode::en, "[smithmagic]", 0},
         LineCase{"quantity_prefix_and_suffix", "regarde [2x Bouftou Royal] et [Bouftou Royal x3] et [3 Bouftou Royal]",
-                 "fr", LanguageCode::en,
-                 "regarde [2x Royal Gobball] et [Royal Gobball x3] et [3 Royal Gobball]", 1},
+                 "fr", LanguageCode::en, "regarde [2x Royal Gobball] et [Royal Gobball x3] et [3 Royal Gobball]", 1},
         LineCase{"bracket_words_coordinates_variables", "go [pl] [ fm ] en [ 4 , -18 ] avec %name%", "fr",
                  LanguageCode::en, "go [PL] [FM] en [4,-18] avec %name%", 1},
         LineCase{"unknown_bracketed_name_stays", "regarde [Truc Inconnu Zorglub] ici", "fr", LanguageCode::en,
@@ -162,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The body is itself a lexicon form (an alias of "LF group").
         LineCase{"timestamp_prefix_kept", "[14:05] (Guilde) de Kiki : cherche groupe", "fr", LanguageCode::en,
                  "[14:05] (Guilde) de Kiki : LF group", 0},
-        LineCase{"timestamp_prefix_kept_before_a_translation", "[14:05] (Guilde) de Kiki : on se voit demain",
-                 "fr", LanguageCode::en, "[14:05] (Guilde) de Kiki : on se voit demain", 1},
+        LineCase{"timestamp_prefix_kept_before_a_translation", "[14:05] (Guilde) de Kiki : on se voit demain", "fr",
+                 LanguageCode::en, "[14:05] (Guilde) de Kiki : on se voit demain", 1},
         LineCase{"lone_prefix_unchanged", "[14:05] Kiki :", "fr", LanguageCode::en, "[14:05] Kiki :", 0},
         LineCase{"blank_unchanged", "   ", "fr", LanguageCode::en, "   ", 0},
         LineCase{"same_language_unchanged", "salut", "fr", LanguageCode::fr, "salut", 0}));
@@ -191,9 +190,8 @@ TEST(Pipeline, APhraseCapturingAnEarlierPlaceholderIsRestoredInFull) {
   Services services(optionsFor(server));
   // The dungeon phrase is protected first; a phrase row that captures it nests
   // that placeholder inside its own target.
-  const auto prepared =
-      prepareChatLine(u"LF dj bouftou royal", *ShippedLexicon::entries(), nullptr, "fr", LanguageCode::en, {},
-                      TermSearch::Literal);
+  const auto prepared = prepareChatLine(u"LF dj bouftou royal", *ShippedLexicon::entries(), nullptr, "fr",
+                                        LanguageCode::en, {}, TermSearch::Literal);
   ASSERT_EQ(prepared.outcome, PreparedChatLine::Outcome::Request);
   const auto result = translate(services, "LF dj bouftou royal", "fr", LanguageCode::en, ShippedLexicon::entries());
   ASSERT_TRUE(result);
@@ -212,8 +210,8 @@ TEST(Pipeline, AutoRedirectGivesFrenchWithEnglishRenderingsAndTheFrenchChain) {
   };
   TestServer server(endpoint.handler());
   Services services(optionsFor(server));
-  const auto result = translate(services, "who for [Bouftou Royal]", "auto", LanguageCode::en,
-                                ShippedLexicon::entries());
+  const auto result =
+      translate(services, "who for [Bouftou Royal]", "auto", LanguageCode::en, ShippedLexicon::entries());
   ASSERT_TRUE(result);
   EXPECT_EQ(*result, "qui pour le donjon [Royal Gobball]");
   ASSERT_EQ(server.requests().size(), 2u);
@@ -237,14 +235,13 @@ TEST(Pipeline, NoLexiconModeKeepsThePrefixAndTheAnswerUntrimmed) {
   endpoint.answer = [](const std::string& q, const std::string&, const std::string&) { return "  " + q + " DJ  "; };
   TestServer server(endpoint.handler());
   Services services(optionsFor(server));
-  const auto result = translate(services, "/g dj bouftou royal [pl]", "fr", LanguageCode::en,
-                                ShippedLexicon::entries(), {.useLexicon = false});
+  const auto result = translate(services, "/g dj bouftou royal [pl]", "fr", LanguageCode::en, ShippedLexicon::entries(),
+                                {.useLexicon = false});
   ASSERT_TRUE(result);
   EXPECT_EQ(*result, "/g   dj bouftou royal [pl] DJ  ");
   // The key of a request without protection is apart from the lexicon mode's.
   EXPECT_TRUE(services.mtCache().lookup("nolx|fr|en|dj bouftou royal [pl]"));
-  const auto again = translate(services, "/g dj bouftou royal [pl]", "fr", LanguageCode::en,
-                               ShippedLexicon::entries());
+  const auto again = translate(services, "/g dj bouftou royal [pl]", "fr", LanguageCode::en, ShippedLexicon::entries());
   ASSERT_TRUE(again);
   EXPECT_EQ(server.requests().size(), 2u);
 }
@@ -320,8 +317,8 @@ struct PrepareCase {
   const char16_t* text;
   const char* source;
   LanguageCode target;
-  const char16_t* working;                 // the text sent
-  std::vector<const char16_t*> targets;    // the placeholders' targets, in order
+  const char16_t* working;               // the text sent
+  std::vector<const char16_t*> targets;  // the placeholders' targets, in order
 };
 
 void PrintTo(const PrepareCase& c, std::ostream* os) { *os << c.name; }
@@ -334,8 +331,8 @@ TEST_P(LexiconSteps, ProtectAsExpected) {
   Services services(ServicesOptions{.datasets = nullptr, .warn = nullptr, .mt = {.endpoint = "http://127.0.0.1:9"}});
   const auto working = services.workingEntries(handed);
   for (TermSearch search : {TermSearch::Indexed, TermSearch::Literal}) {
-    const PreparedChatLine line = prepareChatLine(c.text, *working, services.termIndex(working).get(), c.source,
-                                                  c.target, {}, search);
+    const PreparedChatLine line =
+        prepareChatLine(c.text, *working, services.termIndex(working).get(), c.source, c.target, {}, search);
     EXPECT_EQ(toUtf8(line.text), toUtf8(c.working));
     std::vector<std::string> targets, expected;
     for (const auto& pair : line.placeholders.pairs()) targets.push_back(toUtf8(pair.target));
@@ -351,25 +348,53 @@ INSTANTIATE_TEST_SUITE_P(
         // whatever the lexicon says.)
         PrepareCase{"context_sensitive_single_word_left_in_free_text",
                     {{.fr = "Zorglub", .en = "Zorgle", .category = "trade_and_craft", .contextSensitive = true}},
-                    u"un zorglub ici", "fr", LanguageCode::en, u"un zorglub ici", {}},
+                    u"un zorglub ici",
+                    "fr",
+                    LanguageCode::en,
+                    u"un zorglub ici",
+                    {}},
         PrepareCase{"context_sensitive_word_answers_a_bracket",
                     {{.fr = "Zorglub", .en = "Zorgle", .category = "trade_and_craft", .contextSensitive = true}},
-                    u"un [Zorglub] ici", "fr", LanguageCode::en, u"un ZzDofus0zZ ici", {u"[Zorgle]"}},
+                    u"un [Zorglub] ici",
+                    "fr",
+                    LanguageCode::en,
+                    u"un ZzDofus0zZ ici",
+                    {u"[Zorgle]"}},
         PrepareCase{"context_sensitive_form_with_a_space_is_protected",
                     {{.fr = "pierre ponce", .en = "pumice", .category = "trade_and_craft", .contextSensitive = true}},
-                    u"vends pierre ponce", "fr", LanguageCode::en, u"vends ZzDofus0zZ", {u"pumice"}},
+                    u"vends pierre ponce",
+                    "fr",
+                    LanguageCode::en,
+                    u"vends ZzDofus0zZ",
+                    {u"pumice"}},
         PrepareCase{"level_and_stop_words_never_candidates",
                     {{.fr = "niveau 200", .en = "level 200"}, {.fr = "base", .en = "Base"}},
-                    u"base niveau 200", "fr", LanguageCode::en, u"base niveau 200", {}},
+                    u"base niveau 200",
+                    "fr",
+                    LanguageCode::en,
+                    u"base niveau 200",
+                    {}},
         PrepareCase{"longer_candidate_first",
                     {{.fr = "Zorglub", .en = "Zorgle"}, {.fr = "Zorglub Géant", .en = "Giant Zorgle"}},
-                    u"on tape zorglub géant puis zorglub", "fr", LanguageCode::en,
-                    u"on tape ZzDofus0zZ puis ZzDofus1zZ", {u"Giant Zorgle", u"Zorgle"}},
-        PrepareCase{"no_target_form_no_candidate", {{.fr = "Zorglubette", .en = "Zorgle"}}, u"une zorglubette",
-                    "fr", LanguageCode::es, u"une zorglubette", {}},
+                    u"on tape zorglub géant puis zorglub",
+                    "fr",
+                    LanguageCode::en,
+                    u"on tape ZzDofus0zZ puis ZzDofus1zZ",
+                    {u"Giant Zorgle", u"Zorgle"}},
+        PrepareCase{"no_target_form_no_candidate",
+                    {{.fr = "Zorglubette", .en = "Zorgle"}},
+                    u"une zorglubette",
+                    "fr",
+                    LanguageCode::es,
+                    u"une zorglubette",
+                    {}},
         PrepareCase{"english_source_uses_the_english_form_only",
                     {{.fr = "Zorglubette", .en = "Zorgle", .es = "Zorglita", .aliases = {"zorgle"}}},
-                    u"zorglubette or zorgle", "en", LanguageCode::es, u"zorglubette or ZzDofus0zZ", {u"Zorglita"}}));
+                    u"zorglubette or zorgle",
+                    "en",
+                    LanguageCode::es,
+                    u"zorglubette or ZzDofus0zZ",
+                    {u"Zorglita"}}));
 
 }  // namespace
 }  // namespace parlavista

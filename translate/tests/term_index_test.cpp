@@ -68,8 +68,9 @@ TEST(LiteralSet, ReportsEveryOccurrenceLikeAPlainSearch) {
 // A term pattern can only match where the folded term occurs in the folded
 // text: the condition the index relies on to skip forms.
 TEST(TermIndex, FoldedOccurrenceIsNecessaryForATermPatternMatch) {
-  const std::vector<std::string> terms = {"Écaflip", "écaflip", "σοφία", "ΣΟΦΊΑ", "straße", "STRASSE", "ǅemal", "ǆemal",
-                                          "Kelvin", "ÿ", "Ÿs", "İstanbul", "istanbul", "ﬁn", "FIN", "µm", "Μm"};
+  const std::vector<std::string> terms = {"Écaflip",  "écaflip", "σοφία",  "ΣΟΦΊΑ", "straße", "STRASSE",
+                                          "ǅemal",    "ǆemal",   "Kelvin", "ÿ",     "Ÿs",     "İstanbul",
+                                          "istanbul", "ﬁn",      "FIN",    "µm",    "Μm"};
   for (const std::string& term : terms) {
     const rx::Regex pattern = termBoundaryPattern(term);
     const std::u16string folded = rx::canonicalizeCase(toUtf16(term));
@@ -87,8 +88,8 @@ void expectSamePreparation(const std::string& line, const EntryList& working, co
   const PreparedChatLine indexed = prepareChatLine(text, working, &index, source, target, {}, TermSearch::Indexed);
   const PreparedChatLine literal = prepareChatLine(text, working, nullptr, source, target, {}, TermSearch::Literal);
   ASSERT_EQ(indexed.outcome, literal.outcome) << line;
-  ASSERT_EQ(toUtf8(indexed.text), toUtf8(literal.text)) << line << " (" << source << " -> "
-                                                        << languageName(target) << ")";
+  ASSERT_EQ(toUtf8(indexed.text), toUtf8(literal.text))
+      << line << " (" << source << " -> " << languageName(target) << ")";
   ASSERT_EQ(indexed.placeholders.size(), literal.placeholders.size()) << line;
   for (std::size_t i = 0; i < indexed.placeholders.size(); ++i)
     ASSERT_EQ(toUtf8(indexed.placeholders[i].target), toUtf8(literal.placeholders[i].target)) << line;
@@ -127,8 +128,9 @@ TEST(TermIndex, SameResultsAsTheLiteralAlgorithmOnTheCorpora) {
 TEST(TermIndex, SameResultsAsTheLiteralAlgorithmOnLinesOfLexiconForms) {
   const auto all = shippedEntries();
   std::mt19937 random(11);
-  const std::vector<std::string> fillers = {"dj", "donjon de", "le", "mazmorra del", "cala do", "dungeon", ",", "?",
-                                            "-", "/", "cherche", "[", "]", "2x", "x3", "l'", "go", "%name%"};
+  const std::vector<std::string> fillers = {"dj", "donjon de", "le", "mazmorra del", "cala do", "dungeon", ",",
+                                            "?",  "-",         "/",  "cherche",      "[",       "]",       "2x",
+                                            "x3", "l'",        "go", "%name%"};
   std::vector<std::string> lines;
   for (int n = 0; n < 300; ++n) {
     std::string line;
@@ -141,8 +143,8 @@ TEST(TermIndex, SameResultsAsTheLiteralAlgorithmOnLinesOfLexiconForms) {
       }
       const LexiconEntry& entry = (*all)[random() % all->size()];
       std::string form(random() % 4 == 0 && !entry.aliases().empty() ? entry.aliases()[0]
-                       : random() % 2                               ? entry.en
-                                                                    : entry.fr);
+                       : random() % 2                                ? entry.en
+                                                                     : entry.fr);
       if (random() % 3 == 0) form = toUpperJs(form);
       line += form;
     }

@@ -41,29 +41,25 @@ class MtResultCache {
  private:
   using Entry = std::pair<std::string, MtResult>;
   mutable std::mutex mutex_;
-  std::list<Entry> order_;  // oldest first
+  std::list<Entry> order_;                                                  // oldest first
   std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // views into order_
 };
 
 // Key of a request made without lexicon protection: "nolx|" + source + "|" +
 // target + "|" + the chat text with its chat prefix removed.
-std::string mtCacheKeyWithoutLexicon(std::string_view source, LanguageCode target,
-                                     std::string_view chatBody);
+std::string mtCacheKeyWithoutLexicon(std::string_view source, LanguageCode target, std::string_view chatBody);
 // Key of a request made with lexicon protection: source + "|" + target + "|" +
 // the working text after placeholder substitution.
-std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target,
-                                  std::string_view workingText);
+std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target, std::string_view workingText);
 
 // The cached request: a hit gives the stored result at once and sends nothing;
 // a miss starts `requestMachineTranslation` and stores a successful result
 // under `key` when it arrives (a failure is not stored, so the next attempt
-// sends a new request; the caller gets the failure with its reason). Overlapping misses for one key each send a request;
-// the one that finishes last leaves its value in the cache.
-// Throws like requestMachineTranslation on a miss with text that is not
-// well-formed UTF-8.
-std::future<MtOutcome> requestCachedMachineTranslation(
-    MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
-    std::string_view source, LanguageCode target);
+// sends a new request; the caller gets the failure with its reason). Overlapping misses for one key each send a
+// request; the one that finishes last leaves its value in the cache. Throws like requestMachineTranslation on a miss
+// with text that is not well-formed UTF-8.
+std::future<MtOutcome> requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key,
+                                                       std::string text, std::string_view source, LanguageCode target);
 // The same with a completion callback: called at once on the caller's thread
 // for a hit, else once on the client's worker thread (after the cache is
 // updated), so nothing waits for the network.

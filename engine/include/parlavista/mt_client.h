@@ -138,8 +138,7 @@ std::string encodeUriComponent(std::string_view utf8);
 // The request target sent to the endpoint:
 // "/translate_a/single?client=gtx&sl=<source>&tl=<target>&dt=t&q=<text>".
 // Throws EngineError (MalformedText) for text that is not well-formed UTF-8.
-std::string mtRequestTarget(std::string_view text, std::string_view source,
-                            std::string_view target);
+std::string mtRequestTarget(std::string_view text, std::string_view source, std::string_view target);
 
 // What an answer body says: the concatenated pieces of the translation and
 // the detected language (element 2, when it is a string).
@@ -178,8 +177,7 @@ class MtClient {
 
   // The same with a completion callback, called exactly once on the worker
   // thread. Exceptions thrown by the callback are dropped.
-  void requestMachineTranslation(std::string text, std::string_view source, LanguageCode target,
-                                 MtCallback done);
+  void requestMachineTranslation(std::string text, std::string_view source, LanguageCode target, MtCallback done);
 
   const MtClientOptions& options() const { return options_; }
 

@@ -21,8 +21,8 @@
 namespace parlavista {
 
 struct NormalizationResult {
-  std::string normalized;          // the normalizer's output
-  LanguageCode detectedLanguage;   // the language whose normalizer ran
+  std::string normalized;         // the normalizer's output
+  LanguageCode detectedLanguage;  // the language whose normalizer ran
 };
 
 // The guessed language of a chat line; never "auto". An empty or blank text,

@@ -71,8 +71,7 @@ PhrasePatternTable parsePhrasePatternTable(std::string_view text, std::string_vi
 //           (optional blanks around), each optionally preceded by an
 //           achievement word, the whole optionally followed by one.
 std::string achievementPatternSource(const std::vector<std::string>& terms);
-std::string achievementPairPatternSource(const std::vector<std::string>& first,
-                                         const std::vector<std::string>& second);
+std::string achievementPairPatternSource(const std::vector<std::string>& first, const std::vector<std::string>& second);
 rx::Regex buildAchievementPattern(const std::vector<std::string>& terms);
 rx::Regex buildAchievementPairPattern(const std::vector<std::string>& first, const std::vector<std::string>& second);
 

@@ -88,7 +88,8 @@ class Regex {
   // The same three operations, returning nothing when the pattern does not
   // match (no copy of the text is made then).
   std::optional<std::u16string> replaceIfMatched(std::u16string_view text, std::u16string_view replacement) const;
-  std::optional<std::u16string> replaceLiteralIfMatched(std::u16string_view text, std::u16string_view replacement) const;
+  std::optional<std::u16string> replaceLiteralIfMatched(std::u16string_view text,
+                                                        std::u16string_view replacement) const;
   std::optional<std::u16string> replaceIfMatched(std::u16string_view text, const Replacer& fn) const;
 
   // The PCRE2 pattern the source was translated into (for diagnostics).

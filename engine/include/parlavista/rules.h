@@ -31,10 +31,10 @@ struct RewriteRule {
   enum class Kind { Template, Literal, Computed };
   rx::Regex regex;
   Kind kind = Kind::Template;
-  std::u16string text;        // template or literal text
-  rx::Replacer computed;      // for Kind::Computed
-  std::string computedName;   // for diagnostics
-  int line = 0;               // line in the rule file
+  std::u16string text;       // template or literal text
+  rx::Replacer computed;     // for Kind::Computed
+  std::string computedName;  // for diagnostics
+  int line = 0;              // line in the rule file
 
   std::u16string apply(std::u16string_view input) const;
   // The rewritten text, or nothing when the row's pattern does not match.
@@ -45,8 +45,7 @@ class RuleTable {
  public:
   // Parses and compiles a rule file. Throws rx::CompileError naming the file
   // and line on a malformed row, a bad pattern or an unknown @name.
-  static RuleTable parse(std::string_view text, std::string_view fileName,
-                         const ComputedReplacements& computed = {});
+  static RuleTable parse(std::string_view text, std::string_view fileName, const ComputedReplacements& computed = {});
   // Loads a rule file embedded in the engine (see engine/rules/).
   static RuleTable embedded(std::string_view fileName, const ComputedReplacements& computed = {});
 

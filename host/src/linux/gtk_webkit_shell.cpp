@@ -7,7 +7,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-
 namespace parlavista::embedded {
 std::optional<std::string_view> parlavista_file(std::string_view name);
 }
@@ -28,16 +27,15 @@ bool isOwnOrigin(const char* uri) {
   GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
   if (!parsed) return false;
   const char* host = g_uri_get_host(parsed);
-  const bool own = g_strcmp0(g_uri_get_scheme(parsed), DesktopShell::kScheme) == 0 &&
-                   g_strcmp0(host, DesktopShell::kHost) == 0;
+  const bool own =
+      g_strcmp0(g_uri_get_scheme(parsed), DesktopShell::kScheme) == 0 && g_strcmp0(host, DesktopShell::kHost) == 0;
   g_uri_unref(parsed);
   return own;
 }
 
 // Addresses handed to the system browser when the user follows a link.
 bool opensInBrowser(const char* uri) {
-  return g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://") ||
-         g_str_has_prefix(uri, "mailto:");
+  return g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "mailto:");
 }
 
 class GtkMainWindow final : public HostWindow {
@@ -141,8 +139,8 @@ class GtkWebKitShell final : public DesktopShell {
     // window is built: the two overlap.
     buildWebContext();
     buildView();
-    const std::string uri = std::string(kScheme) + "://" + kHost + "/" +
-                            (data.window.page == "index.html" ? "" : data.window.page);
+    const std::string uri =
+        std::string(kScheme) + "://" + kHost + "/" + (data.window.page == "index.html" ? "" : data.window.page);
     webkit_web_view_load_uri(view_, uri.c_str());
     buildWindow();
     if (data.window.visible) gtk_widget_show_all(GTK_WIDGET(window_));
@@ -277,8 +275,8 @@ class GtkWebKitShell final : public DesktopShell {
       return;
     }
     const gsize size = bytes->size();
-    GBytes* body = g_bytes_new_with_free_func(bytes->data(), size,
-                                              [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
+    GBytes* body = g_bytes_new_with_free_func(
+        bytes->data(), size, [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
     GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
     g_bytes_unref(body);
     GPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
@@ -315,8 +313,7 @@ class GtkWebKitShell final : public DesktopShell {
   // the system browser when the user follows them, anything else is refused.
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
       return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));

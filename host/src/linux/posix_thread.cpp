@@ -29,7 +29,8 @@ void runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& t
       },
       &call);
   pthread_attr_destroy(&attributes);
-  if (started != 0) throw HostError(HostErrorCode::Thread, std::string("cannot start the start-up thread: ") + std::strerror(started));
+  if (started != 0)
+    throw HostError(HostErrorCode::Thread, std::string("cannot start the start-up thread: ") + std::strerror(started));
   pthread_join(thread, nullptr);
   if (call.error) std::rethrow_exception(call.error);
 }

@@ -94,7 +94,8 @@ std::unique_ptr<SingleInstance> acquireSingleInstance(const std::string& appId, 
   const socklen_t length = abstractAddress(socketName(appId), address);
   for (int attempt = 0; attempt < 50; ++attempt) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw HostError(HostErrorCode::SingleInstance, std::string("single-instance socket: ") + std::strerror(errno));
+    if (fd < 0)
+      throw HostError(HostErrorCode::SingleInstance, std::string("single-instance socket: ") + std::strerror(errno));
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
       if (::listen(fd, 16) != 0) {
         close(fd);

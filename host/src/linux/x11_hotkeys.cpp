@@ -2,10 +2,10 @@
 // a GDK event filter on the event-loop thread.
 #include "../desktop_shell.h"
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 #include <vector>
 
@@ -24,7 +24,8 @@ class X11GlobalHotkeys final : public GlobalHotkeys {
 
   void registerHotkey(const Hotkey& hotkey, Handler handler) override {
     GdkDisplay* display = gdk_display_get_default();
-    if (!display || !GDK_IS_X11_DISPLAY(display)) throw HostError(HostErrorCode::Display, "global hotkeys need an X11 display");
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+      throw HostError(HostErrorCode::Display, "global hotkeys need an X11 display");
     Display* x = GDK_DISPLAY_XDISPLAY(display);
     const Window root = DefaultRootWindow(x);
     const char name[2] = {hotkey.key, 0};
@@ -43,7 +44,8 @@ class X11GlobalHotkeys final : public GlobalHotkeys {
       if (const int error = gdk_x11_display_error_trap_pop(display)) {
         for (std::size_t j = 0; j < i; ++j) XUngrabKey(x, code, modifiers | kIgnoredModifiers[j], root);
         XSync(x, False);
-        if (error == BadAccess) throw HostError(HostErrorCode::Hotkey, "HotKey already registered by another program (BadAccess)");
+        if (error == BadAccess)
+          throw HostError(HostErrorCode::Hotkey, "HotKey already registered by another program (BadAccess)");
         char text[256];
         XGetErrorText(x, error, text, sizeof text);
         throw HostError(HostErrorCode::Hotkey, text);

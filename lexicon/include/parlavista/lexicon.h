@@ -182,9 +182,9 @@ struct LexiconComposition {
 
 // How a load ended.
 enum class LexiconOrigin {
-  Datasets,          // community dictionary merged with built-in and official entries
-  BuiltinFallback,   // built-in entries only (datasets unreadable)
-  Merged,            // made by mergeLexicon outside the loader
+  Datasets,         // community dictionary merged with built-in and official entries
+  BuiltinFallback,  // built-in entries only (datasets unreadable)
+  Merged,           // made by mergeLexicon outside the loader
 };
 
 // A top-level dataset member kept as compact JSON.
@@ -346,8 +346,7 @@ class LexiconLoader {
  public:
   // `publish` (may be null) receives the entries after a successful merge of
   // the datasets.
-  LexiconLoader(std::shared_ptr<const DatasetSource> source, WarningSink warn,
-                PublishedEntries* publish);
+  LexiconLoader(std::shared_ptr<const DatasetSource> source, WarningSink warn, PublishedEntries* publish);
   ~LexiconLoader();
   LexiconLoader(const LexiconLoader&) = delete;
   LexiconLoader& operator=(const LexiconLoader&) = delete;

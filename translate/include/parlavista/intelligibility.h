@@ -26,10 +26,10 @@
 namespace parlavista {
 
 struct IntelligibilityReport {
-  bool isIncomprehensible = false;         // score of 3.5 or more
-  double score = 0;                        // sum of the penalties, to two decimals
-  std::vector<std::string> reasons;        // labels of the signals that fired, in signal order
-  std::vector<std::string> unknownTokens;  // distinct penalised tokens, in order of first occurrence
+  bool isIncomprehensible = false;                   // score of 3.5 or more
+  double score = 0;                                  // sum of the penalties, to two decimals
+  std::vector<std::string> reasons;                  // labels of the signals that fired, in signal order
+  std::vector<std::string> unknownTokens;            // distinct penalised tokens, in order of first occurrence
   LanguageCode detectedLanguage = LanguageCode::fr;  // the language whose normalizer ran
 
   bool operator==(const IntelligibilityReport&) const = default;

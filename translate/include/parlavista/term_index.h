@@ -81,7 +81,7 @@ class TermIndex {
  private:
   struct Keyed {
     LiteralSet set;
-    std::vector<std::uint32_t> first;  // key k's forms: forms[first[k] .. first[k + 1])
+    std::vector<std::uint32_t> first;   // key k's forms: forms[first[k] .. first[k + 1])
     std::vector<std::uint32_t> length;  // key k's length
     std::vector<TermForm> forms;
   };
