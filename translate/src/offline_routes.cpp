@@ -409,43 +409,17 @@ std::u16string leadingLiteral(std::string_view source) {
 }
 
 FilteredRules::FilteredRules(RuleTable table) : table_(std::move(table)) {
-  std::vector<std::u16string> keys;
-  std::unordered_map<std::u16string, std::uint32_t> ids;
+  std::vector<std::vector<std::u16string>> leads;
   for (const RewriteRule& row : table_.rows()) {
     const std::u16string lead = leadingLiteral(row.regex.source());
-    lead_.push_back(lead.empty() ? kAlways : keyId(keys, ids, rx::canonicalizeCase(lead)));
+    leads.push_back(lead.empty() ? std::vector<std::u16string>{} : std::vector{rx::canonicalizeCase(lead)});
   }
-  leads_ = LiteralSet(keys);
+  filter_ = RowPrefilter(leads);
 }
 
-// The leading literals that occur in the current text, found on first need
-// and forgotten when the text changes.
-class FilteredRules::Scan {
- public:
-  explicit Scan(const FilteredRules& rules) : rules_(rules) {}
-
-  bool mayMatch(std::size_t row, std::u16string_view text) {
-    const std::uint32_t lead = rules_.lead_[row];
-    if (lead == kAlways) return true;
-    if (!ready_) {
-      found_.assign(rules_.leads_.keyCount(), false);
-      rules_.leads_.markOccurring(rx::canonicalizeCase(text), found_);
-      ready_ = true;
-    }
-    return found_[lead];
-  }
-
-  void textChanged() { ready_ = false; }
-
- private:
-  const FilteredRules& rules_;
-  std::vector<bool> found_;
-  bool ready_ = false;
-};
-
 std::u16string FilteredRules::apply(std::u16string text) const {
-  Scan scan(*this);
-  for (std::size_t i = 0; i < lead_.size(); ++i) {
+  RowPrefilter::Scan scan(filter_);
+  for (std::size_t i = 0; i < filter_.rowCount(); ++i) {
     if (!scan.mayMatch(i, text)) continue;
     if (auto out = table_.row(i).applyIfMatched(text)) {
       text = std::move(*out);
@@ -456,8 +430,8 @@ std::u16string FilteredRules::apply(std::u16string text) const {
 }
 
 bool FilteredRules::applyFirstMatching(std::u16string& text) const {
-  Scan scan(*this);
-  for (std::size_t i = 0; i < lead_.size(); ++i) {
+  RowPrefilter::Scan scan(filter_);
+  for (std::size_t i = 0; i < filter_.rowCount(); ++i) {
     if (!scan.mayMatch(i, text)) continue;
     if (auto out = table_.row(i).applyIfMatched(text)) {
       text = std::move(*out);

@@ -10,6 +10,7 @@
 #include <parlavista/language.h>
 #include <parlavista/literal_set.h>
 #include <parlavista/regex.h>
+#include <parlavista/row_prefilter.h>
 #include <parlavista/rules.h>
 
 #include <cstdint>
@@ -101,13 +102,9 @@ class FilteredRules {
   bool applyFirstMatching(std::u16string& text) const;
 
  private:
-  class Scan;
-  static constexpr std::uint32_t kAlways = 0xffffffffu;
   RuleTable table_;
-  // Per row: the id of its canonicalized leading literal in `leads_`, or
-  // kAlways when the row has none and always runs.
-  std::vector<std::uint32_t> lead_;
-  LiteralSet leads_;
+  // Row i's canonicalized leading literal, or none when it has none.
+  RowPrefilter filter_;
 };
 
 // The whole translation of one line.

@@ -26,8 +26,11 @@ inline constexpr std::size_t kRowPrefilterFromUnits = 16384;
 class RowPrefilter {
  public:
   RowPrefilter() = default;
-  // Row i is rows[i].
+  // Row i is rows[i], with its pattern's required literals.
   explicit RowPrefilter(const std::vector<const rx::Regex*>& rows);
+  // Row i may match only where one of literals[i] (in canonical case,
+  // rx::canonicalizeCase) occurs; a row with none always runs.
+  explicit RowPrefilter(const std::vector<std::vector<std::u16string>>& literals);
 
   std::size_t rowCount() const { return literals_.size(); }
 
