@@ -19,8 +19,9 @@ export function clipboard() {
   }
 }
 
+// xclip stays behind to serve the selection: its output is not waited for.
 export function setClipboard(text) {
-  execFileSync('xclip', ['-i', '-selection', 'clipboard'], { input: text, timeout: 2000 });
+  execFileSync('xclip', ['-i', '-selection', 'clipboard'], { input: text, timeout: 2000, stdio: ['pipe', 'ignore', 'ignore'] });
 }
 
 export async function until(what, condition, timeoutMs = 10000) {
@@ -35,8 +36,8 @@ export async function until(what, condition, timeoutMs = 10000) {
 
 /**
  * A stand-in for the machine-translation endpoint on this machine. `mode` is
- * "up" (answers after `delayMs`, turning "salut" into "hello" and "merci" into
- * "thanks") or "down" (drops the connection); it can be changed while running.
+ * "up" (answers after `delayMs`, turning "mon ami" into "my friend" and "merci"
+ * into "thanks") or "down" (drops the connection); it can be changed while running.
  */
 export async function startEndpoint({ mode = 'up', delayMs = 0 } = {}) {
   const state = { mode, delayMs, requests: [] };
@@ -49,7 +50,7 @@ export async function startEndpoint({ mode = 'up', delayMs = 0 } = {}) {
     }
     setTimeout(() => {
       response.setHeader('Content-Type', 'application/json');
-      const text = query.get('q').replace(/salut/gi, 'hello').replace(/merci/gi, 'thanks');
+      const text = query.get('q').replace(/mon ami/gi, 'my friend').replace(/merci/gi, 'thanks');
       response.end(JSON.stringify([[[text, query.get('q'), null, null, 1]], null, query.get('sl')]));
     }, state.delayMs);
   });
@@ -114,6 +115,17 @@ export async function openOverlay(binary, screenshotDir, { endpoint } = {}) {
     },
     async screenshot(name) {
       mkdirSync(screenshotDir, { recursive: true });
+      // The driver answers after the page's next painted frame; an idle page
+      // (no caret blinking) paints none, so one corner pixel is kept changing
+      // (invisibly) for a moment.
+      await run(`const dot = document.createElement('div');
+        dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:99';
+        document.body.append(dot);
+        const end = Date.now() + 3000;
+        (function tick(on) {
+          dot.style.background = on ? 'rgba(0,0,0,0.02)' : 'rgba(0,0,0,0.01)';
+          if (Date.now() < end) requestAnimationFrame(() => tick(!on)); else dot.remove();
+        })(true);`);
       const png = Buffer.from(await call('GET', `${s}/screenshot`), 'base64');
       writeFileSync(`${screenshotDir}/${name}.png`, png);
     },
