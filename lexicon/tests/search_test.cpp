@@ -194,9 +194,12 @@ TEST(Search, RowsNameTheLanguageOfTheirForm) {
     std::string target;
     std::string expected;  // display and displayLanguage of both rows
   } cases[] = {
-      {"en", R"("Royal Gobball","displayLanguage":"en")" R"("Dungeon","displayLanguage":"en")"},
-      {"es", R"("Jalató Real","displayLanguage":"es")" R"("Dungeon","displayLanguage":"en")"},
-      {"pt", R"("Royal Gobball","displayLanguage":"en")" R"("Masmorra","displayLanguage":"pt")"},
+      {"en", R"("Royal Gobball","displayLanguage":"en")"
+             R"("Dungeon","displayLanguage":"en")"},
+      {"es", R"("Jalató Real","displayLanguage":"es")"
+             R"("Dungeon","displayLanguage":"en")"},
+      {"pt", R"("Royal Gobball","displayLanguage":"en")"
+             R"("Masmorra","displayLanguage":"pt")"},
   };
   for (const auto& c : cases) {
     const std::string json = lexiconSearchJson(index, all, c.target, "fr");
