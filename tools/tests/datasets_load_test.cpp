@@ -131,5 +131,47 @@ TEST(ShippedDatasets, SpellsCluesAndItemTypes) {
   }
 }
 
+// Dungeons, their monsters, items, quests, achievements, titles and the
+// characters of the daily offerings reach the lexicon in their categories;
+// a name the lexicon already had keeps its first sense; quest and achievement
+// names made of everyday words are not in the lexicon at all.
+TEST(ShippedDatasets, DungeonsItemsQuestsAndTitles) {
+  std::string warnings;
+  Lexicon lexicon = loadShipped(warnings);
+  ASSERT_EQ(lexicon.origin, LexiconOrigin::Datasets) << warnings;
+
+  struct Expected {
+    std::string_view fr, category, en, note, es, pt;
+    bool context_sensitive;
+  };
+  const Expected cases[] = {
+      {"Chambre de Tal Kasha", "dungeons_and_social", "Chamber of Tal Kasha", "Donjon (Dungeon)", "", "", false},
+      {"Ivremor", "monster", "Drunkyller", "Monstre de donjon (Dungeon monster)", "", "", false},
+      {"Bois de Frêne", "trade_and_craft", "Ash Wood", "Ressource (Resource)", "", "", false},
+      {"Rubis", "trade_and_craft", "Ruby", "Ressource (Resource)", "", "", true},
+      {"Pain d'Incarnam", "trade_and_craft", "Incarnam Bread", "Consommable (Consumable)", "", "", false},
+      {"On recherche Qil Bil", "quests", "Wanted: Qil Bil", "Quête (Quest)", "", "", false},
+      {"Draguisla Tortilla", "quests", "Draguisla Tortilla", "Succès (Achievement)", "Draguisla Tortilla", "", false},
+      {"Vampyre Ultyme", "quests", "Ultymyte Vampyre", "Titre (Title)", "Vampyro Suprym", "Vampyro Superyor", false},
+      {"Moomoo", "quests", "Moomoo", "PNJ des offrandes de l'Almanax (Almanax offering NPC)", "", "", false},
+      // Already a sub-zone: the dungeon of the same name adds nothing.
+      {"Tofulailler Royal", "zones_and_locations", "Royal Tofu House", "Sous-zone (Subarea)", "Tofullinero Real", "",
+       false},
+  };
+  for (const Expected& want : cases) {
+    const LexiconEntry* entry = findEntry(lexicon, want.fr, want.category);
+    ASSERT_NE(entry, nullptr) << want.fr;
+    EXPECT_EQ(entry->en, want.en) << want.fr;
+    EXPECT_EQ(entry->note, want.note) << want.fr;
+    EXPECT_EQ(entry->es.value_or(""), want.es) << want.fr;
+    EXPECT_EQ(entry->pt.value_or(""), want.pt) << want.fr;
+    EXPECT_EQ(entry->context_sensitive, want.context_sensitive) << want.fr;
+  }
+  EXPECT_EQ(findEntry(lexicon, "Tofulailler Royal", "dungeons_and_social"), nullptr);
+  for (std::string_view fr : {"Au bout du rouleau", "La fonte des glaces", "Faites une dernière prière"}) {
+    for (const LexiconEntry& entry : *lexicon.entries) EXPECT_NE(entry.fr, fr);
+  }
+}
+
 }  // namespace
 }  // namespace parlavista
