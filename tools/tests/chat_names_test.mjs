@@ -60,9 +60,19 @@ const everyday = [
 ];
 
 try {
-  for (const [from, to, line, names] of named) {
-    const [result] = await translate(from, to, [line]);
-    for (const name of names) assert.ok(result.includes(name), `${line} -> ${result}: ${name} missing`);
+  // One run per language pair, its lines in order.
+  const pairs = new Map();
+  for (const row of named) {
+    const key = `${row[0]}>${row[1]}`;
+    if (!pairs.has(key)) pairs.set(key, []);
+    pairs.get(key).push(row);
+  }
+  for (const rows of pairs.values()) {
+    const results = await translate(rows[0][0], rows[0][1], rows.map((r) => r[2]));
+    assert.equal(results.length, rows.length);
+    rows.forEach(([, , line, names], i) => {
+      for (const name of names) assert.ok(results[i].includes(name), `${line} -> ${results[i]}: ${name} missing`);
+    });
   }
 
   sent.length = 0;

@@ -19,28 +19,28 @@ namespace parlavista {
 namespace {
 
 // Entries of the loaded lexicon: in total, per source and per category.
-constexpr std::size_t kLoadedTotal = 6821;
-constexpr LexiconComposition kLoadedComposition{495, 256, 6070};
+constexpr std::size_t kLoadedTotal = 13215;
+constexpr LexiconComposition kLoadedComposition{495, 256, 12464};
 const std::map<std::string, std::size_t, std::less<>> kLoadedPerCategory = {
-    {"quests", 48},
+    {"quests", 1831},
     {"bounties_and_hunting", 231},
     {"combat", 51},
     {"combat_and_states", 18},
     {"characteristics", 85},
     {"equipment", 3749},
     {"smithmagic", 65},
-    {"dungeons_and_social", 83},
+    {"dungeons_and_social", 252},
     {"builds_and_classes", 48},
-    {"trade_and_craft", 55},
+    {"trade_and_craft", 3955},
     {"chat", 103},
     {"zone", 23},
     {"zones_and_locations", 67},
     {"combat_mechanics", 10},
     {"spells_and_classes", 782},
     {"breeding_and_mounts", 462},
-    {"monster", 941},
+    {"monster", 1483},
 };
-constexpr std::size_t kLoadedContextSensitive = 835;
+constexpr std::size_t kLoadedContextSensitive = 1154;
 
 Lexicon loadShipped(std::string& warnings) {
   FolderDatasetSource source(defaultAssetsDir());
