@@ -89,7 +89,7 @@ const scenarios = {
     await until('the window focused', () => xdotool('getwindowfocus') === overlay.windowId);
     await overlay.type('bonjour');
     // (the keys reach the page a little after xdotool returns)
-    await until('the first typed characters in the input', async () => (await input()) === 'bonjour', 3000);
+    await until('the first typed characters in the input', async () => (await input()) === 'bonjour');
     await overlay.screenshot('defect-08-typed-at-launch');
 
     // Tab from the input around the page and back: no grip is a stop, each language group is one.
@@ -97,7 +97,7 @@ const scenarios = {
     await run("window.__focusMoves = 0; document.addEventListener('focusin', () => window.__focusMoves++)");
     for (let i = 1; i < 40; i++) {
       await overlay.key('Tab');
-      await until('the focus to move', () => run('return window.__focusMoves >= arguments[0]', i), 3000);
+      await until('the focus to move', () => run('return window.__focusMoves >= arguments[0]', i));
       const here = await run(`const e = document.activeElement;
         return e === document.querySelector('.panel-input') ? 'input'
           : e.closest('.resize-handle') ? 'grip'
@@ -114,7 +114,7 @@ const scenarios = {
     await run("document.querySelector('.language-group .is-source').focus()");
     const before = await run("return document.activeElement.textContent");
     await overlay.key('Right');
-    await until('the next language focused', () => run('return document.activeElement.textContent !== arguments[0]', before), 3000);
+    await until('the next language focused', () => run('return document.activeElement.textContent !== arguments[0]', before));
     assert.ok(await run("return document.activeElement.closest('.language-group') !== null"));
 
     // A click on a toggle, then Enter: the line is translated and the toggle left alone.
@@ -143,13 +143,13 @@ const scenarios = {
     await until('the input focused', async () => (await overlay.focused()) === 'dofus-input panel-input');
     await overlay.key('ctrl+a');
     await overlay.type('encore');
-    await until('the text typed after Alt+T in the input', async () => (await input()) === 'encore', 3000);
+    await until('the text typed after Alt+T in the input', async () => (await input()) === 'encore');
 
     // The lexicon: its search field has the keyboard; Escape comes back to the input.
     await overlay.clickOn('.lexicon-button');
     await until('the search field focused', async () => (await overlay.focused()) === 'search-field');
     await overlay.type('bouf');
-    await until('the search text', () => run("return document.querySelector('.search-field').value === 'bouf'"), 3000);
+    await until('the search text', () => run("return document.querySelector('.search-field').value === 'bouf'"));
     await overlay.screenshot('defect-08-lexicon-search-focused');
     await overlay.key('Escape');
     await until('the translator', () => run("return document.querySelector('.lexicon-view') === null"));
