@@ -22,14 +22,13 @@ if(PARLAVISTA_BUILD_HOST)
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
+  # The page's npm packages, which Vite builds the page from.
+  include(${CMAKE_CURRENT_LIST_DIR}/PagePackages.cmake)
 endif()
 
 # --- tests ---------------------------------------------------------------------
 if(PARLAVISTA_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  # The machine-translation client's tests serve HTTP and HTTPS locally.
-  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-  find_package(OpenSSL REQUIRED)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
 
