@@ -36,3 +36,11 @@ endif()
 if(PARLAVISTA_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# --- tests and benchmarks ------------------------------------------------------
+# The machine-translation endpoint stand-in (tests/stand-ins) serves HTTP and
+# HTTPS locally.
+if(PARLAVISTA_BUILD_TESTS OR PARLAVISTA_BUILD_BENCH)
+  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  find_package(OpenSSL REQUIRED)
+endif()
