@@ -15,6 +15,9 @@ find_package(CLI11 CONFIG REQUIRED)
 # node generates the JavaScript case table at build time and runs the
 # differential tests.
 find_program(NODE node REQUIRED)
+# The manual pages are written from the programs' --help and compressed.
+find_program(HELP2MAN help2man REQUIRED)
+find_program(GZIP gzip REQUIRED)
 
 # --- desktop host (GTK 3 + WebKitGTK on Linux) -------------------------------
 if(PARLAVISTA_BUILD_HOST)
