@@ -28,6 +28,7 @@ install(FILES ${PARLAVISTA_PACKAGING_DIR}/copyright DESTINATION ${PARLAVISTA_DOC
 set(changelog ${PROJECT_BINARY_DIR}/doc/changelog)
 add_custom_command(
   OUTPUT ${changelog}.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/CHANGELOG ${changelog}
   COMMAND ${GZIP} -9nf ${changelog}
   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG
