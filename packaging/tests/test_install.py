@@ -271,8 +271,8 @@ class InstalledTree(unittest.TestCase):
             with open(os.path.join(self.datadir, "parlavista", dataset), encoding="utf-8") as data:
                 meta = json.load(data)["meta"]
             for source in meta.get("sources", []):
-                # "github owner/name, path at revision", maybe several joined by ";".
-                repositories = [re.search(r"([\w.-]+/[\w.-]+)", part).group(1) for part in source["from"].split(";")]
+                # "github owner/name, path at revision", maybe several.
+                repositories = re.findall(r"github ([\w.-]+/[\w.-]+)", source["from"])
                 self.assertTrue(repositories, source["from"])
                 for repository in repositories:
                     self.assertIn(repository, rows, f"{dataset}: {source.get('file')}")
