@@ -100,7 +100,8 @@ void perLineVsV8(benchmark::State& state, const std::string& table, Fn&& fn) {
 
 // The fraction of rows the prefilter skipped on the corpus lines.
 void reportSkipped(benchmark::State& state, const RowPrefilter::Counts& counts) {
-  state.counters["rows_skipped"] = static_cast<double>(counts.skipped) / static_cast<double>(counts.ran + counts.skipped);
+  state.counters["rows_skipped"] =
+      static_cast<double>(counts.skipped) / static_cast<double>(counts.ran + counts.skipped);
 }
 
 void BM_TablesVsV8Normalize(benchmark::State& state, const char* language, const char* file) {
