@@ -145,29 +145,20 @@ const CompiledDetection& detection() {
   return compiled;
 }
 
-std::size_t countMatches(const rx::Regex& regex, std::u16string_view text) {
-  std::size_t count = 0;
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    auto m = regex.exec(text, from);
-    if (!m) break;
-    ++count;
-    from = m->end() == m->index() ? m->end() + 1 : m->end();
-  }
-  return count;
-}
-
 }  // namespace
 
-LanguageCode detectSourceLanguage(std::u16string_view text) {
-  if (trimJs(text).empty()) return LanguageCode::fr;
-  const std::u16string lower = toLowerJs(text);
+namespace {
+
+// Detection over the lower-cased text.
+LanguageCode detectInLowerCase(std::u16string_view lower) {
+  // Lower-casing leaves white space as it is.
+  if (trimJs(lower).empty()) return LanguageCode::fr;
   const CompiledDetection& d = detection();
 
   std::array<double, 4> score{};  // indexed by LanguageCode: fr, en, es, pt
   auto add = [&](LanguageCode language, double amount) { score[static_cast<std::size_t>(language)] += amount; };
 
-  RowPrefilter::Scan scan(d.prefilter);
+  RowPrefilter::Scan scan(d.prefilter, true);
   std::size_t row = 0;
   for (const auto& test : d.characterTests) {
     if (!scan.mayMatch(row++, lower) || !test.gate.test(lower)) continue;
@@ -175,8 +166,9 @@ LanguageCode detectSourceLanguage(std::u16string_view text) {
     add(test.language, test.bonus);
   }
   for (const auto& list : d.wordLists) {
-    if (!scan.mayMatch(row++, lower)) continue;
-    const std::size_t n = countMatches(list.regex, lower);
+    const std::size_t at = row++;
+    if (!scan.mayMatch(at, lower)) continue;
+    const std::size_t n = list.regex.countMatches(lower, scan.lastLiteralEnd(at));
     if (n) add(list.language, static_cast<double>(n) * list.weight);
   }
 
@@ -187,7 +179,20 @@ LanguageCode detectSourceLanguage(std::u16string_view text) {
   return best;
 }
 
-LanguageCode detectSourceLanguage(std::string_view text) { return detectSourceLanguage(toUtf16(text)); }
+// The lower-cased line, in a buffer each thread keeps from line to line.
+thread_local std::u16string tLowerCase;
+
+}  // namespace
+
+LanguageCode detectSourceLanguage(std::u16string_view text) {
+  toLowerJs(text, tLowerCase);
+  return detectInLowerCase(tLowerCase);
+}
+
+LanguageCode detectSourceLanguage(std::string_view text) {
+  toLowerJs(text, tLowerCase);
+  return detectInLowerCase(tLowerCase);
+}
 
 // ---------------------------------------------------------------------------
 // Normalizers

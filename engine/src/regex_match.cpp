@@ -114,7 +114,8 @@ struct CalloutState {
   Subject* subject;
 };
 
-int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans);
+int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans,
+             Match::Span* whole = nullptr);
 
 int calloutFunction(pcre2_callout_block* block, void* data) {
   auto* state = static_cast<CalloutState*>(data);
@@ -130,7 +131,8 @@ int calloutFunction(pcre2_callout_block* block, void* data) {
   return found != check.negate ? 0 : 1;
 }
 
-int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans) {
+int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans,
+             Match::Span* whole) {
   ThreadSlots& slots = tSlots;
   if (slots.depth >= 64) return PCRE2_ERROR_DEPTHLIMIT;
   if (slots.slots.size() <= slots.depth) slots.slots.push_back(std::make_unique<MatchSlot>());
@@ -154,8 +156,9 @@ int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::
 
   const std::u16string_view text = subject.text();
   ++slots.depth;
-  const int rc =
-      pcre2_match(impl.code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, slot.data, slot.context);
+  const auto subjectUnits = reinterpret_cast<PCRE2_SPTR>(text.data());
+  const int rc = impl.jit ? pcre2_jit_match(impl.code, subjectUnits, text.size(), start, 0, slot.data, slot.context)
+                          : pcre2_match(impl.code, subjectUnits, text.size(), start, 0, slot.data, slot.context);
   --slots.depth;
   if (rc > 0 && spans) {
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(slot.data);
@@ -164,14 +167,19 @@ int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::
       if (ov[2 * g] != PCRE2_UNSET) (*spans)[g] = {ov[2 * g], ov[2 * g + 1]};
     }
   }
+  if (rc > 0 && whole) {
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(slot.data);
+    *whole = {ov[0], ov[1]};
+  }
   return rc;
 }
 
 // One unanchored search of an operation: skips PCRE2 when the required unit
 // rules a match out.
-int search(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans) {
+int search(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans,
+           Match::Span* whole = nullptr) {
   if (!subject.requiredUnitFrom(impl, start)) return PCRE2_ERROR_NOMATCH;
-  return runMatch(impl, subject, start, spans);
+  return runMatch(impl, subject, start, spans, whole);
 }
 
 }  // namespace
@@ -191,6 +199,18 @@ std::optional<Match> Regex::exec(std::u16string_view text, std::size_t from) con
   Subject subject(text);
   if (search(*impl_, subject, from, &m.groups) <= 0) return std::nullopt;
   return m;
+}
+
+std::size_t Regex::countMatches(std::u16string_view text, std::size_t limit) const {
+  Subject subject(text);
+  std::size_t count = 0;
+  std::size_t from = 0;
+  Match::Span whole;
+  while (from <= text.size() && from < limit && search(*impl_, subject, from, nullptr, &whole) > 0) {
+    ++count;
+    from = whole.end == whole.start ? whole.end + 1 : whole.end;
+  }
+  return count;
 }
 
 bool Regex::test(std::u16string_view text) const {

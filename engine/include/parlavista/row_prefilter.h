@@ -66,22 +66,39 @@ class RowPrefilter {
 
   // The rows that may match one text. Use: mayMatch for each row in turn, in
   // table order, and textChanged after a row has changed the text.
+  // Its bit sets are kept per thread from one text to the next.
   class Scan {
    public:
-    explicit Scan(const RowPrefilter& filter) : filter_(filter) {}
+    // With `trackEnds`, also notes where each row's literals last occur.
+    explicit Scan(const RowPrefilter& filter, bool trackEnds = false);
+    ~Scan();
+    Scan(const Scan&) = delete;
+    Scan& operator=(const Scan&) = delete;
     bool mayMatch(std::size_t row, std::u16string_view text) {
       if (filter_.alwaysRuns(row)) return true;
       if (!ready_) find(text);
-      return (candidates_[row / 64] >> (row % 64)) & 1u;
+      return (scratch_->candidates[row / 64] >> (row % 64)) & 1u;
     }
     void textChanged() { ready_ = false; }
+    // With trackEnds, for a row mayMatch just allowed: the offset just past
+    // the last occurrence of one of its literals (no match of the row starts
+    // at or after it), or npos for a row without literals.
+    std::size_t lastLiteralEnd(std::size_t row) const {
+      return filter_.alwaysRuns(row) ? std::u16string_view::npos : scratch_->lastEnd[row];
+    }
+
+    struct Scratch {
+      std::vector<std::uint64_t> candidates;  // one bit per row: one of its literals occurs
+      std::vector<std::uint64_t> seen;        // one bit per literal: found in this scan
+      std::vector<std::uint32_t> lastEnd;     // per row, with trackEnds: see lastLiteralEnd
+    };
 
    private:
     void find(std::u16string_view text);
 
     const RowPrefilter& filter_;
-    std::vector<std::uint64_t> candidates_;  // one bit per row: one of its literals occurs
-    std::vector<std::uint64_t> seen_;        // one bit per literal: found in this scan
+    Scratch* scratch_;
+    bool trackEnds_;
     bool ready_ = false;
   };
 
