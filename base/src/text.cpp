@@ -81,13 +81,28 @@ void toUtf16(std::string_view utf8, std::u16string& out) {
 }
 
 std::string toUtf8(std::u16string_view utf16) {
-  std::string out;
-  out.reserve(utf16.size() + utf16.size() / 2);
+  // Measured first, then written in place.
   const std::size_t n = utf16.size();
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = utf16[i];
+    if (c < 0x80) {
+      bytes += 1;
+    } else if (c < 0x800) {
+      bytes += 2;
+    } else if (U16_IS_LEAD(c) && i + 1 < n && U16_IS_TRAIL(utf16[i + 1])) {
+      bytes += 4;
+      ++i;
+    } else {
+      bytes += 3;  // unpaired surrogates become U+FFFD
+    }
+  }
+  std::string out(bytes, '\0');
+  char* to = out.data();
   for (std::size_t i = 0; i < n; ++i) {
     char32_t c = utf16[i];
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      *to++ = static_cast<char>(c);
       continue;
     }
     if (U16_IS_SURROGATE(c)) {
@@ -98,10 +113,9 @@ std::string toUtf8(std::u16string_view utf16) {
         c = 0xFFFD;
       }
     }
-    char buf[4];
     int32_t len = 0;
-    U8_APPEND_UNSAFE(buf, len, c);
-    out.append(buf, static_cast<std::size_t>(len));
+    U8_APPEND_UNSAFE(to, len, c);
+    to += len;
   }
   return out;
 }

@@ -58,9 +58,15 @@ const ChatTables& tables() {
   return compiled;
 }
 
-std::u16string runTable(const RuleTable& table, std::u16string_view text) {
+std::u16string runTable(const RuleTable& table, std::u16string text) {
   if (text.empty()) return {};
-  return table.apply(std::u16string(text));
+  return table.apply(std::move(text));
+}
+
+std::u16string normalizeIberian(std::u16string text, std::string_view language) {
+  if (language == "pt") return runTable(tables().portuguese, std::move(text));
+  if (language == "es") return runTable(tables().spanish, std::move(text));
+  return runTable(tables().iberianCommon, std::move(text));
 }
 
 // ---------------------------------------------------------------------------
@@ -197,43 +203,43 @@ LanguageCode detectSourceLanguage(std::string_view text) {
 // ---------------------------------------------------------------------------
 // Normalizers
 
-std::u16string normalizeEnglishChat(std::u16string_view text) { return runTable(tables().english, text); }
+std::u16string normalizeEnglishChat(std::u16string_view text) {
+  return runTable(tables().english, std::u16string(text));
+}
 std::string normalizeEnglishChat(std::string_view text) {
-  return text.empty() ? std::string() : toUtf8(normalizeEnglishChat(toUtf16(text)));
+  return text.empty() ? std::string() : toUtf8(runTable(tables().english, toUtf16(text)));
 }
 
-std::u16string normalizeFrenchChat(std::u16string_view text) { return runTable(tables().french, text); }
+std::u16string normalizeFrenchChat(std::u16string_view text) { return runTable(tables().french, std::u16string(text)); }
 std::string normalizeFrenchChat(std::string_view text) {
-  return text.empty() ? std::string() : toUtf8(normalizeFrenchChat(toUtf16(text)));
+  return text.empty() ? std::string() : toUtf8(runTable(tables().french, toUtf16(text)));
 }
 
 std::u16string normalizeIberianChat(std::u16string_view text, std::string_view language) {
-  if (language == "pt") return runTable(tables().portuguese, text);
-  if (language == "es") return runTable(tables().spanish, text);
-  return runTable(tables().iberianCommon, text);
+  return normalizeIberian(std::u16string(text), language);
 }
 std::string normalizeIberianChat(std::string_view text, std::string_view language) {
-  return text.empty() ? std::string() : toUtf8(normalizeIberianChat(toUtf16(text), language));
+  return text.empty() ? std::string() : toUtf8(normalizeIberian(toUtf16(text), language));
 }
 
 NormalizationResult normalizeChat(std::string_view text, std::string_view language) {
-  const std::u16string utf16 = toUtf16(text);
   LanguageCode code = LanguageCode::fr;
   if (language == "auto") {
-    code = detectSourceLanguage(std::u16string_view(utf16));
+    code = detectSourceLanguage(text);
   } else if (auto parsed = parseLanguageCode(language)) {
     code = *parsed;
   } else {
     throw EngineError(EngineErrorCode::UnknownLanguage, "unknown language \"" + std::string(language) + "\"");
   }
-  std::u16string normalized;
+  // The line is decoded once and moved through its table.
+  std::u16string utf16 = toUtf16(text);
   switch (code) {
-    case LanguageCode::fr: normalized = normalizeFrenchChat(std::u16string_view(utf16)); break;
-    case LanguageCode::en: normalized = normalizeEnglishChat(std::u16string_view(utf16)); break;
-    case LanguageCode::es: normalized = normalizeIberianChat(std::u16string_view(utf16), "es"); break;
-    case LanguageCode::pt: normalized = normalizeIberianChat(std::u16string_view(utf16), "pt"); break;
+    case LanguageCode::fr: utf16 = runTable(tables().french, std::move(utf16)); break;
+    case LanguageCode::en: utf16 = runTable(tables().english, std::move(utf16)); break;
+    case LanguageCode::es: utf16 = normalizeIberian(std::move(utf16), "es"); break;
+    case LanguageCode::pt: utf16 = normalizeIberian(std::move(utf16), "pt"); break;
   }
-  return {toUtf8(normalized), code};
+  return {toUtf8(utf16), code};
 }
 
 }  // namespace parlavista

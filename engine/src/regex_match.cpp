@@ -221,39 +221,33 @@ bool Regex::test(std::string_view utf8) const { return test(std::u16string_view(
 
 namespace {
 
-// Collects the matches String.prototype.replace would use. Returns false when
-// a match limit was hit: the pattern then counts as not matching at all.
-bool collectMatches(const Regex::Impl& impl, std::u16string_view text, std::vector<Match>& out) {
-  Subject subject(text);
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    Match m;
-    m.subject = text;
-    const int rc = search(impl, subject, pos, &m.groups);
-    if (rc == PCRE2_ERROR_NOMATCH) break;
-    if (rc <= 0) return false;
-    out.push_back(std::move(m));
-    if (!impl.global) break;
-    const Match& last = out.back();
-    pos = last.end() == last.index() ? last.end() + 1 : last.end();
-  }
-  return true;
-}
-
-// The rewritten text, or nothing when the pattern does not match.
+// The rewritten text, or nothing when the pattern does not match: the
+// matches String.prototype.replace would use, each replaced by what `insert`
+// appends as it is found. A match limit hit on any search makes the pattern
+// count as not matching at all.
 template <typename Fn>
 std::optional<std::u16string> replaceWith(const Regex::Impl& impl, std::u16string_view text, Fn&& insert) {
-  std::vector<Match> matches;
-  if (!collectMatches(impl, text, matches) || matches.empty()) return std::nullopt;
-  std::u16string out;
-  out.reserve(text.size() + 16);
-  std::size_t next = 0;
-  for (const Match& m : matches) {
-    out.append(text.substr(next, m.index() - next));
-    insert(out, m);
+  Subject subject(text);
+  Match m;
+  m.subject = text;
+  std::optional<std::u16string> out;
+  std::size_t next = 0;  // the text up to here is in `out`
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const int rc = search(impl, subject, pos, &m.groups);
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc <= 0) return std::nullopt;
+    if (!out) {
+      out.emplace();
+      out->reserve(text.size() + 16);
+    }
+    out->append(text.substr(next, m.index() - next));
+    insert(*out, m);
     next = m.end();
+    if (!impl.global) break;
+    pos = m.end() == m.index() ? m.end() + 1 : m.end();
   }
-  out.append(text.substr(next));
+  if (out) out->append(text.substr(next));
   return out;
 }
 

@@ -77,7 +77,7 @@ RowPrefilter::Scan::~Scan() { --tScanPool.inUse; }
 void RowPrefilter::Scan::find(std::u16string_view text) {
   const RowPrefilter& f = filter_;
   std::vector<std::uint64_t>& candidates = scratch_->candidates;
-  candidates.assign(words(f.rowCount_), 0);
+  candidates.assign(f.always_.begin(), f.always_.end());
   if (trackEnds_) {
     // Every occurrence counts here, not just a literal's first.
     std::vector<std::uint32_t>& lastEnd = scratch_->lastEnd;
