@@ -249,7 +249,10 @@ class Bridge::Workers {
 // Several workers, so that a slow machine-translation request does not hold
 // up lexicon searches typed meanwhile.
 Bridge::Bridge(Application& app, const EngineRegistry& engine, const EngineRegistry* host)
-    : app_(app), engine_(engine), host_(host), outlet_(std::make_shared<Outlet>()),
+    : app_(app),
+      engine_(engine),
+      host_(host),
+      outlet_(std::make_shared<Outlet>()),
       workers_(std::make_unique<Workers>(3)) {
   outlet_->app = &app;
 }

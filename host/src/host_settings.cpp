@@ -12,7 +12,12 @@ namespace parlavista::host {
 
 HostSettings::HostSettings(SettingsStore& store, Application& app, GlobalHotkeys& hotkeys, HostEvents& events,
                            MtClient& mt, std::ostream& errors)
-    : store_(store), app_(app), hotkeys_(hotkeys), events_(events), mt_(mt), errors_(errors),
+    : store_(store),
+      app_(app),
+      hotkeys_(hotkeys),
+      events_(events),
+      mt_(mt),
+      errors_(errors),
       defaultEndpoint_(mt.endpoint()) {}
 
 void HostSettings::load(MainWindowSettings& window) {
@@ -81,7 +86,8 @@ std::string HostSettings::readJson() const {
 }
 
 void HostSettings::apply(const Settings& before, const Settings& after) {
-  if (after.mtEndpoint != before.mtEndpoint) mt_.setEndpoint(after.mtEndpoint.empty() ? defaultEndpoint_ : after.mtEndpoint);
+  if (after.mtEndpoint != before.mtEndpoint)
+    mt_.setEndpoint(after.mtEndpoint.empty() ? defaultEndpoint_ : after.mtEndpoint);
   if (after.clipboardHotkey != before.clipboardHotkey) setClipboardHotkey(after.clipboardHotkey);
   HostWindow* window = app_.findWindow(kMainWindowLabel);
   if (!window) return;

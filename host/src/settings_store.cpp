@@ -333,7 +333,8 @@ void SettingsStore::save(const Settings& settings) {
   temporary += ".tmp";
   const std::string json = settingsJson(settings) + "\n";
   std::FILE* out = std::fopen(temporary.string().c_str(), "wb");
-  if (!out) fail("cannot write " + temporary.string() + " (" + std::error_code(errno, std::generic_category()).message() + ")");
+  if (!out)
+    fail("cannot write " + temporary.string() + " (" + std::error_code(errno, std::generic_category()).message() + ")");
   bool written = std::fwrite(json.data(), 1, json.size(), out) == json.size() && std::fflush(out) == 0;
 #if defined(__unix__) || defined(__APPLE__)
   // On disk before the rename, so that a power cut leaves the old file or the new one.

@@ -92,8 +92,7 @@ void translateCopiedText(Application& app, HostEvents& events, HotkeyState state
 bool registerCopiedTextHotkey(Application& app, GlobalHotkeys& hotkeys, HostEvents& events, std::ostream& errors) {
   const Hotkey hotkey = parseHotkey(kCopiedTextHotkey);
   try {
-    hotkeys.registerHotkey(hotkey,
-                           [&app, &events](HotkeyState state) { translateCopiedText(app, events, state); });
+    hotkeys.registerHotkey(hotkey, [&app, &events](HotkeyState state) { translateCopiedText(app, events, state); });
   } catch (const HostError& e) {
     errors << "Raccourci Alt+Shift+T indisponible : " << e.what() << '\n' << std::flush;
     return false;

@@ -70,10 +70,10 @@ TEST(SettingsFile, Faults) {
     const char* name;
     // Prepares the configuration folder; gives the settings file's path.
     std::function<fs::path(const fs::path&)> setUp;
-    const char* warning;     // a pattern, or "" for none
-    const char* asideName;   // the prefix of the file kept aside, or "" for none
-    std::string asideText;   // what the kept file holds
-    const char* saveError;   // a pattern of the save's error, or "" when it saves
+    const char* warning;    // a pattern, or "" for none
+    const char* asideName;  // the prefix of the file kept aside, or "" for none
+    std::string asideText;  // what the kept file holds
+    const char* saveError;  // a pattern of the save's error, or "" when it saves
   } cases[] = {
       {"missing file", [](const fs::path& d) { return d / "parlavista" / "settings.json"; }, "", "", "", ""},
       {"missing folder", [](const fs::path& d) { return d / "no" / "such" / "settings.json"; }, "", "", "", ""},
@@ -128,8 +128,8 @@ TEST(SettingsFile, Faults) {
          fs::create_directories(d / "settings.json" / "inside");
          return d / "settings.json";
        },
-       "settings file .*settings\\.json is a folder; kept as .*settings\\.json\\.unreadable-", "settings.json.unreadable-",
-       "", ""},
+       "settings file .*settings\\.json is a folder; kept as .*settings\\.json\\.unreadable-",
+       "settings.json.unreadable-", "", ""},
       {"unwritable folder",
        [](const fs::path& d) {
          writeText(d / "config", "a file where the folder should be");
@@ -150,7 +150,9 @@ TEST(SettingsFile, Faults) {
       // The bad file is kept, as it was, beside where it was.
       const auto aside = folder.named(file.parent_path(), c.asideName);
       ASSERT_EQ(aside.size(), 1u);
-      if (fs::is_regular_file(aside[0])) EXPECT_EQ(readText(aside[0]), c.asideText);
+      if (fs::is_regular_file(aside[0])) {
+        EXPECT_EQ(readText(aside[0]), c.asideText);
+      }
       EXPECT_FALSE(fs::exists(file));
     } else if (!*c.saveError) {
       EXPECT_FALSE(fs::exists(file)) << "loading wrote a file";
@@ -176,7 +178,9 @@ TEST(SettingsFile, Faults) {
     if (*c.asideName) {
       const auto aside = folder.named(file.parent_path(), c.asideName);
       ASSERT_EQ(aside.size(), 1u) << "the kept file was touched";
-      if (fs::is_regular_file(aside[0])) EXPECT_EQ(readText(aside[0]), c.asideText);
+      if (fs::is_regular_file(aside[0])) {
+        EXPECT_EQ(readText(aside[0]), c.asideText);
+      }
     }
   }
 }
@@ -259,7 +263,7 @@ TEST(SettingsChanges, Table) {
 TEST(SettingsChanges, TurningRememberingOffForgetsThePanelAndTheWindow) {
   Settings remembering;
   remembering.remember = true;
-  remembering.panel = RememberedPanel{.source = "en", .target = "fr"};
+  remembering.panel = RememberedPanel{.source = "en", .target = "fr", .recent = {}};
   remembering.window = WindowGeometry{1, 2, 300, 400};
   simdjson::dom::parser parser;
   const Settings off = withChanges(remembering, parsed(parser, R"({"remember": false})"));
@@ -334,8 +338,8 @@ struct RecordingHotkeys : GlobalHotkeys {
 // What the page receives from host.nextEvent: the event's JSON, or why not.
 std::string nextEvent(HostEvents& events) {
   std::string answer = "<none>";
-  events.next(parlavista::host::EngineReply(
-      [&answer](bool ok, std::string text) { answer = ok ? text : "error: " + text; }));
+  events.next(
+      parlavista::host::EngineReply([&answer](bool ok, std::string text) { answer = ok ? text : "error: " + text; }));
   return answer;
 }
 
@@ -466,7 +470,8 @@ TEST_F(HostSettingsTest, ChangesApplyAtOnceAndAreSaved) {
 }
 
 TEST_F(HostSettingsTest, SavedSettingsApplyAtStart) {
-  writeText(file, R"({"textSize": 130, "opacity": 70, "clipboardHotkey": false, "mtEndpoint": "http://mirror.example/mt"})");
+  writeText(file,
+            R"({"textSize": 130, "opacity": 70, "clipboardHotkey": false, "mtEndpoint": "http://mirror.example/mt"})");
   MainWindowSettings window;
   settings.load(window);
   EXPECT_EQ(mt.endpoint(), "http://mirror.example/mt");
@@ -504,8 +509,7 @@ TEST_F(HostSettingsTest, AChangeThatCannotBeSavedHoldsForThisRunAndIsRejected) {
   MainWindowSettings window;
   settings.load(window);
   const std::string answer = call("writeSettings", R"({"changes":{"opacity":60}})");
-  EXPECT_TRUE(std::regex_search(answer, std::regex(R"(^\{"id":1,"ok":false,"error":"settings not saved: )")))
-      << answer;
+  EXPECT_TRUE(std::regex_search(answer, std::regex(R"(^\{"id":1,"ok":false,"error":"settings not saved: )"))) << answer;
   EXPECT_EQ(app.window.calls, (std::vector<std::string>{"setOpacity 60"}));
   EXPECT_EQ(store.settings().opacity, 60);
   EXPECT_TRUE(std::regex_match(errors.str(), std::regex("parlavista: settings not saved: [^\n]*\n"))) << errors.str();
@@ -515,8 +519,8 @@ TEST_F(HostSettingsTest, AMalformedFileIsReportedOnceAndToThePage) {
   writeText(file, "{\"opacity\":");
   MainWindowSettings window;
   settings.load(window);
-  EXPECT_TRUE(std::regex_match(errors.str(),
-                               std::regex("parlavista: settings file [^\n]* is malformed \\(not JSON\\); kept as [^\n]*\n")))
+  EXPECT_TRUE(std::regex_match(
+      errors.str(), std::regex("parlavista: settings file [^\n]* is malformed \\(not JSON\\); kept as [^\n]*\n")))
       << errors.str();
   EXPECT_NE(call("readSettings").find(R"("warning":"settings file )"), std::string::npos);
 }

@@ -5,8 +5,8 @@
 #include "../window_commands.h"
 
 #include <gtk/gtk.h>
-#include <algorithm>
 #include <webkit2/webkit2.h>
+#include <algorithm>
 
 namespace parlavista::embedded {
 std::optional<std::string_view> parlavista_file(std::string_view name);
@@ -253,7 +253,7 @@ class GtkWebKitShell final : public DesktopShell {
     gtk_window_set_skip_taskbar_hint(window_, settings.skipTaskbar);
     gtk_window_set_accept_focus(window_, TRUE);
     setIcon();
-    if (settings.x && settings.y && onSomeMonitor(*settings.x, *settings.y, settings.width, settings.height))
+    if (settings.x && settings.y && onSomeMonitor(*settings.x, *settings.y, settings.width))
       gtk_window_move(window_, *settings.x, *settings.y);
     g_signal_connect(window_, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
                        static_cast<GtkWebKitShell*>(self)->geometryChanged();
@@ -282,7 +282,7 @@ class GtkWebKitShell final : public DesktopShell {
   // A place is kept only where at least a corner of the header (48 x 32
   // pixels) would lie on a monitor, so that the player can still reach it
   // after a monitor was unplugged.
-  bool onSomeMonitor(int x, int y, int width, int height) const {
+  bool onSomeMonitor(int x, int y, int width) const {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
     for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
       GdkRectangle area;

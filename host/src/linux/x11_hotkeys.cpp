@@ -29,9 +29,8 @@ class X11GlobalHotkeys final : public GlobalHotkeys {
     if (!display || !GDK_IS_X11_DISPLAY(display)) return;
     Display* x = GDK_DISPLAY_XDISPLAY(display);
     const auto [code, modifiers] = keyOf(x, hotkey);
-    const auto held = std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding& b) {
-      return b.code == code && b.modifiers == modifiers;
-    });
+    const auto held = std::find_if(bindings_.begin(), bindings_.end(),
+                                   [&](const Binding& b) { return b.code == code && b.modifiers == modifiers; });
     if (held == bindings_.end()) return;
     for (unsigned ignored : kIgnoredModifiers) XUngrabKey(x, code, modifiers | ignored, DefaultRootWindow(x));
     XSync(x, False);
