@@ -25,6 +25,8 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['tests/**/*.test.{ts,tsx}'],
     setupFiles: ['tests/setup.ts'],
+    // Tests that render the whole page take seconds on a busy shared machine.
+    testTimeout: 20000,
     fakeTimers: {
       toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'requestAnimationFrame',
         'cancelAnimationFrame', 'Date'],

@@ -5,13 +5,17 @@ import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { writeClipboardText } from '../clipboard';
 import { type Engine, type IntelligibilityReport, useEngine } from '../engine';
+import type { RememberedPanel } from '../host';
 import { type LanguageChoice, type LanguageState, chooseSource, chooseTarget, swapLanguages } from '../rules/languageChoice';
 import { pasteInto } from '../rules/paste';
+import { type RecentTranslation, withRecent } from '../rules/recent';
+import { languageShortcut, panelShortcut } from '../rules/shortcuts';
 import {
   AutoCopyLabel, type LanguageCode, type LanguageOption, PanelStrings, PanelTitle, type SourceCode, SourceLanguages, SwapGlyph,
   TargetLanguages,
 } from '../strings';
 import { OpenBookIcon } from './OpenBookIcon';
+import { RecentTranslations } from './RecentTranslations';
 
 export const RescueTimeoutMs = 3500;
 export const PasteDelayMs = 10;
@@ -25,6 +29,19 @@ export interface TranslatorPanelProps {
   headerRight?: ComponentChildren;
   onOpenLexicon?: () => void;
   onInterfaceLanguageChange?: (language: LanguageCode) => void;
+  /** The interface language the player fixed in the settings; none: it follows the choices. */
+  fixedInterfaceLanguage?: LanguageCode;
+  /** The language keys (Ctrl+1…4, Ctrl+Shift+1…4, Ctrl+0, Alt+S) act while the panel is shown. */
+  shortcutsActive?: boolean;
+  /**
+   * What the last run kept, applied once when it arrives: undefined while the
+   * settings are not known yet, null when there is nothing to restore.
+   */
+  restore?: RememberedPanel | null;
+  /** Told what the panel would keep across runs, each time it changes (once restored). */
+  onRememberable?: (panel: RememberedPanel) => void;
+  /** A text to translate as if typed and sent with Enter (Alt+Shift+T); each new serial is one request. */
+  incomingText?: { text: string; serial: number } | null;
 }
 
 interface RunSettings {
@@ -90,11 +107,12 @@ async function translateLine(engine: Engine, text: string, settings: RunSettings
 }
 
 // The caption and one button per language of a side of the language bar.
-function LanguageGroup<C extends string>({ caption, options, selected, selectedClass, onChoose }: {
+function LanguageGroup<C extends string>({ caption, options, selected, selectedClass, side, onChoose }: {
   caption: string;
   options: readonly LanguageOption<C>[];
   selected: C;
   selectedClass: string;
+  side: 'source' | 'target';
   onChoose(code: C): void;
 }) {
   return (
@@ -103,7 +121,8 @@ function LanguageGroup<C extends string>({ caption, options, selected, selectedC
       {options.map((option) => (
         <button type="button" key={option.code} title={`${caption} ${option.name}`}
           class={`language-button${option.code === selected ? ` ${selectedClass}` : ''}`}
-          aria-pressed={option.code === selected} onClick={() => onChoose(option.code)}>
+          aria-pressed={option.code === selected} aria-keyshortcuts={languageShortcut(side, option.code as SourceCode)}
+          onClick={() => onChoose(option.code)}>
           {option.label}
         </button>
       ))}
@@ -111,8 +130,10 @@ function LanguageGroup<C extends string>({ caption, options, selected, selectedC
   );
 }
 
-export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInterfaceLanguageChange }:
-  TranslatorPanelProps) {
+export function TranslatorPanel({
+  dragRegion, headerRight, onOpenLexicon, onInterfaceLanguageChange, fixedInterfaceLanguage, shortcutsActive = true,
+  restore, onRememberable, incomingText,
+}: TranslatorPanelProps) {
   const engine = useEngine();
   const [input, setInput] = useState('');
   const [output, setOutput] = useState('');
@@ -122,19 +143,22 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
   const [autoCopy, setAutoCopy] = useState(true);
   const [lexiconMode, setLexiconMode] = useState(true);
   const [toast, setToast] = useState<string | null>(null);
+  const [recent, setRecent] = useState<RecentTranslation[]>([]);
+  const [restored, setRestored] = useState(false);
   const inputRef = useRef<HTMLTextAreaElement>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const latestRun = useRef(0);
   // Read by callbacks that outlive the render they were made in.
-  const current = useRef({ input, output, languages, autoCopy, lexiconMode });
-  current.current = { input, output, languages, autoCopy, lexiconMode };
+  const current = useRef({ input, output, languages, autoCopy, lexiconMode, fixedInterfaceLanguage });
+  current.current = { input, output, languages, autoCopy, lexiconMode, fixedInterfaceLanguage };
+  const shownLanguage = () => current.current.fixedInterfaceLanguage ?? current.current.languages.interfaceLanguage;
   const mounted = useRef(true);
   useEffect(() => () => {
     mounted.current = false;
     if (toastTimer.current) clearTimeout(toastTimer.current);
   }, []);
 
-  const strings = PanelStrings[languages.interfaceLanguage];
+  const strings = PanelStrings[fixedInterfaceLanguage ?? languages.interfaceLanguage];
 
   function showToast(message: string): void {
     if (toastTimer.current) clearTimeout(toastTimer.current);
@@ -147,7 +171,7 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
 
   async function copyText(text: string, toastText?: string): Promise<void> {
     if (text === '') return;
-    const texts = PanelStrings[current.current.languages.interfaceLanguage];
+    const texts = PanelStrings[shownLanguage()];
     try {
       await writeClipboardText(text);
     } catch {
@@ -179,7 +203,8 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
     if (!isLatest() || !mounted.current) return;
     setOutput(result);
     setBusy(false);
-    if (copyWhenDone) await copyText(result, PanelStrings[current.current.languages.interfaceLanguage].toastTranslatedCopied);
+    setRecent((lines) => withRecent(lines, { input: trimmed, output: result, source: settings.source, target: settings.target }));
+    if (copyWhenDone) await copyText(result, PanelStrings[shownLanguage()].toastTranslatedCopied);
   }
 
   function applyChoice(choice: LanguageChoice): void {
@@ -188,12 +213,52 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
   }
 
   function swap(): void {
-    applyChoice(swapLanguages(languages));
-    if (output !== '') {
-      setInput(output);
+    const { languages: state, output: shown } = current.current;
+    applyChoice(swapLanguages(state));
+    if (shown !== '') {
+      setInput(shown);
       setOutput('');
     }
   }
+
+  // The language keys, wherever the focus is in the page.
+  useEffect(() => {
+    if (!shortcutsActive) return;
+    const onKey = (event: KeyboardEvent) => {
+      const shortcut = panelShortcut(event);
+      if (!shortcut) return;
+      event.preventDefault();
+      const state = current.current.languages;
+      if (shortcut.kind === 'swap') swap();
+      else if (shortcut.kind === 'source') applyChoice(chooseSource(state, shortcut.code));
+      else applyChoice(chooseTarget(state, shortcut.code));
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  });
+
+  // The last run's languages, toggles and recent translations, once.
+  useEffect(() => {
+    if (restored || restore === undefined) return;
+    setRestored(true);
+    if (!restore) return;
+    setLanguages((old) => ({ ...old, source: restore.source, target: restore.target }));
+    setAutoCopy(restore.autoCopy);
+    setLexiconMode(restore.lexiconMode);
+    setRecent(restore.recent);
+  }, [restore, restored]);
+
+  useEffect(() => {
+    if (restored) onRememberable?.({ source: languages.source, target: languages.target, autoCopy, lexiconMode, recent });
+  }, [restored, languages.source, languages.target, autoCopy, lexiconMode, recent]);
+
+  // Alt+Shift+T: the copied text, translated as if typed and sent with Enter.
+  useEffect(() => {
+    if (!incomingText) return;
+    setInput(incomingText.text);
+    inputRef.current?.focus();
+    void submitTranslation(incomingText.text);
+  }, [incomingText?.serial]);
 
   function clearPanel(): void {
     setInput('');
@@ -243,8 +308,8 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
       <div class="panel-body">
         <div class="language-bar">
           <LanguageGroup caption={strings.from} options={SourceLanguages} selected={source} selectedClass="is-source"
-            onChoose={(code) => applyChoice(chooseSource(current.current.languages, code))} />
-          <span class="swap-control" role="button" tabIndex={0}
+            side="source" onChoose={(code) => applyChoice(chooseSource(current.current.languages, code))} />
+          <span class="swap-control" role="button" tabIndex={0} aria-keyshortcuts="Alt+S"
             title={`${strings.swapTitle} (${source.toUpperCase()} ${SwapGlyph} ${target.toUpperCase()})`}
             onClick={swap}
             onKeyDown={(event) => {
@@ -256,7 +321,7 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
             {SwapGlyph}
           </span>
           <LanguageGroup caption={strings.to} options={TargetLanguages} selected={target} selectedClass="is-target"
-            onChoose={(code) => applyChoice(chooseTarget(current.current.languages, code))} />
+            side="target" onChoose={(code) => applyChoice(chooseTarget(current.current.languages, code))} />
         </div>
 
         <div class="input-block">
@@ -307,6 +372,8 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
               </button>
             )}
           </div>
+          <RecentTranslations lines={recent} language={fixedInterfaceLanguage ?? languages.interfaceLanguage}
+            onCopy={(text) => void copyText(text)} />
         </div>
       </div>
 
