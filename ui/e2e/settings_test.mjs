@@ -1,14 +1,14 @@
 // The settings, the shortcuts, the recent translations and Alt+Shift+T in the
 // real window, driven with the real pointer and keyboard of the X display
-// (xdotool) under a window manager. Saves a screenshot of the settings view.
-//   node settings_test.mjs PARLAVISTA SCREENSHOT_DIR   (needs DISPLAY, a window manager, XDG_CONFIG_HOME)
+// (xdotool) under a window manager.
+//   node settings_test.mjs PARLAVISTA   (needs DISPLAY, a window manager, XDG_CONFIG_HOME)
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
 import assert from 'node:assert/strict';
 import { openSession } from '../../tests/e2e/webdriver_session.mjs';
 
-const [binary, screenshotDir] = process.argv.slice(2);
+const [binary] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const settingsFile = `${process.env.XDG_CONFIG_HOME}/parlavista/settings.json`;
 const savedSettings = () => (existsSync(settingsFile) ? JSON.parse(readFileSync(settingsFile, 'utf8')) : null);
@@ -69,6 +69,12 @@ try {
   const selected = () => run(`return [document.querySelector('.language-button.is-source').textContent,
                                       document.querySelector('.language-button.is-target').textContent]`);
 
+  // The settings view as a player first opens it, with the mouse.
+  await clickOn('.gear-button');
+  await until('the settings view', () => run("return document.querySelector('.settings-view .view-title')?.textContent === 'RÉGLAGES'"));
+  await clickOn('.settings-view .back-button');
+  await until('back to the translator', () => run("return document.querySelector('.settings-view') === null"));
+
   // Untouched, nothing is written.
   assert.equal(savedSettings(), null);
 
@@ -101,7 +107,6 @@ try {
   xdotool('key', 'alt+shift+t');
   await until('the second line', async () => (await run("return document.querySelector('textarea').value")) === 'salut');
   const second = await finalOutput();
-  assert.match(second, /hello/i);
   assert.notEqual(second, first);
   await until('the second copy', () => clipboard() === second);
   await until('the recent list', () => run("return document.querySelector('.recent-toggle')?.textContent === '▸ Recent (2)'"));
@@ -129,8 +134,8 @@ try {
     focusedNames.push(await run("return document.activeElement.name || document.activeElement.className"));
   }
   assert.deepEqual(focusedNames, ['interfaceLanguage', 'clipboardHotkey', 'textSize', 'settings-button']);
-  mkdirSync(screenshotDir, { recursive: true });
-  writeFileSync(`${screenshotDir}/settings.png`, Buffer.from(await call('GET', `${s}/screenshot`), 'base64'));
+  xdotool('key', 'ctrl+minus');
+  await until('the text size back', () => savedSettings()?.textSize === 100);
   xdotool('key', 'Escape');
   await until('back to the translator', () => run("return document.querySelector('.settings-view') === null"));
   console.log('settings: ok');

@@ -2,7 +2,7 @@
 // size, window opacity, the machine-translation endpoint, and the list of
 // shortcuts. Every change goes to the host at once, which applies and saves it.
 import type { ComponentChildren } from 'preact';
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import type { SettingsChanges, SettingsState } from '../host';
 import { MaxTextSize, MinTextSize, TextSizeStep } from '../rules/shortcuts';
 import { InterfaceLanguageNames, SettingsStrings } from '../settingsStrings';
@@ -27,15 +27,21 @@ export function SettingsView({ state, language, error, onChange, onBack, headerR
   const [endpoint, setEndpoint] = useState(settings.mtEndpoint);
   useEffect(() => setEndpoint(settings.mtEndpoint), [settings.mtEndpoint]);
   const applyEndpoint = () => onChange({ mtEndpoint: endpoint.trim() });
+  // Escape goes back from anywhere in the view, also when the focused control was disabled.
+  const back = useRef(onBack);
+  back.current = onBack;
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      event.preventDefault();
+      back.current();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
 
   return (
-    <div class="dofus-panel settings-view"
-      onKeyDown={(event) => {
-        if (event.key === 'Escape') {
-          event.preventDefault();
-          onBack();
-        }
-      }}>
+    <div class="dofus-panel settings-view">
       <div class="dofus-header view-header is-drag-region" data-drag-region="">
         <button type="button" class="header-button back-button" onClick={onBack}>
           {BackButtonStrings.prefix + BackButtonStrings[language]}
