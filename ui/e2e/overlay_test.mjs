@@ -8,13 +8,13 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
 import assert from 'node:assert/strict';
 import { openSession } from '../../tests/e2e/webdriver_session.mjs';
+import { sleep, until } from './overlay_driver.mjs';
 
 const [binary, cli, screenshotDir] = process.argv.slice(2);
 // What the command-line tool answers for the same call.
 // Asynchronous, so that the in-process endpoint stand-in can answer the
 // command line's own requests while it runs.
 const cliAnswer = async (...args) => JSON.parse((await promisify(execFile)(cli, args, { encoding: 'utf8' })).stdout);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
 
 // The machine-translation endpoint: answers after a pause, so that the
@@ -50,15 +50,6 @@ try {
   const find = async (css) => Object.values(await call('POST', `${s}/element`, { using: 'css selector', value: css }))[0];
   const click = async (css) => call('POST', `${s}/element/${await find(css)}/click`, {});
   const type = async (css, text) => call('POST', `${s}/element/${await find(css)}/value`, { text });
-  async function until(what, condition, timeoutMs = 10000) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await condition();
-      if (value) return value;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await sleep(25);
-    }
-  }
   async function screenshot(name) {
     mkdirSync(screenshotDir, { recursive: true });
     const png = Buffer.from(await call('GET', `${s}/screenshot`), 'base64');
