@@ -154,7 +154,6 @@ remembered_window)
   settings=$XDG_CONFIG_HOME/parlavista/settings.json
   mkdir -p "${settings%/*}"
   echo '{"remember": true, "window": {"x": 200, "y": 150, "width": 520, "height": 400}}' >"$settings"
-  geometry() { xdotool getwindowgeometry "$window" | awk '/Position/ {p=$2} /Geometry/ {g=$2} END {print p " " g}'; }
   start_overlay
   eventually eval '[ "$(geometry)" = "200,150 520x400" ]' || fail "opened at $(geometry)"
   xdotool windowmove "$window" 300 250

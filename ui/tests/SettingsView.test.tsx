@@ -71,8 +71,9 @@ describe('SettingsView', () => {
     ]);
   });
 
-  it('is left with Escape or the back button; every control is reachable by keyboard', () => {
+  it('starts on its first setting, is left with Escape or the back button; every control is reachable by keyboard', () => {
     const { onBack } = renderView();
+    expect(document.activeElement).toBe(screen.getByRole('checkbox', { name: /Se souvenir/ }));
     fireEvent.keyDown(screen.getByRole('checkbox', { name: /Se souvenir/ }), { key: 'Escape' });
     fireEvent.click(screen.getByRole('button', { name: '← Retour' }));
     expect(onBack).toHaveBeenCalledTimes(2);

@@ -6,8 +6,8 @@
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 

@@ -27,6 +27,9 @@ export function SettingsView({ state, language, error, onChange, onBack, headerR
   const [endpoint, setEndpoint] = useState(settings.mtEndpoint);
   useEffect(() => setEndpoint(settings.mtEndpoint), [settings.mtEndpoint]);
   const applyEndpoint = () => onChange({ mtEndpoint: endpoint.trim() });
+  // The keyboard starts on the view's first setting, as the lexicon's starts on its search field.
+  const firstSetting = useRef<HTMLInputElement>(null);
+  useEffect(() => firstSetting.current?.focus(), []);
   // Escape goes back from anywhere in the view, also when the focused control was disabled.
   const back = useRef(onBack);
   back.current = onBack;
@@ -54,7 +57,7 @@ export function SettingsView({ state, language, error, onChange, onBack, headerR
         {error && <p class="settings-warning" role="alert">{strings.notSaved + error}</p>}
 
         <label class="settings-row settings-check">
-          <input type="checkbox" name="remember" checked={settings.remember}
+          <input ref={firstSetting} type="checkbox" name="remember" checked={settings.remember}
             onChange={(event) => onChange({ remember: event.currentTarget.checked })} />
           <span>{strings.remember}</span>
         </label>
