@@ -139,6 +139,33 @@ describe('Alt+Shift+T', () => {
   });
 });
 
+describe('Alt+Shift+T and the recent list with the online translation unavailable', () => {
+  it('marks the draft as a draft, and a retry replaces its recent line; a click on a line keeps the keyboard in the input', async () => {
+    const engine = fakeEngine();
+    engine.translateChatLine.mockResolvedValueOnce(null);
+    const { fake, input } = await renderRoot({}, engine);
+    fake.emit({ type: 'translateText', text: 'merci' });
+    await frame();
+    await settle();
+    const box = document.querySelector('.output-box')!;
+    expect(box.classList.contains('is-offline-draft')).toBe(true);
+    expect(box.querySelector('.output-text')!.textContent).toBe('offline:fr:merci');
+    expect(clipboard()).toHaveBeenLastCalledWith('offline:fr:merci');
+    expect(screen.getByRole('status').textContent).toBe('Brouillon hors ligne copié — traduction en ligne indisponible');
+    fireEvent.click(screen.getByRole('button', { name: 'Réessayer' }));
+    await settle();
+    expect(box.querySelector('.output-state')).toBeNull();
+    const toggle = screen.getByRole('button', { name: '▸ Récentes (1)' });
+    fireEvent.mouseDown(toggle, { button: 0 });
+    fireEvent.click(toggle);
+    const lines = [...document.querySelectorAll<HTMLButtonElement>('.recent-line')];
+    expect(lines.map((line) => line.textContent)).toEqual(['AUTO→FRonline:fr:merci']);
+    fireEvent.mouseDown(lines[0], { button: 0 });
+    fireEvent.click(lines[0]);
+    expect(document.activeElement).toBe(input);
+  });
+});
+
 describe('recent translations and remembering', () => {
   it('lists the recent results under the output; a line copies its translation again', async () => {
     const { input } = await renderRoot();
