@@ -3,9 +3,9 @@
 //   node webdriver_test.mjs PATH/TO/parlavista   (needs DISPLAY)
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import { createServer as createHttpServer } from 'node:http';
 import assert from 'node:assert/strict';
 import { openSession } from '../../tests/e2e/webdriver_session.mjs';
+import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const [binary, cli] = process.argv.slice(2);
 // What the command-line tool answers for the same call: the bridge must carry it unchanged.
@@ -13,16 +13,10 @@ const cliAnswer = (...args) => JSON.parse(execFileSync(cli, args, { encoding: 'u
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
 
 // A stand-in for the machine-translation endpoint.
-const requests = [];
 let trickle = false;  // answer the head, never finish the body
-const endpoint = createHttpServer((request, response) => {
-  requests.push(request.url);
-  response.setHeader('Content-Type', 'application/json');
-  if (trickle) response.flushHeaders();
-  else response.end(JSON.stringify([[['Hello there', 'Salut toi', null, null, 1]], null, 'fr']));
-});
-await new Promise((resolve) => endpoint.listen(0, '127.0.0.1', resolve));
-process.env.PARLAVISTA_MT_ENDPOINT = `http://127.0.0.1:${endpoint.address().port}`;
+const endpoint = await startMtEndpoint(() => (trickle ? { trickle: true } : 'Hello there'));
+const requests = endpoint.urls;
+process.env.PARLAVISTA_MT_ENDPOINT = endpoint.url;
 
 let session;
 try {
@@ -80,12 +74,8 @@ try {
   assert.equal(read.value.clipboardHotkeyActive, true);
   assert.equal(read.value.file, settingsFile);
   assert.ok(!existsSync(settingsFile), 'reading the settings wrote a file');
-  const other = createHttpServer((request, response) => {
-    requests.push(`other ${request.url}`);
-    response.end(JSON.stringify([[['Hi other', 'x', null, null, 1]], null, 'fr']));
-  });
-  await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
-  const otherEndpoint = `http://127.0.0.1:${other.address().port}/base`;
+  const other = await startMtEndpoint(() => 'Hi other');
+  const otherEndpoint = `${other.url}/base`;
   const written = await run(`return __PARLAVISTA__.host.writeSettings({ changes: { mtEndpoint: ${JSON.stringify(otherEndpoint)}, opacity: 85 } })`);
   assert.equal(written.value.settings.mtEndpoint, otherEndpoint);
   assert.equal(JSON.parse(readFileSync(settingsFile, 'utf8')).opacity, 85);
@@ -95,12 +85,11 @@ try {
   assert.ok(opacity && Math.abs(Number(opacity[1]) / 0xffffffff - 0.85) < 0.001, `opacity ${opacity}`);
   assert.deepEqual(await run("return __PARLAVISTA__.engine.requestMachineTranslation({ text: 'Salut autre', source: 'fr', target: 'en' })"),
     { value: { text: 'Hi other', effectiveTarget: 'en' } });
-  assert.equal(requests.at(-1), 'other /base/translate_a/single?client=gtx&sl=fr&tl=en&dt=t&q=Salut%20autre');
+  assert.deepEqual(other.urls, ['/base/translate_a/single?client=gtx&sl=fr&tl=en&dt=t&q=Salut%20autre']);
   assert.deepEqual(await run("return __PARLAVISTA__.host.writeSettings({ changes: { mtEndpoint: 'ftp://mirror' } })"),
     { error: '"mtEndpoint" is refused: the address must start with http:// or https://' });
   await run("return __PARLAVISTA__.host.writeSettings({ changes: { mtEndpoint: '' } })");
   other.close();
-  requests.length = 0;
 
   // Alt+Shift+T hands the primary selection to the page, else the clipboard.
   const hotkeyEvent = async (primary, clipboard) => {

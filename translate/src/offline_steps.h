@@ -10,7 +10,6 @@
 #include <parlavista/language.h>
 #include <parlavista/literal_set.h>
 #include <parlavista/regex.h>
-#include <parlavista/row_prefilter.h>
 #include <parlavista/rules.h>
 
 #include <cstdint>
@@ -79,32 +78,6 @@ class LexiconView {
   // while `holder` lives.
   virtual const rx::Regex& pattern(Shape shape, std::u16string_view form,
                                    std::vector<std::shared_ptr<const rx::Regex>>& holder) const = 0;
-};
-
-// The literal text every match of a rule row's pattern begins with, as far as
-// the pattern shows it: after any "^" and "\b", the plain characters up to the
-// first other construct (a character under a quantifier is left out). Empty
-// when the pattern has an alternative at its top level or begins otherwise.
-std::u16string leadingLiteral(std::string_view source);
-
-// A rule table applied row by row as RuleTable::apply does, except that a row
-// whose leading literal does not occur in the case-canonicalized text (the
-// literal canonicalized too) is not run: it cannot match there, whether it
-// ignores case or not. Which leading literals occur is found in one pass over
-// the text for all rows, and again only after a row has changed the text, so
-// that a long line is read a few times rather than once per row.
-class FilteredRules {
- public:
-  explicit FilteredRules(RuleTable table);
-  const RuleTable& table() const { return table_; }
-  std::u16string apply(std::u16string text) const;
-  // Applies the first row that matches, if any; true when one did.
-  bool applyFirstMatching(std::u16string& text) const;
-
- private:
-  RuleTable table_;
-  // Row i's canonicalized leading literal, or none when it has none.
-  RowPrefilter filter_;
 };
 
 // The whole translation of one line.

@@ -5,7 +5,7 @@
 #include <parlavista/services.h>
 #include <parlavista/text.h>
 
-#include "mt_test_server.h"
+#include "mt_endpoint.h"
 
 #include <gtest/gtest.h>
 

@@ -291,6 +291,8 @@ const scenarios = {
         for (let j = i + 1; j < boxes.length; j++) {
           const [p, q] = [boxes[i], boxes[j]];
           if (p.e.contains(q.e) || q.e.contains(p.e)) continue;
+          // The clear button sits in the input's corner by design.
+          if ([p, q].some((b) => b.e.classList.contains('clear-button')) && [p, q].some((b) => b.e.tagName === 'TEXTAREA')) continue;
           const w = Math.min(p.r, q.r) - Math.max(p.l, q.l), h = Math.min(p.b, q.b) - Math.max(p.t, q.t);
           if (w > 0.5 && h > 0.5) overlapping.push(p.name + ' / ' + q.name);
         }
@@ -304,7 +306,8 @@ const scenarios = {
     await overlay.clickOn('.panel-input');
     await overlay.type('salut les amis');
     await overlay.key('Return');
-    await until('the output', () => run("return document.querySelector('.output-text') !== null"));
+    await until('the final output', () => run(`return document.querySelector('.output-text') !== null &&
+      document.querySelector('.output-box').getAttribute('aria-busy') === 'false'`));
     for (const [w, h] of [[300, 240], [340, 280], [380, 320], [460, 560], [720, 420]]) {
       await overlay.resize(w, h);
       const found = await layout('.translator-panel');
