@@ -48,9 +48,10 @@ const scenarios = {
     // Pasted: a paste translates by itself.
     setClipboard(line);
     await overlay.key('ctrl+a', 'ctrl+v');
+    // The previous translation's toast may still be up: wait for this line's answer.
     const draft = await until('the kept draft', async () => {
       const seen = await box();
-      return !seen.busy && seen.toast ? seen : null;
+      return !seen.busy && seen.toast && seen.text !== final.text ? seen : null;
     });
     assert.equal(draft.kind, 'output-box is-offline-draft');
     assert.equal(draft.state, 'Offline draft — online translation unavailable');
@@ -245,6 +246,9 @@ const scenarios = {
     await run("document.querySelector('.panel-input').value = ''");
     await overlay.clickOn('.panel-input');
     await overlay.type('garde moi');
+    // On a busy machine the page may take the keys late: a press elsewhere before
+    // they arrive would take the focus from the input and lose the rest.
+    await until('the typed line', async () => (await run("return document.querySelector('.panel-input').value")) === 'garde moi');
     for (const css of ['.language-bar', '.panel-header', '.output-box', '.privacy-note']) {
       await overlay.clickOn(css, 3);
       await sleep(400);
