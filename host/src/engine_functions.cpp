@@ -29,6 +29,13 @@ LanguageCode language(const BridgeParams& params, const char* key, std::string_v
   throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(name) + "\"");
 }
 
+// A source setting: "auto" or a language code.
+SourceLanguage sourceLanguage(const BridgeParams& params, std::string_view fallback) {
+  const std::string_view name = params.string("source", fallback);
+  if (auto source = parseSourceLanguage(name)) return *source;
+  throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(name) + "\"");
+}
+
 // The reason a machine translation came back null, without the text.
 void logFailure(const EngineLog& log, std::string_view function, const MtFailure& failure) {
   log(std::string(function) + ": mt: " + failure.message);
@@ -76,10 +83,10 @@ std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
 // own thread when the request ends, so no bridge worker waits for it.
 void machineTranslationCall(Services& services, const EngineLog& log, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
-  const std::string_view source = params.string("source", "auto");
+  const SourceLanguage source = sourceLanguage(params, "auto");
   const std::string_view text = params.string("text");
-  services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text), std::string(text), source,
-                                           target, [reply, log](MtOutcome result) {
+  services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source.name(), target, text), std::string(text),
+                                           source, target, [reply, log](MtOutcome result) {
                                              if (!result)
                                                logFailure(log, "requestMachineTranslation", result.failure());
                                              reply.resolve(toJson(result));
@@ -104,13 +111,13 @@ std::string renderPhrasePatternsCall(const BridgeParams& params) {
 // lexicon. `machineResult` is the pipeline's answer or null; without a
 // `target` the untranslated-words signal is off.
 std::string assessIntelligibilityCall(Services& services, const BridgeParams& params) {
-  const std::string_view source = params.string("source", "auto");
-  if (source != "auto") language(params, "source", "auto");  // rejects an unknown code
-  const std::string_view target = params.has("target") ? languageName(language(params, "target", "")) : "";
+  const SourceLanguage source = sourceLanguage(params, "auto");
+  std::optional<LanguageCode> target;
+  if (params.has("target")) target = language(params, "target", "");
   std::optional<std::string_view> machineResult;
   if (params.has("machineResult")) machineResult = params.string("machineResult");
-  return toJson(
-      assessIntelligibility(params.string("text"), source, services.lexicon()->entries, machineResult, target));
+  return toJson(assessIntelligibility(services, params.string("text"), source, services.lexicon()->entries,
+                                      machineResult, target));
 }
 
 // The translation of a chat line: a string, or null when the machine
@@ -120,9 +127,7 @@ std::string assessIntelligibilityCall(Services& services, const BridgeParams& pa
 // The answer comes when the machine translation does; no worker waits for it.
 void translateChatLineCall(Services& services, const EngineLog& log, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
-  const std::string_view source = params.string("source", "auto");
-  if (!isMtSource(source))
-    throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(source) + "\"");
+  const SourceLanguage source = sourceLanguage(params, "auto");
   const ChatLineOptions options{.useLexicon = params.boolean("useLexicon") != false};
   translateChatLine(services, params.string("text"), services.lexicon()->entries, source, target, options,
                     [reply, log](ChatLineOutcome result) {
@@ -135,11 +140,9 @@ void translateChatLineCall(Services& services, const EngineLog& log, const Bridg
 // engine side: the working list is chosen from the loaded lexicon and the
 // published entries, and indexed once.
 std::string translateOfflineCall(Services& services, const BridgeParams& params) {
-  const std::string_view source = params.string("source", "fr");
-  if (source != "auto") language(params, "source", "fr");  // rejects an unknown code
+  const SourceLanguage source = sourceLanguage(params, "fr");
   const LanguageCode target = language(params, "target", "en");
-  return jsonString(translateOffline(params.string("text"), services.lexicon()->entries, source, target,
-                                     services.publishedEntries()));
+  return jsonString(translateOffline(services, params.string("text"), services.lexicon()->entries, source, target));
 }
 
 }  // namespace
