@@ -19,28 +19,28 @@ namespace parlavista {
 namespace {
 
 // Entries of the loaded lexicon: in total, per source and per category.
-constexpr std::size_t kLoadedTotal = 6821;
-constexpr LexiconComposition kLoadedComposition{495, 256, 6070};
+constexpr std::size_t kLoadedTotal = 13215;
+constexpr LexiconComposition kLoadedComposition{495, 256, 12464};
 const std::map<std::string, std::size_t, std::less<>> kLoadedPerCategory = {
-    {"quests", 48},
+    {"quests", 1831},
     {"bounties_and_hunting", 231},
     {"combat", 51},
     {"combat_and_states", 18},
     {"characteristics", 85},
     {"equipment", 3749},
     {"smithmagic", 65},
-    {"dungeons_and_social", 83},
+    {"dungeons_and_social", 252},
     {"builds_and_classes", 48},
-    {"trade_and_craft", 55},
+    {"trade_and_craft", 3955},
     {"chat", 103},
     {"zone", 23},
     {"zones_and_locations", 67},
     {"combat_mechanics", 10},
     {"spells_and_classes", 782},
     {"breeding_and_mounts", 462},
-    {"monster", 941},
+    {"monster", 1483},
 };
-constexpr std::size_t kLoadedContextSensitive = 835;
+constexpr std::size_t kLoadedContextSensitive = 1154;
 
 Lexicon loadShipped(std::string& warnings) {
   FolderDatasetSource source(defaultAssetsDir());
@@ -128,6 +128,48 @@ TEST(ShippedDatasets, SpellsCluesAndItemTypes) {
     EXPECT_EQ(entry->es.has_value(), want.has_es) << want.fr;
     EXPECT_EQ(entry->pt.has_value(), want.has_pt) << want.fr;
     EXPECT_EQ(entry->context_sensitive, want.context_sensitive) << want.fr;
+  }
+}
+
+// Dungeons, their monsters, items, quests, achievements, titles and the
+// characters of the daily offerings reach the lexicon in their categories;
+// a name the lexicon already had keeps its first sense; quest and achievement
+// names made of everyday words are not in the lexicon at all.
+TEST(ShippedDatasets, DungeonsItemsQuestsAndTitles) {
+  std::string warnings;
+  Lexicon lexicon = loadShipped(warnings);
+  ASSERT_EQ(lexicon.origin, LexiconOrigin::Datasets) << warnings;
+
+  struct Expected {
+    std::string_view fr, category, en, note, es, pt;
+    bool context_sensitive;
+  };
+  const Expected cases[] = {
+      {"Chambre de Tal Kasha", "dungeons_and_social", "Chamber of Tal Kasha", "Donjon (Dungeon)", "", "", false},
+      {"Ivremor", "monster", "Drunkyller", "Monstre de donjon (Dungeon monster)", "", "", false},
+      {"Bois de Frêne", "trade_and_craft", "Ash Wood", "Ressource (Resource)", "", "", false},
+      {"Rubis", "trade_and_craft", "Ruby", "Ressource (Resource)", "", "", true},
+      {"Pain d'Incarnam", "trade_and_craft", "Incarnam Bread", "Consommable (Consumable)", "", "", false},
+      {"On recherche Qil Bil", "quests", "Wanted: Qil Bil", "Quête (Quest)", "", "", false},
+      {"Draguisla Tortilla", "quests", "Draguisla Tortilla", "Succès (Achievement)", "Draguisla Tortilla", "", false},
+      {"Vampyre Ultyme", "quests", "Ultymyte Vampyre", "Titre (Title)", "Vampyro Suprym", "Vampyro Superyor", false},
+      {"Moomoo", "quests", "Moomoo", "PNJ des offrandes de l'Almanax (Almanax offering NPC)", "", "", false},
+      // Already a sub-zone: the dungeon of the same name adds nothing.
+      {"Tofulailler Royal", "zones_and_locations", "Royal Tofu House", "Sous-zone (Subarea)", "Tofullinero Real", "",
+       false},
+  };
+  for (const Expected& want : cases) {
+    const LexiconEntry* entry = findEntry(lexicon, want.fr, want.category);
+    ASSERT_NE(entry, nullptr) << want.fr;
+    EXPECT_EQ(entry->en, want.en) << want.fr;
+    EXPECT_EQ(entry->note, want.note) << want.fr;
+    EXPECT_EQ(entry->es.value_or(""), want.es) << want.fr;
+    EXPECT_EQ(entry->pt.value_or(""), want.pt) << want.fr;
+    EXPECT_EQ(entry->context_sensitive, want.context_sensitive) << want.fr;
+  }
+  EXPECT_EQ(findEntry(lexicon, "Tofulailler Royal", "dungeons_and_social"), nullptr);
+  for (std::string_view fr : {"Au bout du rouleau", "La fonte des glaces", "Faites une dernière prière"}) {
+    for (const LexiconEntry& entry : *lexicon.entries) EXPECT_NE(entry.fr, fr);
   }
 }
 

@@ -171,20 +171,25 @@ CHARACTERISTIC_HEADER = "key\tfr\ten\tes\tpt\n"
 SPELL_HEADER = "kind\timage_id\tclass_en\tfr\ten\n"
 CLUE_HEADER = "kind\tid\tfr\ten\tes\n"
 ITEM_TYPE_HEADER = "kind\tfr\ten\tes\tpt\n"
+NAME_HEADER = "kind\tid\tfr\ten\tes\tpt\n"
 
 # Small word lists standing in for the Debian ones: lower-case lines are
 # everyday words, capitalised lines (proper nouns) are not.
 WORD_LISTS = {
     "french": ["chance", "portée", "vampire", "équilibriste", "rempart", "arbre", "glacé",
-               "cape", "Astrub"],
+               "cape", "Astrub",
+               # for the names of several words
+               "au", "bout", "du", "rouleau", "faites", "une", "dernière", "prière", "la",
+               "fonte", "des", "glaces", "l", "été", "guerrier", "de", "à", "potion", "soin",
+               "offrande", "gardienne", "paix", "Moomoo", "dites", "le", "bois", "frêne"],
     "american-english": ["catnip", "hat", "Pumpkwin"],
     "spanish": ["sombrero"],
     "brazilian": ["chapéu"],
 }
 
 
-class EncyclopediaRules(unittest.TestCase):
-    """The converter's rules on a small source folder."""
+class ConverterFixture(unittest.TestCase):
+    """Runs the converter on a small source folder written by the test."""
 
     def write_sources(self, folder, tables):
         headers = {
@@ -195,6 +200,7 @@ class EncyclopediaRules(unittest.TestCase):
             encyclopedia.CLUE_FILE: CLUE_HEADER,
             encyclopedia.ITEM_TYPE_FILE: ITEM_TYPE_HEADER,
         }
+        headers.update((name, NAME_HEADER) for name in encyclopedia.NAME_FILES)
         for name, header in headers.items():
             rows = tables.get(name, [])
             with open(os.path.join(folder, name), "w", encoding="utf-8") as handle:
@@ -206,15 +212,16 @@ class EncyclopediaRules(unittest.TestCase):
                 handle.write("".join(w + "\n" for w in words))
 
     def build(self, equipment, monsters, characteristics, spells=(), clues=(), item_types=(),
-              word_lists=None):
-        tables = {
+              word_lists=None, names=None):
+        tables = dict(names or {})
+        tables.update({
             encyclopedia.EQUIPMENT_FILE: equipment,
             encyclopedia.MONSTER_FILE: monsters,
             encyclopedia.CHARACTERISTIC_FILE: characteristics,
             encyclopedia.SPELL_FILE: spells,
             encyclopedia.CLUE_FILE: clues,
             encyclopedia.ITEM_TYPE_FILE: item_types,
-        }
+        })
         with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as words:
             self.write_sources(folder, tables)
             self.write_word_lists(words, WORD_LISTS if word_lists is None else word_lists)
@@ -268,6 +275,11 @@ class EncyclopediaRules(unittest.TestCase):
 
     def build_all(self, **changes):
         return self.build(**dict(self.tables(), **changes))
+
+
+
+class EncyclopediaRules(ConverterFixture):
+    """The converter's rules on a small source folder."""
 
     def test_rules(self):
         data = self.build(self.EQUIPMENT, self.MONSTERS, self.CHARACTERISTICS)
@@ -403,6 +415,169 @@ class EncyclopediaRules(unittest.TestCase):
             capture_output=True, text=True)
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("source folder not found", result.stderr)
+
+
+class NameFileRules(ConverterFixture):
+    """Dungeons, items, quests, achievements, titles and their characters."""
+
+    NAMES = {
+        encyclopedia.DUNGEON_FILE: [
+            ("dungeon", "sylargh", "Transporteur de Sylargh", "Sylargh's Carrier", "", ""),
+            ("dungeon", "astrub", "Astrub", "Astrub Dungeon", "", ""),
+        ],
+        encyclopedia.RESOURCE_FILE: [
+            ("resource", "303", "Bois de Frêne", "Ash Wood", "", ""),
+            ("resource", "304", "Émeraude", "Emerald", "", ""),
+            ("resource", "305", "", "Orphan Wool", "", ""),
+            ("resource", "306", "Laine orpheline", "", "", ""),
+        ],
+        encyclopedia.CONSUMABLE_FILE: [
+            ("consumable", "283", "Potion de Soin", "Health Flask", "", ""),
+            ("consumable", "284", "Rire", "Emote Scroll: Laugh", "", ""),
+            ("consumable", "285", "Parchemin d'attitude Rire", "Emote Scroll: Laugh", "", ""),
+        ],
+        encyclopedia.OFFERING_FILE: [
+            ("almanax_offering", "q1", "Bois de Frêne", "Ash Timber", "", ""),
+            ("almanax_offering", "q2", "Citwouille", "Pumpkwin", "", ""),
+            ("almanax_offering", "q3", "Pain de Moomoo", "Moomoo Bread", "", ""),
+        ],
+        encyclopedia.DUNGEON_MONSTER_FILE: [
+            ("monster", "1", "Émeraude", "Emeralda", "", ""),
+            ("monster", "2", "Sylargh", "Sylargh", "", ""),
+        ],
+        encyclopedia.OFFERING_NPC_FILE: [
+            ("npc_almanax_saint", "q1", "Moomoo", "Moomoo", "", ""),
+        ],
+        encyclopedia.QUEST_FILE: [
+            ("quest", "1", "Au bout du rouleau", "A Rolling Pin Gathers No Moss", "", ""),
+            ("quest", "2", "La fonte des glaces", "The Ice Foundry", "", ""),
+            ("quest", "3", "Offrande à Moomoo", "Offering for Moomoo", "", ""),
+            ("quest", "4", "Dites-le", "Say It", "", ""),
+        ],
+        encyclopedia.ACHIEVEMENT_FILE: [
+            ("achievement", "1", "Faites une dernière prière", "Say Your Prayers", "", ""),
+            ("achievement", "2", "Transporteur de Sylargh", "Sylargh's Carrier", "Transportador", ""),
+            ("achievement", "3", "Chambre des maléfices", "", "Cámara de los Maleficios", ""),
+        ],
+        encyclopedia.TITLE_FILE: [
+            ("title", "1", "Guerrier de l'été 647", "Warrior of Summer 647", "Guerrero", "Guerreiro"),
+            ("title", "2", "Gardienne de la paix", "Keeper of the Peace", "", ""),
+            ("title", "3", "Vampyre Moomoo", "Moomoo Vampyre", "Vampyro", "Vampyro"),
+            ("title_female", "3_f", "Vampyre Moomoo", "Moomoo Vampyre", "Vampyro", "Vampyra"),
+            ("title", "4", "Chevalier de Moomoo", "Moomoo Knight", "Caballero", "Cavaleiro"),
+            ("title_female", "4_f", "Chevalière de Moomoo", "Moomoo Knight", "Amazona", "Amazona"),
+            ("title", "5", "...", "[!] ...", "", ""),
+        ],
+    }
+
+    def build_names(self, names=None):
+        return self.build(self.EQUIPMENT, self.MONSTERS, self.CHARACTERISTICS,
+                          names=self.NAMES if names is None else names)
+
+    def test_kinds_land_in_their_categories(self):
+        data = self.build_names()
+        entries = {(e["fr"], e["note"]): e for e in data["entries"]}
+        cases = [
+            # (fr, note, category, en)
+            ("Transporteur de Sylargh", "Donjon (Dungeon)", "dungeons_and_social", "Sylargh's Carrier"),
+            ("Sylargh", "Monstre de donjon (Dungeon monster)", "monster", "Sylargh"),
+            ("Bois de Frêne", "Ressource (Resource)", "trade_and_craft", "Ash Wood"),
+            ("Potion de Soin", "Consommable (Consumable)", "trade_and_craft", "Health Flask"),
+            ("Pain de Moomoo", "Offrande de l'Almanax (Almanax offering)", "trade_and_craft", "Moomoo Bread"),
+            ("Moomoo", "PNJ des offrandes de l'Almanax (Almanax offering NPC)", "quests", "Moomoo"),
+            ("Offrande à Moomoo", "Quête (Quest)", "quests", "Offering for Moomoo"),
+            ("Transporteur de Sylargh", "Succès (Achievement)", "quests", "Sylargh's Carrier"),
+            ("Guerrier de l'été 647", "Titre (Title)", "quests", "Warrior of Summer 647"),
+            ("Chevalière de Moomoo", "Titre au féminin (Title, female form)", "quests", "Moomoo Knight"),
+        ]
+        for fr, note, category, en in cases:
+            with self.subTest(fr=fr, note=note):
+                self.assertIn((fr, note), entries)
+                self.assertEqual((entries[(fr, note)]["category"], entries[(fr, note)]["en"]), (category, en))
+        # Spanish and Portuguese travel where the source has them, and only there.
+        title = entries[("Guerrier de l'été 647", "Titre (Title)")]
+        self.assertEqual((title["es"], title["pt"]), ("Guerrero", "Guerreiro"))
+        self.assertEqual(entries[("Transporteur de Sylargh", "Succès (Achievement)")]["es"], "Transportador")
+        self.assertNotIn("pt", entries[("Transporteur de Sylargh", "Succès (Achievement)")])
+        self.assertNotIn("es", entries[("Bois de Frêne", "Ressource (Resource)")])
+
+    def test_rows_left_out(self):
+        data = self.build_names()
+        frs = [e["fr"] for e in data["entries"]]
+        meta = data["meta"]
+        # Rows without English (or French) are dropped and counted per file.
+        self.assertNotIn("Chambre des maléfices", frs)
+        self.assertNotIn("Laine orpheline", frs)
+        self.assertNotIn("...", frs)
+        self.assertEqual(meta["rows_without_french_or_english_dropped"], {
+            encyclopedia.RESOURCE_FILE: 2, encyclopedia.ACHIEVEMENT_FILE: 1,
+            encyclopedia.TITLE_FILE: 1})
+        # An offering that is already an item keeps the item's one entry, with
+        # the item's English; an offering of no other kind stays.
+        self.assertEqual([(e["en"], e["category"]) for e in data["entries"] if e["fr"] == "Bois de Frêne"],
+                         [("Ash Wood", "trade_and_craft")])
+        self.assertEqual(frs.count("Citwouille"), 2)  # the monster and the hat, no third
+        # A female title spelled as the male one adds nothing; one spelled
+        # otherwise is an entry of its own.
+        self.assertEqual(frs.count("Vampyre Moomoo"), 1)
+        self.assertIn("Chevalière de Moomoo", frs)
+        # The emote named as the scroll is not the scroll's name.
+        self.assertNotIn("Rire", frs)
+        self.assertIn("Parchemin d'attitude Rire", frs)
+        self.assertEqual(meta["rows_left_out"], {
+            "offering_listed_as_item": 2, "female_title_as_male": 1, "emote_scroll": 1,
+            "ordinary_phrase": 4})
+
+    def test_names_made_of_everyday_words(self):
+        frs = {e["fr"] for e in self.build_names()["entries"]}
+        cases = [
+            # (fr, kept, why)
+            ("Au bout du rouleau", False, "quest of everyday words"),
+            ("La fonte des glaces", False, "quest of everyday words"),
+            ("Faites une dernière prière", False, "achievement of everyday words"),
+            ("Gardienne de la paix", False, "title of everyday words"),
+            ("Offrande à Moomoo", True, "a name listed only capitalised is not an everyday word"),
+            ("Guerrier de l'été 647", True, "a number is not a word of the list"),
+            ("Dites-le", True, "one word: the context-sensitive rule applies instead"),
+            ("Transporteur de Sylargh", True, "a game word"),
+            ("Potion de Soin", True, "items are not checked: their names are what players trade"),
+            ("Bois de Frêne", True, "items are not checked"),
+        ]
+        for fr, kept, why in cases:
+            with self.subTest(fr=fr, why=why):
+                self.assertEqual(fr in frs, kept)
+
+    def test_single_words_follow_the_context_rule(self):
+        entries = {(e["fr"], e["category"]): e for e in self.build_names()["entries"]}
+        cases = [
+            ("Émeraude", "trade_and_craft", False, "in no list of the test"),
+            ("Moomoo", "quests", False, "capitalised list entries are proper nouns"),
+            ("Dites-le", "quests", False, "not listed as one word"),
+        ]
+        for fr, category, sensitive, why in cases:
+            with self.subTest(fr=fr, why=why):
+                self.assertEqual(entries[(fr, category)]["context_sensitive"], sensitive)
+
+    def test_new_kinds_come_after_the_others(self):
+        # A name already in the lexicon keeps its sense: the zone "Astrub"
+        # comes before the dungeon of the same French name, a dungeon before
+        # the achievement named after it, a resource before the dungeon
+        # monster of the same name.
+        entries = self.build_names()["entries"]
+        order = [(e["fr"], e["category"]) for e in entries]
+        self.assertLess(order.index(("Astrub", "zones_and_locations")),
+                        order.index(("Astrub", "dungeons_and_social")))
+        self.assertLess(order.index(("Transporteur de Sylargh", "dungeons_and_social")),
+                        order.index(("Transporteur de Sylargh", "quests")))
+        self.assertLess(order.index(("Émeraude", "trade_and_craft")), order.index(("Émeraude", "monster")))
+        last_old = max(i for i, e in enumerate(entries) if e["note"] == "Familier (Pet)")
+        self.assertEqual(entries[last_old + 1]["note"], "Donjon (Dungeon)")
+
+    def test_unknown_kind_in_a_name_file_is_refused(self):
+        names = dict(self.NAMES)
+        names[encyclopedia.QUEST_FILE] = [("quest_line", "1", "Suite", "Sequel", "", "")]
+        with self.assertRaises(SystemExit):
+            self.build_names(names)
 
 
 class CommunityTableRules(unittest.TestCase):
