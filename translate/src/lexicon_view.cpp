@@ -75,101 +75,76 @@ class IndexedLexicon final : public LexiconView {
 
   std::vector<TermCandidate> chatLineCandidates(std::u16string_view lower, SourceLanguage source,
                                                 LanguageCode target) const override {
-    std::vector<TermCandidate> out;
-    std::vector<FormId> ids;
-    if (index_) index_->formsInLowerText(lower, ids);
-    for (FormId id : ids) {
-      const TermForm form = index_->form(id);
-      if (!isSourceForm(form.field, source) || index_->length(id) < 3) continue;
-      const LexiconEntry& entry = index_->entryOf(id);
-      if (formIn(entry, target).empty() || index_->isStopWord(id) || index_->isLevel(id)) continue;
-      if (entry.context_sensitive && !index_->hasSpace(id)) continue;
-      out.push_back(candidate(id, id));
-    }
-    return out;
+    return found(Search::Lower, lower, [&](FormId id, const LexiconEntry& entry) {
+      return isSourceForm(index_->form(id).field, source) && index_->length(id) >= 3 &&
+             !formIn(entry, target).empty() && !index_->isStopWord(id) && !index_->isLevel(id) &&
+             (!entry.context_sensitive || index_->hasSpace(id));
+    });
   }
 
   std::vector<TermCandidate> chatLineDungeonForms(std::u16string_view text, std::uint64_t from) const override {
-    std::vector<TermCandidate> out;
-    std::vector<FormId> ids;
-    if (index_) index_->formsMatchingCaseless(text, ids);
-    for (FormId id : ids) {
-      if (index_->length(id) < 2 || !isDungeonItem(index_->entryOf(id))) continue;
-      const std::uint64_t order = dungeonOrder(index_->form(id));
-      if (order >= from) out.push_back(candidate(id, order));
-    }
+    std::vector<TermCandidate> out = found(Search::Caseless, text, [&](FormId id, const LexiconEntry& entry) {
+      return index_->length(id) >= 2 && isDungeonItem(entry) && dungeonOrder(index_->form(id)) >= from;
+    });
+    for (TermCandidate& form : out) form.order = dungeonOrder(index_->form(static_cast<FormId>(form.order)));
     std::sort(out.begin(), out.end(), [](const TermCandidate& a, const TermCandidate& b) { return a.order < b.order; });
     return out;
   }
 
   std::vector<TermCandidate> pairCandidates(std::u16string_view lower, LanguageCode source,
                                             LanguageCode target) const override {
-    std::vector<TermCandidate> out;
-    std::vector<FormId> ids;
-    if (index_) index_->formsInLowerText(lower, ids);
-    for (FormId id : ids) {
-      if (!isSourceForm(index_->form(id).field, source) || index_->length(id) < 3 || index_->isStopWord(id)) continue;
-      const LexiconEntry& entry = index_->entryOf(id);
-      if (formIn(entry, target).empty()) continue;
-      if (entry.context_sensitive && !hasSpace(formIn(entry, source))) continue;
-      out.push_back(candidate(id, id));
-    }
-    return out;
+    return found(Search::Lower, lower, [&](FormId id, const LexiconEntry& entry) {
+      return isSourceForm(index_->form(id).field, source) && index_->length(id) >= 3 && !index_->isStopWord(id) &&
+             !formIn(entry, target).empty() && (!entry.context_sensitive || hasSpace(formIn(entry, source)));
+    });
   }
 
   std::vector<TermCandidate> frenchCandidates(std::u16string_view lower) const override {
-    std::vector<TermCandidate> out;
-    std::vector<FormId> ids;
-    if (index_) index_->formsInLowerText(lower, ids);
-    for (FormId id : ids) {
-      if (!isSourceForm(index_->form(id).field, LanguageCode::fr)) continue;
-      const LexiconEntry& entry = index_->entryOf(id);
-      if (entry.context_sensitive && (!hasSpace(entry.fr) || !index_->hasSpace(id))) continue;
-      if (index_->length(id) < 3 || index_->isStopWord(id) || index_->isLevel(id)) continue;
-      out.push_back(candidate(id, id));
-    }
-    return out;
+    return found(Search::Lower, lower, [&](FormId id, const LexiconEntry& entry) {
+      return isSourceForm(index_->form(id).field, LanguageCode::fr) &&
+             (!entry.context_sensitive || (hasSpace(entry.fr) && index_->hasSpace(id))) && index_->length(id) >= 3 &&
+             !index_->isStopWord(id) && !index_->isLevel(id);
+    });
   }
 
   std::vector<TermCandidate> englishCandidates(std::u16string_view lower) const override {
-    std::vector<TermCandidate> out;
-    std::vector<FormId> ids;
-    if (index_) index_->formsInLowerText(lower, ids);
-    for (FormId id : ids) {
-      if (index_->form(id).field != Field::en || index_->length(id) < 2 || index_->isStopWord(id)) continue;
-      out.push_back(candidate(id, id));
-    }
-    return out;
+    return found(Search::Lower, lower, [&](FormId id, const LexiconEntry&) {
+      return index_->form(id).field == Field::en && index_->length(id) >= 2 && !index_->isStopWord(id);
+    });
   }
 
   std::vector<TermCandidate> frenchDungeonForms(std::u16string_view text, std::uint64_t from) const override {
-    std::vector<TermCandidate> out;
-    std::vector<FormId> ids;
-    if (index_) index_->formsMatchingCaseless(text, ids);
-    for (FormId id : ids) {
-      if (id < from || !isSourceForm(index_->form(id).field, LanguageCode::fr)) continue;
-      const LexiconEntry& entry = index_->entryOf(id);
-      if (entry.en.empty() || entry.fr.empty() || jsLength(entry.fr) < 2) continue;
-      if (index_->length(id) < 2 || index_->hasQuestionMark(id) || index_->isStopWord(id)) continue;
-      out.push_back(candidate(id, id));
-    }
-    return out;
+    return found(Search::Caseless, text, [&](FormId id, const LexiconEntry& entry) {
+      return id >= from && isSourceForm(index_->form(id).field, LanguageCode::fr) && !entry.en.empty() &&
+             !entry.fr.empty() && jsLength(entry.fr) >= 2 && index_->length(id) >= 2 && !index_->hasQuestionMark(id) &&
+             !index_->isStopWord(id);
+    });
   }
 
   std::vector<TermCandidate> englishDungeonForms(std::u16string_view text, std::uint64_t from) const override {
-    std::vector<TermCandidate> out;
-    std::vector<FormId> ids;
-    if (index_) index_->formsMatchingCaseless(text, ids);
-    for (FormId id : ids) {
-      if (id < from || index_->form(id).field != Field::en || index_->length(id) < 2) continue;
-      const LexiconEntry& entry = index_->entryOf(id);
-      if (entry.en.empty() || entry.fr.empty()) continue;
-      out.push_back(candidate(id, id));
-    }
-    return out;
+    return found(Search::Caseless, text, [&](FormId id, const LexiconEntry& entry) {
+      return id >= from && index_->form(id).field == Field::en && index_->length(id) >= 2 && !entry.en.empty() &&
+             !entry.fr.empty();
+    });
   }
 
  private:
+  enum class Search { Lower, Caseless };
+
+  // The forms the index finds in `text` (a lower-cased text, or any text
+  // under flag i) that `keep` admits, in list order.
+  template <typename Keep>
+  std::vector<TermCandidate> found(Search search, std::u16string_view text, Keep keep) const {
+    std::vector<TermCandidate> out;
+    if (!index_) return out;
+    std::vector<FormId> ids;
+    if (search == Search::Lower) index_->formsInLowerText(text, ids);
+    else index_->formsMatchingCaseless(text, ids);
+    for (FormId id : ids)
+      if (keep(id, index_->entryOf(id))) out.push_back(candidate(id, id));
+    return out;
+  }
+
   TermCandidate candidate(FormId id, std::uint64_t order) const {
     return TermCandidate{index_->text(id), static_cast<std::uint32_t>(index_->length(id)), index_->form(id).entry,
                          order};
