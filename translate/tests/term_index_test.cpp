@@ -144,11 +144,18 @@ TEST(TermIndex, ReportsEveryFormAPatternWithFlagICanMatch) {
   }
 }
 
+// Term patterns compiled once for every line (the literal reference tries
+// thousands of forms on each).
+TermPatternStore& sharedPatterns() {
+  static TermPatternStore patterns;
+  return patterns;
+}
+
 void expectSamePreparation(const std::string& line, const LexiconView& index, const LexiconView& reference,
                            std::string_view sourceName, LanguageCode target) {
   const std::u16string text = toUtf16(line);
   const SourceLanguage source = *parseSourceLanguage(sourceName);
-  TermPatternStore patterns;
+  TermPatternStore& patterns = sharedPatterns();
   const PreparedChatLine indexed = prepareChatLine(text, index, patterns, source, target, {});
   const PreparedChatLine literal = prepareChatLine(text, reference, patterns, source, target, {});
   ASSERT_EQ(indexed.outcome, literal.outcome) << line;
