@@ -179,6 +179,49 @@ BENCHMARK(BM_TermIndexBuildShipped)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_TermIndexBuildSynthetic(benchmark::State& state) { termIndexBuild(state, syntheticEntries()); }
 BENCHMARK(BM_TermIndexBuildSynthetic)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Kept out of line, so that a profiler can count the searches alone.
+[[gnu::noinline]] void searchLine(const TermIndex& index, std::u16string_view lower, std::u16string_view line,
+                                  std::vector<TermIndex::FormId>& found) {
+  index.formsInLowerText(lower, found);
+  benchmark::DoNotOptimize(found.data());
+  index.formsMatchingCaseless(line, found);
+  benchmark::DoNotOptimize(found.data());
+}
+
+// The term index's own searches per corpus line: the substring search of the
+// lower-cased line and the flag-i search of the line as written, as the
+// lexicon steps ask them (thread CPU time per line, median over the lines).
+void termIndexSearch(benchmark::State& state, const std::shared_ptr<const EntryList>& entries) {
+  const TermIndex index(entries);
+  std::vector<std::u16string> lines, lowered;
+  for (const std::string& line : corpus()) {
+    lines.push_back(toUtf16(line));
+    lowered.push_back(toLowerJs(lines.back()));
+  }
+  std::vector<TermIndex::FormId> found;
+  std::vector<double> total(lines.size());
+  std::size_t rounds = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const double started = threadMicros();
+      searchLine(index, lowered[i], lines[i], found);
+      total[i] += threadMicros() - started;
+    }
+    ++rounds;
+  }
+  for (double& t : total) t /= static_cast<double>(rounds);
+  std::sort(total.begin(), total.end());
+  state.counters["lines"] = static_cast<double>(lines.size());
+  state.counters["cpu_median_us"] = total[total.size() / 2];
+  state.counters["cpu_p90_us"] = total[total.size() * 9 / 10];
+}
+
+void BM_TermIndexSearchShipped(benchmark::State& state) { termIndexSearch(state, shippedEntries()); }
+BENCHMARK(BM_TermIndexSearchShipped)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_TermIndexSearchSynthetic(benchmark::State& state) { termIndexSearch(state, syntheticEntries()); }
+BENCHMARK(BM_TermIndexSearchSynthetic)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // The stages before the request for a few lines, with the index and with the
 // literal reference, on the shipped lexicon.
 const std::vector<std::string> kFewLines = {"dj bouftou royal ce soir, qui vient ?",

@@ -116,6 +116,15 @@ TEST(TermIndex, FindsEveryKeyLikeAPlainSearch) {
     ASSERT_EQ(reported(index, found), expected) << "round " << round << ": " << toUtf8(text);
     index.formsWithLowerText(trimJs(text), found);
     ASSERT_EQ(reported(index, found), exact) << "round " << round << ": " << toUtf8(text);
+    // Each form's own text, which the index holds.
+    for (const std::u16string& form : forms) {
+      const std::u16string_view key = trimJs(form);
+      std::set<std::uint32_t> same;
+      for (std::uint32_t i = 0; i < forms.size(); ++i)
+        if (forms[i] == key) same.insert(i);
+      index.formsWithLowerText(key, found);
+      ASSERT_EQ(reported(index, found), same) << "round " << round << ": " << toUtf8(form);
+    }
   }
 }
 
