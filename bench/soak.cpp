@@ -5,7 +5,7 @@
 //
 //   build/bench/parlavista-soak [--count N] [--inflight K] [--lines L]
 //
-// The endpoint (cpp-httplib, in this process) answers each text with a tagged
+// The endpoint (the tests' stand-in, in this process) answers each text with a tagged
 // copy of itself ("<en>" and the text) after a short random delay, so answers
 // come back out of order. The lines are the chat corpus made distinct by a
 // marker ("#" and a number; L different lines in all, more than the result
@@ -28,7 +28,7 @@
 #include <parlavista/term_index.h>
 #include <parlavista/text.h>
 
-#include <httplib.h>
+#include "mt_endpoint.h"
 
 #include <algorithm>
 #include <array>
@@ -109,23 +109,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  httplib::Server server;
+  auto http = std::make_unique<httplib::Server>();
   // A server thread for every request in flight, so none waits to be accepted.
-  server.new_task_queue = [inflight] { return new httplib::ThreadPool(inflight + 8); };
-  server.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
-    thread_local std::mt19937 random(std::random_device{}());
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
-    const std::string text = answerFor(req.get_param_value("q"), req.get_param_value("tl"));
-    res.set_content("[[[" + jsonString(text) + ",\"x\"]],null,\"fr\"]", "application/json");
-  });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  http->new_task_queue = [inflight] { return new httplib::ThreadPool(inflight + 8); };
+  // Requests are counted, not kept: the run watches its own memory.
+  testing::TestServer server(
+      [](const httplib::Request& req, httplib::Response& res) {
+        thread_local std::mt19937 random(std::random_device{}());
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+        const std::string text = answerFor(req.get_param_value("q"), req.get_param_value("tl"));
+        res.set_content(testing::mtAnswer("[[" + jsonString(text) + ",\"x\"]]", "fr"), "application/json");
+      },
+      std::move(http), testing::TestServer::Recording::CountOnly);
 
   int status = 0;
   {
     ServicesOptions options;
-    options.mt.endpoint = "http://127.0.0.1:" + std::to_string(port);
+    options.mt.endpoint = server.endpoint();
     Services services(std::move(options));
     services.lexicon();  // the shipped lexicon, loaded before the run
 
@@ -244,7 +244,5 @@ int main(int argc, char** argv) {
       std::_Exit(1);
     }
   }
-  server.stop();
-  serving.join();
   return status;
 }

@@ -44,9 +44,7 @@ void registerLexiconCommands(CLI::App& app, ServicesCommand& command) {
       "load",
       "Load the lexicon (as the bridge's loadLexicon): prints the number of entries, where they came from, "
       "the fallback warning and the count per source, as one JSON line");
-  load->add_option("--assets", loadOptions->assets,
-                   "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
-                   "(default: the project's assets/)");
+  load->add_option("--assets", loadOptions->assets, kAssetsOptionHelp);
   load->callback([loadOptions, &command] {
     useAssets(command, *loadOptions);
     command.action = [](Services& services) { std::cout << lexiconLoadJson(*services.lexicon()) << '\n'; };

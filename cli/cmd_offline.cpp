@@ -30,9 +30,7 @@ void registerOfflineCommands(CLI::App& app, ServicesCommand& command) {
       ->check(sourceLanguage())
       ->capture_default_str();
   offline->add_option("--to", options->to, "Target language: fr, en, es or pt")->required()->check(targetLanguage());
-  offline->add_option("--assets", options->assets,
-                      "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
-                      "(default: the project's assets/)");
+  offline->add_option("--assets", options->assets, kAssetsOptionHelp);
   offline->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
   offline->callback([options, &command] {
     command.options.datasets =

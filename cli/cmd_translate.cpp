@@ -37,9 +37,7 @@ void registerTranslateCommands(CLI::App& app, ServicesCommand& command) {
   translate->add_option("--to", options->to, "Target language: fr, en, es or pt")->required()->check(targetLanguage());
   translate->add_flag("--no-lexicon", options->noLexicon,
                       "Send the message to the endpoint as it is (no protection, normalization or correction)");
-  translate->add_option("--assets", options->assets,
-                        "Folder holding community-dictionary.json and dofus_official_encyclopedia.json "
-                        "(default: the project's assets/)");
+  translate->add_option("--assets", options->assets, kAssetsOptionHelp);
   translate->add_option("--endpoint", options->endpoint,
                         std::string("Endpoint address (default: $") + kMtEndpointEnvVar + ", else " +
                             std::string(kDefaultMtEndpoint) + ")");

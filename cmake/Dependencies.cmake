@@ -15,6 +15,9 @@ find_package(CLI11 CONFIG REQUIRED)
 # node generates the JavaScript case table at build time and runs the
 # differential tests.
 find_program(NODE node REQUIRED)
+# The manual pages are written from the programs' --help and compressed.
+find_program(HELP2MAN help2man REQUIRED)
+find_program(GZIP gzip REQUIRED)
 
 # --- desktop host (GTK 3 + WebKitGTK on Linux) -------------------------------
 if(PARLAVISTA_BUILD_HOST)
@@ -22,18 +25,25 @@ if(PARLAVISTA_BUILD_HOST)
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
+  # The page's npm packages, which Vite builds the page from.
+  include(${CMAKE_CURRENT_LIST_DIR}/PagePackages.cmake)
 endif()
 
 # --- tests ---------------------------------------------------------------------
 if(PARLAVISTA_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  # The machine-translation client's tests serve HTTP and HTTPS locally.
-  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-  find_package(OpenSSL REQUIRED)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
 
 # --- benchmarks ----------------------------------------------------------------
 if(PARLAVISTA_BUILD_BENCH)
   find_package(benchmark REQUIRED)
+endif()
+
+# --- tests and benchmarks ------------------------------------------------------
+# The machine-translation endpoint stand-in (tests/stand-ins) serves HTTP and
+# HTTPS locally.
+if(PARLAVISTA_BUILD_TESTS OR PARLAVISTA_BUILD_BENCH)
+  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  find_package(OpenSSL REQUIRED)
 endif()

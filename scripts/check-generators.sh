@@ -2,7 +2,8 @@
 # Configures with CMake's default generator (Unix Makefiles), which, unlike
 # Ninja, does not create the folders of generated files, and builds the
 # targets that generate sources: the engine library (case table, embedded
-# rule tables) and the icon sizes. A quick check beside the main Ninja build.
+# rule tables), the icon sizes, the changelog and the command line's manual
+# page. A quick check beside the main Ninja build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-default-generator
@@ -10,9 +11,10 @@ log=$(mktemp)
 trap 'rm -rf "$dir" "$log"' EXIT
 rm -rf "$dir"
 if ! env -u CMAKE_GENERATOR cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 ||
-   ! cmake --build "$dir" --target parlavista_engine parlavista-icons -j2 >>"$log" 2>&1; then
+   ! cmake --build "$dir" --target parlavista_engine parlavista-icons parlavista-changelog \
+     parlavista-cli-manual-page -j2 >>"$log" 2>&1; then
   cat "$log" >&2
   echo "check-generators: the build fails with the default generator" >&2
   exit 1
 fi
-echo "check-generators: the engine library and the icons build with $(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$dir/CMakeCache.txt")"
+echo "check-generators: the engine library, the icons, the changelog and a manual page build with $(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$dir/CMakeCache.txt")"

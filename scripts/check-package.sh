@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package from build/, installs it with apt-get as a player
-# would, runs the installed programs (the overlay under Xvfb, from outside the
-# source tree, which is hidden from it where the system allows), then removes
-# the package and checks that nothing of it is left. Installing system-wide
-# needs root: skipped otherwise.
+# Builds the Debian package from build/ and has Debian's checker (lintian)
+# judge it: any error or warning fails (an override ships in the package only
+# with its one-line reason). Then, as root, installs it with apt-get as a
+# player would, reads the manual pages with man, runs the installed programs
+# (the overlay under Xvfb, from outside the source tree, which is hidden from
+# it where the system allows), removes the package and checks that nothing of
+# it is left. Installing system-wide needs root: skipped otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 say() { echo "check-package: $*"; }
 fail() { echo "check-package: $*" >&2; exit 1; }
 
-if [ "$(id -u)" -ne 0 ]; then say "skipped (installing the package needs root)"; exit 0; fi
-if dpkg-query -W -f='${Status}' parlavista 2>/dev/null | grep -q 'install ok installed'; then
+if [ "$(id -u)" -eq 0 ] && dpkg-query -W -f='${Status}' parlavista 2>/dev/null | grep -q 'install ok installed'; then
   fail "a parlavista package is already installed; remove it first"
 fi
 
@@ -36,13 +37,46 @@ cp "$deb" "$work/" && deb="$work/$(basename "$deb")" && chmod 644 "$deb"
 dpkg-deb -f "$deb" Depends | grep -q 'libwebkit2gtk-4.1-0' || fail "the library dependencies were not computed"
 dpkg-deb -c "$deb" | awk '{print substr($6, 2)}' | grep -v '/$' | sort >"$work/files"
 
+# --- Debian's checker ---------------------------------------------------------
+# Errors and warnings fail; the informational tags are shown, not counted.
+status=0
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
+sed 's/^/check-package: lintian: /' "$work/lintian.log"
+if [ "$status" -ne 0 ] || grep -q '^[EW]: ' "$work/lintian.log"; then fail "lintian finds errors or warnings in the package"; fi
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+if [ "$maintainer" = "Parlavista maintainers <maintainers@parlavista.invalid>" ]; then
+  say "note: the Maintainer field is the placeholder address; a release sets -DPARLAVISTA_MAINTAINER"
+fi
+say "lintian: no error, no warning"
+
+if [ "$(id -u)" -ne 0 ]; then say "installing skipped (it needs root)"; exit 0; fi
+
 # --- install ------------------------------------------------------------------
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install failed"; }
 installed=1
 for file in /usr/bin/parlavista /usr/bin/parlavista-cli /usr/share/applications/parlavista.desktop \
-  /usr/share/metainfo/app.corvanell.parlavista.metainfo.xml /usr/share/icons/hicolor/{16,32,48,64,128,256,512}x*/apps/parlavista.png; do
+  /usr/share/metainfo/app.corvanell.parlavista.metainfo.xml /usr/share/icons/hicolor/{16,32,48,64,128,256,512}x*/apps/parlavista.png \
+  /usr/share/man/man1/parlavista{,-cli}.1.gz /usr/share/doc/parlavista/{copyright,changelog.gz}; do
   [ -f "$file" ] || fail "$file is not installed"
 done
+
+# --- the manual pages, as man finds them --------------------------------------
+for program in parlavista parlavista-cli; do
+  [ "$(man -w "$program")" = "/usr/share/man/man1/$program.1.gz" ] || fail "man does not find $program(1)"
+  MANWIDTH=100 man -P cat "$program" 2>"$work/man.err" | sed 's/.\x08//g' >"$work/$program.man" ||
+    { cat "$work/man.err" >&2; fail "man $program"; }
+  grep -Eq "^ *$program +- " "$work/$program.man" || fail "man $program shows no NAME line"
+done
+# Every subcommand parlavista-cli lists, nested ones too, has its part of the page.
+while read -r subcommand; do
+  [ -n "$subcommand" ] || continue
+  grep -q "^ *parlavista-cli $subcommand \[OPTIONS\]" "$work/parlavista-cli.man" ||
+    fail "man parlavista-cli does not describe '$subcommand'"
+  for nested in $(parlavista-cli "$subcommand" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z-]*\) .*/\1/p'); do
+    grep -q "^ *parlavista-cli $subcommand $nested \[OPTIONS\]" "$work/parlavista-cli.man" ||
+      fail "man parlavista-cli does not describe '$subcommand $nested'"
+  done
+done < <(parlavista-cli --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z-]*\) .*/\1/p')
 
 # --- the installed programs, from a folder away from the source tree -----------
 mkdir "$work/elsewhere"
@@ -83,4 +117,4 @@ if dpkg-query -W -f='${Status}' parlavista 2>/dev/null | grep -qE ' (installed|c
 while read -r file; do
   [ ! -e "/$file" ] || fail "/$file is left after removal"
 done <"$work/files"
-say "parlavista $version: built, installed with apt-get, run (CLI and overlay), removed ($(wc -l <"$work/files") files)"
+say "parlavista $version: built, accepted by lintian, installed with apt-get, manual pages read, run (CLI and overlay), removed ($(wc -l <"$work/files") files)"

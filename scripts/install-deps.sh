@@ -13,6 +13,7 @@ packages=(
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth xdotool x11-utils openbox xclip
   clang-14 libclang-rt-14-dev llvm-14
   libgdk-pixbuf-2.0-dev dpkg-dev file appstream desktop-file-utils
+  help2man man-db lintian
 )
 
 missing=()

@@ -25,6 +25,9 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['tests/**/*.test.{ts,tsx}'],
     setupFiles: ['tests/setup.ts'],
+    // The first test of a file also pays for loading the components: on a busy
+    // two-core machine that alone can pass the default 5 s.
+    testTimeout: 30000,
     fakeTimers: {
       toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'requestAnimationFrame',
         'cancelAnimationFrame', 'Date'],

@@ -1,5 +1,6 @@
 #include <parlavista/normalize.h>
 #include <parlavista/regex.h>
+#include <parlavista/row_prefilter.h>
 #include <parlavista/rule_registry.h>
 #include <parlavista/rules.h>
 #include <parlavista/text.h>
@@ -120,6 +121,8 @@ struct CompiledDetection {
   };
   std::vector<CharacterTest> characterTests;
   std::vector<WordList> wordLists;
+  // Rows: the character tests' gates, then the word lists.
+  RowPrefilter prefilter;
 
   CompiledDetection() {
     for (const CharacterTestRow& row : kCharacterTests) {
@@ -130,6 +133,10 @@ struct CompiledDetection {
     for (const WordListRow& row : kWordLists) {
       wordLists.push_back({rx::Regex::fromLiteral(row.pattern), row.language, row.weight});
     }
+    std::vector<const rx::Regex*> patterns;
+    for (const CharacterTest& test : characterTests) patterns.push_back(&test.gate);
+    for (const WordList& list : wordLists) patterns.push_back(&list.regex);
+    prefilter = RowPrefilter(patterns);
   }
 };
 
@@ -160,12 +167,15 @@ LanguageCode detectSourceLanguage(std::u16string_view text) {
   std::array<double, 4> score{};  // indexed by LanguageCode: fr, en, es, pt
   auto add = [&](LanguageCode language, double amount) { score[static_cast<std::size_t>(language)] += amount; };
 
+  RowPrefilter::Scan scan(d.prefilter);
+  std::size_t row = 0;
   for (const auto& test : d.characterTests) {
-    if (!test.gate.test(lower)) continue;
+    if (!scan.mayMatch(row++, lower) || !test.gate.test(lower)) continue;
     if (test.inner && !test.inner->test(lower)) continue;
     add(test.language, test.bonus);
   }
   for (const auto& list : d.wordLists) {
+    if (!scan.mayMatch(row++, lower)) continue;
     const std::size_t n = countMatches(list.regex, lower);
     if (n) add(list.language, static_cast<double>(n) * list.weight);
   }

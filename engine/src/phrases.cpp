@@ -1,5 +1,4 @@
 #include <parlavista/phrases.h>
-#include <parlavista/row_prefilter.h>
 #include <parlavista/rules.h>
 #include <parlavista/text.h>
 
@@ -271,16 +270,30 @@ rx::Regex buildAchievementPairPattern(const std::vector<std::string>& first, con
   return rx::Regex::compile(achievementPairPatternSource(first, second), "gi");
 }
 
+namespace {
+
+std::vector<const rx::Regex*> patternsOf(const std::vector<PhrasePattern>& rows) {
+  std::vector<const rx::Regex*> patterns;
+  patterns.reserve(rows.size());
+  for (const PhrasePattern& row : rows) patterns.push_back(&row.pattern);
+  return patterns;
+}
+
+}  // namespace
+
+PhrasePatternTable::PhrasePatternTable(std::vector<PhrasePattern> rows)
+    : rows_(std::move(rows)), prefilter_(patternsOf(rows_)) {}
+
 PhrasePatternTable parsePhrasePatternTable(std::string_view text, std::string_view fileName) {
-  PhrasePatternTable table;
+  std::vector<PhrasePattern> rows;
   simdjson::dom::parser parser;
   forEachDataLine(text, [&](std::string_view line, int lineNo) {
     simdjson::padded_string padded(line);
     simdjson::dom::element row;
     if (parser.parse(padded).get(row) || !row.is_object()) fail(fileName, lineNo, "not a JSON object");
-    table.push_back(parseRow(row, static_cast<int>(table.size()) + 1, fileName, lineNo));
+    rows.push_back(parseRow(row, static_cast<int>(rows.size()) + 1, fileName, lineNo));
   });
-  return table;
+  return PhrasePatternTable(std::move(rows));
 }
 
 const PhrasePatternTable& phrasePatternTable() {
@@ -293,28 +306,17 @@ const PhrasePatternTable& phrasePatternTable() {
 }
 
 std::u16string applyPhrasePatterns(const PhrasePatternTable& table, std::u16string text, LanguageCode target,
-                                   const PhraseInserter& insert) {
-  // On a long text a row runs only where its required literals occur.
-  std::optional<RowPrefilter> filter;
-  std::optional<RowPrefilter::Scan> scan;
-  if (text.size() >= kRowPrefilterFromUnits) {
-    std::vector<const rx::Regex*> patterns;
-    for (const PhrasePattern& row : table) patterns.push_back(&row.pattern);
-    filter.emplace(patterns);
-    scan.emplace(*filter);
-  }
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const PhrasePattern& row = table[i];
-    if (scan && !scan->mayMatch(i, text)) continue;
-    auto rewritten = row.pattern.replaceIfMatched(text, [&](const rx::Match& m) {
-      std::u16string rendering = row.renderingFor(m, target);
-      return insert ? insert(PhraseMatch{row, m, rendering}) : rendering;
-    });
-    if (rewritten) {
-      text = std::move(*rewritten);
-      if (scan) scan->textChanged();
-    }
-  }
+                                   const PhraseInserter& insert, RowPrefilter::Counts* counts) {
+  table.prefilter().apply(
+      text,
+      [&](std::size_t i, const std::u16string& current) {
+        const PhrasePattern& row = table[i];
+        return row.pattern.replaceIfMatched(current, [&](const rx::Match& m) {
+          std::u16string rendering = row.renderingFor(m, target);
+          return insert ? insert(PhraseMatch{row, m, rendering}) : rendering;
+        });
+      },
+      false, counts);
   return text;
 }
 

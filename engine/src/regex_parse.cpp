@@ -117,6 +117,8 @@ const std::vector<char16_t>& canonicalTable() {
 
 char16_t canonicalizeCase(char16_t unit) { return canonicalTable()[unit]; }
 
+const char16_t* canonicalCaseTable() { return canonicalTable().data(); }
+
 std::u16string canonicalizeCase(std::u16string_view text) {
   const char16_t* table = canonicalTable().data();
   std::u16string out(text.size(), u'\0');

@@ -1,4 +1,3 @@
-#include <parlavista/row_prefilter.h>
 #include <parlavista/rules.h>
 #include <parlavista/text.h>
 
@@ -75,6 +74,10 @@ RuleTable RuleTable::parse(std::string_view text, std::string_view fileName, con
     }
     table.rows_.push_back(std::move(rule));
   });
+  std::vector<const rx::Regex*> patterns;
+  patterns.reserve(table.rows_.size());
+  for (const RewriteRule& row : table.rows_) patterns.push_back(&row.regex);
+  table.prefilter_ = RowPrefilter(patterns);
   return table;
 }
 
@@ -99,26 +102,16 @@ RuleTable RuleTable::embedded(std::string_view fileName, const ComputedReplaceme
   return parse(*text, fileName, computed);
 }
 
-std::u16string RuleTable::apply(std::u16string text) const {
-  if (text.size() < kRowPrefilterFromUnits) {
-    for (const RewriteRule& row : rows_) {
-      if (auto rewritten = row.applyIfMatched(text)) text = std::move(*rewritten);
-    }
-    return text;
-  }
-  // A long text: a row runs only where its required literals occur.
-  std::vector<const rx::Regex*> patterns;
-  for (const RewriteRule& row : rows_) patterns.push_back(&row.regex);
-  const RowPrefilter filter(patterns);
-  RowPrefilter::Scan scan(filter);
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (!scan.mayMatch(i, text)) continue;
-    if (auto rewritten = rows_[i].applyIfMatched(text)) {
-      text = std::move(*rewritten);
-      scan.textChanged();
-    }
-  }
+std::u16string RuleTable::apply(std::u16string text, RowPrefilter::Counts* counts) const {
+  prefilter_.apply(
+      text, [&](std::size_t i, const std::u16string& current) { return rows_[i].applyIfMatched(current); }, false,
+      counts);
   return text;
+}
+
+bool RuleTable::applyFirstMatching(std::u16string& text) const {
+  return prefilter_.apply(
+      text, [&](std::size_t i, const std::u16string& current) { return rows_[i].applyIfMatched(current); }, true);
 }
 
 std::string RuleTable::apply(std::string_view utf8) const { return toUtf8(apply(toUtf16(utf8))); }

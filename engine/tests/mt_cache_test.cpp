@@ -1,7 +1,7 @@
 // Machine-translation result cache and the cached request.
 #include "parlavista/mt_cache.h"
 
-#include "mt_test_server.h"
+#include "mt_endpoint.h"
 
 #include <gtest/gtest.h>
 

@@ -2,32 +2,20 @@
 // Usage: node mt_cli_test.mjs <parlavista-cli>
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import http from 'node:http';
+import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const cli = process.argv[2];
-const seen = [];
 
 // Echoes the text upper-cased, tagged with the target; "Hello..." is detected
 // as English, anything else as French; "boom" answers 500, "garbage" a page
 // that is not the endpoint's answer.
-const server = http.createServer((req, res) => {
-  seen.push(req.url);
-  const url = new URL(req.url, 'http://x');
-  const q = url.searchParams.get('q');
-  if (q === 'boom') {
-    res.writeHead(500).end();
-    return;
-  }
-  if (q === 'garbage') {
-    res.writeHead(200, { 'Content-Type': 'text/html' }).end('<html>busy</html>');
-    return;
-  }
-  const detected = q.startsWith('Hello') ? 'en' : 'fr';
-  res.writeHead(200, { 'Content-Type': 'application/json' });
-  res.end(JSON.stringify([[[`${q.toUpperCase()} <${url.searchParams.get('tl')}>`, q]], null, detected]));
+const server = await startMtEndpoint(({ q, tl }) => {
+  if (q === 'boom') return { status: 500 };
+  if (q === 'garbage') return { contentType: 'text/html', body: '<html>busy</html>' };
+  return { text: `${q.toUpperCase()} <${tl}>`, detected: q.startsWith('Hello') ? 'en' : 'fr' };
 });
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const endpoint = `http://127.0.0.1:${server.address().port}`;
+const endpoint = server.url;
+const seen = server.urls;
 
 function run(args, { input = '', env = {} } = {}) {
   return new Promise((ok) => {

@@ -3,7 +3,7 @@
 
 #include "parlavista/engine_error.h"
 
-#include "mt_test_server.h"
+#include "mt_endpoint.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@ add_executable(mt_tests
   ${CMAKE_CURRENT_LIST_DIR}/mt_client_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mt_cache_test.cpp
 )
-target_link_libraries(mt_tests PRIVATE parlavista_engine PkgConfig::CURL PkgConfig::CPP_HTTPLIB OpenSSL::SSL
-                      OpenSSL::Crypto GTest::gtest GTest::gtest_main)
+target_link_libraries(mt_tests PRIVATE parlavista_engine PkgConfig::CURL parlavista_mt_stand_in GTest::gtest
+                      GTest::gtest_main)
 gtest_discover_tests(mt_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS mt)
 
 # The CLI subcommand against a local endpoint served by node.

@@ -1,7 +1,7 @@
 // The literals a pattern requires of every match, and the row prefilter built
 // on them: on the embedded rule tables and the phrase table, no row that
-// matches a corpus line lacks them, and a long text gives the same result
-// with the prefilter as with every row run.
+// matches a corpus line lacks them, and every corpus line and long text gives
+// the same result with the prefilter as with every row run.
 #include <parlavista/phrases.h>
 #include <parlavista/regex.h>
 #include <parlavista/row_prefilter.h>
@@ -100,27 +100,32 @@ TEST(RequiredLiterals, EveryMatchOnTheCorporaHoldsOne) {
   EXPECT_GT(matched, 1000u);
 }
 
-// The corpora joined into long texts, well past the prefilter's threshold.
-std::vector<std::u16string> longTexts() {
-  std::vector<std::u16string> texts(1);
+// Every corpus line, and the corpora joined into a few long texts.
+std::vector<std::u16string> linesAndLongTexts() {
+  std::vector<std::u16string> texts = corpusLines();
+  std::u16string joined;
   for (const std::u16string& line : corpusLines()) {
-    if (texts.back().size() > 4 * kRowPrefilterFromUnits) texts.emplace_back();
-    texts.back() += line + u" ";
+    joined += line + u" ";
+    if (joined.size() > 65536) texts.push_back(std::move(joined)), joined.clear();
   }
+  texts.push_back(std::move(joined));
   return texts;
 }
 
-TEST(RowPrefilter, LongTextsGiveWhatEveryRowGives) {
-  const auto texts = longTexts();
+TEST(RowPrefilter, TablesGiveWhatEveryRowGives) {
+  const auto texts = linesAndLongTexts();
   for (const auto& [name, table] : embeddedTables()) {
+    RowPrefilter::Counts counts;
     for (const std::u16string& text : texts) {
       std::u16string expected = text;
       for (const RewriteRule& row : table.rows())
         if (auto out = row.applyIfMatched(expected)) expected = std::move(*out);
-      ASSERT_EQ(table.apply(text), expected) << name;
+      ASSERT_EQ(table.apply(text, &counts), expected) << name << ": " << toUtf8(text.substr(0, 200));
     }
+    EXPECT_EQ(counts.ran + counts.skipped, texts.size() * table.size()) << name;
   }
   const PhrasePatternTable& phrases = phrasePatternTable();
+  RowPrefilter::Counts counts;
   for (const std::u16string& text : texts) {
     std::u16string expected = text;
     for (const PhrasePattern& row : phrases) {
@@ -128,8 +133,45 @@ TEST(RowPrefilter, LongTextsGiveWhatEveryRowGives) {
           expected, [&](const rx::Match& m) { return row.renderingFor(m, LanguageCode::en); });
       if (out) expected = std::move(*out);
     }
-    ASSERT_EQ(applyPhrasePatterns(phrases, text, LanguageCode::en), expected);
+    ASSERT_EQ(applyPhrasePatterns(phrases, text, LanguageCode::en, nullptr, &counts), expected)
+        << toUtf8(text.substr(0, 200));
   }
+  // The filter does skip rows on chat lines.
+  EXPECT_GT(counts.skipped, counts.ran);
+}
+
+// Rows whose literal only appears once an earlier row has rewritten the text,
+// in either case, still run: the literals are looked for again after every
+// change. A row without literals always runs, and the first-matching run
+// stops at the first row that rewrites the text.
+TEST(RowPrefilter, LooksAgainAfterEachChange) {
+  const RuleTable table = RuleTable::parse(
+      "/foo/g\t\"bar baz\"\n"
+      "/\\bbaz\\b/g\t\"qux\"\n"
+      "/\\bBAR\\b/gi\t\"done\"\n"
+      "/done qux/g\t\"end\"\n"
+      "/Zed/g\t\"zee\"\n"
+      "/\\s{3,}/g\t\" \"\n",
+      "chained rows");
+  EXPECT_EQ(table.prefilter().unfilteredRowCount(), 1u);
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"foo", u"end"},         {u"a foo b", u"a end b"}, {u"FOO", u"FOO"},          {u"zed foo", u"zed end"},
+      {u"Zed  12", u"zee  12"}, {u"bar baz", u"end"},     {u"BAR BAZ", u"done BAZ"}, {u"", u""},
+      {u"x   foo", u"x end"},
+  };
+  for (const auto& [input, expected] : cases) {
+    std::u16string everyRow = input;
+    for (const RewriteRule& row : table.rows())
+      if (auto out = row.applyIfMatched(everyRow)) everyRow = std::move(*out);
+    EXPECT_EQ(everyRow, expected) << toUtf8(input);
+    EXPECT_EQ(table.apply(std::u16string(input)), expected) << toUtf8(input);
+  }
+  std::u16string first = u"x   foo";
+  EXPECT_TRUE(table.applyFirstMatching(first));
+  EXPECT_EQ(first, u"x   bar baz");
+  std::u16string none = u"nothing here";
+  EXPECT_FALSE(table.applyFirstMatching(none));
+  EXPECT_EQ(none, u"nothing here");
 }
 
 }  // namespace

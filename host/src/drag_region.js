@@ -5,6 +5,8 @@
 // The native move begins with the first pointer movement of the press: a move
 // started on the press itself would hand the pointer to the window manager,
 // and the second click of a double click would never reach the page.
+// The press is seen first (capture phase) and, when taken, its default is
+// prevented: the page's own window moving leaves such a press alone.
 (() => {
   const appWindow = window.__PARLAVISTA__?.window.getCurrentWindow();
   if (!appWindow) return;
@@ -17,7 +19,7 @@
     event.preventDefault();
     if (event.detail === 2) appWindow.toggleMaximize().catch(() => {});
     else if (event.detail === 1) pressed = { x: event.screenX, y: event.screenY };
-  });
+  }, true);
   document.addEventListener('mousemove', (event) => {
     if (!pressed) return;
     const from = pressed;

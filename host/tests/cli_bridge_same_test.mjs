@@ -5,9 +5,9 @@
 //   node cli_bridge_same_test.mjs PARLAVISTA_CLI BRIDGE_CALL LEXICON_FIXTURES
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import http from 'node:http';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const [cli, bridgeCall, fixtures] = process.argv.slice(2);
 const run = promisify(execFile);
@@ -16,15 +16,8 @@ const run = promisify(execFile);
 // placeholders of a chat line too: they are restored whatever their case) and
 // tagged with the target; a text with "boom" in it answers 500, so both sides
 // give null.
-const server = http.createServer((req, res) => {
-  const url = new URL(req.url, 'http://x');
-  const q = url.searchParams.get('q');
-  if (q.includes('boom')) return void res.writeHead(500).end();
-  res.writeHead(200, { 'Content-Type': 'application/json' });
-  res.end(JSON.stringify([[[`${q.toUpperCase()} "${url.searchParams.get('tl')}"`, q]], null, 'fr']));
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const env = { ...process.env, PARLAVISTA_MT_ENDPOINT: `http://127.0.0.1:${server.address().port}` };
+const server = await startMtEndpoint(({ q, tl }) => (q.includes('boom') ? { status: 500 } : `${q.toUpperCase()} "${tl}"`));
+const env = { ...process.env, PARLAVISTA_MT_ENDPOINT: server.url };
 
 const lines = [
   'slt cc tu vx venir dj br ? « é »',

@@ -38,6 +38,7 @@ wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/.*window state
 iconic() { [ "$(wm_state)" = Iconic ]; }
 normal() { [ "$(wm_state)" = Normal ]; }
 focused() { [ "$(xdotool getwindowfocus)" = "$window" ]; }
+geometry() { xdotool getwindowgeometry "$window" | awk '/Position/ {p=$2} /Geometry/ {g=$2} END {print p " " g}'; }
 windows() { xdotool search --name "$title_pattern" 2>/dev/null | wc -l; }
 
 case $test_name in
@@ -64,11 +65,15 @@ window_properties)
 hotkey_toggle)
   start_overlay
   grep -q 'Raccourci' "$work/err" && fail "hotkey refused: $(cat "$work/err")"
+  # Moved and resized by the player: hidden and shown, it comes back there.
+  xdotool windowmove "$window" 50 50 windowsize "$window" 500 400
+  eventually eval '[ "$(geometry)" = "50,50 500x400" ]' || fail "not moved: $(geometry)"
   xdotool key alt+t
   eventually unmapped || fail "Alt+T did not hide the window"
   xdotool key alt+t
   eventually mapped || fail "Alt+T did not show the window"
   eventually focused || fail "the shown window has no focus"
+  eventually eval '[ "$(geometry)" = "50,50 500x400" ]' || fail "shown at $(geometry), not where it was"
   # A minimized window counts as visible: Alt+T hides it, the next shows it.
   xdotool windowminimize "$window"
   eventually iconic || fail "not minimized"
@@ -80,6 +85,14 @@ hotkey_toggle)
   ;;
 second_launch)
   start_overlay
+  # Hidden by Alt+T after a move, brought back by a launch: where it was.
+  xdotool windowmove "$window" 60 70
+  eventually eval '[ "$(geometry)" = "60,70 460x560" ]' || fail "not moved: $(geometry)"
+  xdotool key alt+t
+  eventually unmapped || fail "Alt+T did not hide the window"
+  timeout 10 "$program" || fail "second launch exited with $?"
+  eventually mapped || fail "second launch did not show the hidden window"
+  eventually eval '[ "$(geometry)" = "60,70 460x560" ]' || fail "shown at $(geometry), not where it was"
   xdotool windowminimize "$window"
   eventually iconic || fail "not minimized"
   timeout 10 "$program" --whatever 'some argument' || fail "second launch exited with $?"
@@ -106,7 +119,6 @@ hotkey_refused)
   ;;
 drag_region)
   start_overlay
-  geometry() { xdotool getwindowgeometry "$window" | awk '/Position/ {p=$2} /Geometry/ {g=$2} END {print p " " g}'; }
   read -r position size <<<"$(geometry)"
   x=${position%,*} y=${position#*,}
   # Press on the header (drag region), move, release: the window follows.

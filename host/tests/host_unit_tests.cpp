@@ -8,7 +8,7 @@
 #include <parlavista/categories.h>
 #include <parlavista/json.h>
 #include <parlavista/services.h>
-#include "mt_test_server.h"
+#include "mt_endpoint.h"
 #include "parlavista/mt_client.h"
 
 #include <gtest/gtest.h>

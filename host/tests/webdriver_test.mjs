@@ -2,9 +2,9 @@
 // `main` calls engine functions and window operations through the host bridge.
 //   node webdriver_test.mjs PATH/TO/parlavista   (needs DISPLAY)
 import { execFileSync } from 'node:child_process';
-import { createServer as createHttpServer } from 'node:http';
 import assert from 'node:assert/strict';
 import { openSession } from '../../tests/e2e/webdriver_session.mjs';
+import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const [binary, cli] = process.argv.slice(2);
 // What the command-line tool answers for the same call: the bridge must carry it unchanged.
@@ -12,16 +12,10 @@ const cliAnswer = (...args) => JSON.parse(execFileSync(cli, args, { encoding: 'u
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
 
 // A stand-in for the machine-translation endpoint.
-const requests = [];
 let trickle = false;  // answer the head, never finish the body
-const endpoint = createHttpServer((request, response) => {
-  requests.push(request.url);
-  response.setHeader('Content-Type', 'application/json');
-  if (trickle) response.flushHeaders();
-  else response.end(JSON.stringify([[['Hello there', 'Salut toi', null, null, 1]], null, 'fr']));
-});
-await new Promise((resolve) => endpoint.listen(0, '127.0.0.1', resolve));
-process.env.PARLAVISTA_MT_ENDPOINT = `http://127.0.0.1:${endpoint.address().port}`;
+const endpoint = await startMtEndpoint(() => (trickle ? { trickle: true } : 'Hello there'));
+const requests = endpoint.urls;
+process.env.PARLAVISTA_MT_ENDPOINT = endpoint.url;
 
 let session;
 try {

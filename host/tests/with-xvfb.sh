@@ -41,5 +41,5 @@ if ((wm)); then
 fi
 
 # Bounded here, below the test's own time-out, so that the clean-up above
-# always runs.
-timeout --kill-after=5 75 "$@"
+# always runs. Benchmarks that run longer set WITH_XVFB_TIMEOUT (seconds).
+timeout --kill-after=5 "${WITH_XVFB_TIMEOUT:-75}" "$@"

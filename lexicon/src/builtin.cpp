@@ -1,6 +1,8 @@
 // The built-in entries: the base terms followed by entries made from the zone,
-// class nickname, boss nickname and monster family tables.
-#include "parlavista/lexicon.h"
+// class nickname, boss nickname and monster family tables; and the fallback
+// lexicon made of them alone.
+#include "parlavista/json.h"
+#include "parlavista/lexicon_merge.h"
 #include "parlavista/term_tables.h"
 #include "parlavista/text.h"
 
@@ -129,6 +131,24 @@ EntryList buildBuiltinEntries() {
     list.add(entry);
   }
   return list.take();
+}
+
+Lexicon builtinFallbackLexicon() {
+  auto entries = std::make_shared<EntryList>(buildBuiltinEntries());
+  std::string metadata = "{\"title\":";
+  appendJsonString(metadata, "Dictionnaire Dofus Complet");
+  metadata += ",\"version\":";
+  appendJsonString(metadata, "2.0");
+  metadata += ",\"description\":";
+  appendJsonString(metadata, "Lexique communautaire, quêtes et avis de recherche");
+  metadata += ",\"total_entries\":" + std::to_string(entries->size()) + ",\"categories\":{}}";
+
+  Lexicon lexicon;
+  lexicon.composition.builtin = entries->size();
+  lexicon.entries = std::move(entries);
+  lexicon.members.push_back({"metadata", std::move(metadata)});
+  lexicon.origin = LexiconOrigin::BuiltinFallback;
+  return lexicon;
 }
 
 }  // namespace parlavista

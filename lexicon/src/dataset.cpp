@@ -4,7 +4,7 @@
 // The entry list (the bulk of a 5.7 MB dataset) is read in one forward pass;
 // every other value is taken as raw text and checked and compacted on its
 // own, so malformed JSON anywhere in the dataset is an error.
-#include "parlavista/lexicon.h"
+#include "parlavista/lexicon_dataset.h"
 
 #include "parlavista/json.h"
 

@@ -4,6 +4,17 @@
 
 namespace parlavista {
 
+namespace {
+// The language of an entry's rendering in `language`: that language, or
+// English where the entry has no form of its own in it (see renderingIn).
+std::string_view renderingLanguage(const LexiconEntry& entry, std::string_view language) {
+  if (language == "es") return entry.es && !entry.es->empty() ? language : "en";
+  if (language == "pt") return entry.pt && !entry.pt->empty() ? language : "en";
+  if (language == "fr") return entry.fr.empty() ? "en" : language;
+  return language;
+}
+}  // namespace
+
 std::string_view lexiconOriginName(LexiconOrigin origin) {
   switch (origin) {
     case LexiconOrigin::Datasets: return "datasets";
@@ -56,6 +67,7 @@ std::string lexiconSearchJson(const LexiconSearchIndex& index, const LexiconSear
     w.beginObject();
     w.key("fr").value(entry.fr);
     w.key("display").value(renderingIn(entry, target));
+    w.key("displayLanguage").value(renderingLanguage(entry, target));
     w.key("category").value(entry.category);
     w.key("categoryLabel").value(categoryLabel(entry.category, language));
     w.key("aliases_fr").beginArray();

@@ -1,5 +1,5 @@
 // Loading the lexicon once per process from the two datasets.
-#include "parlavista/lexicon.h"
+#include "parlavista/lexicon_loader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,6 @@
 // Merging a primary dataset with the built-in and supplementary entries.
 #include "lower.h"
-#include "parlavista/json.h"
-#include "parlavista/lexicon.h"
-#include "parlavista/text.h"
+#include "parlavista/lexicon_merge.h"
 
 #include <algorithm>
 #include <bit>
@@ -119,8 +117,6 @@ class KeyMaker {
 
 }  // namespace
 
-std::string lexiconKey(std::string_view fr) { return lexicon_detail::lower(fr); }
-
 Lexicon mergeLexicon(Dataset primary, EntryList supplementary) {
   const EntryList builtin = buildBuiltinEntries();
   auto result = std::make_shared<EntryList>(std::move(primary.entries));
@@ -170,24 +166,6 @@ Lexicon mergeLexicon(Dataset primary, EntryList supplementary) {
   lexicon.entries = std::move(result);
   lexicon.members = std::move(primary.members);
   lexicon.origin = LexiconOrigin::Merged;
-  return lexicon;
-}
-
-Lexicon builtinFallbackLexicon() {
-  auto entries = std::make_shared<EntryList>(buildBuiltinEntries());
-  std::string metadata = "{\"title\":";
-  appendJsonString(metadata, "Dictionnaire Dofus Complet");
-  metadata += ",\"version\":";
-  appendJsonString(metadata, "2.0");
-  metadata += ",\"description\":";
-  appendJsonString(metadata, "Lexique communautaire, quêtes et avis de recherche");
-  metadata += ",\"total_entries\":" + std::to_string(entries->size()) + ",\"categories\":{}}";
-
-  Lexicon lexicon;
-  lexicon.composition.builtin = entries->size();
-  lexicon.entries = std::move(entries);
-  lexicon.members.push_back({"metadata", std::move(metadata)});
-  lexicon.origin = LexiconOrigin::BuiltinFallback;
   return lexicon;
 }
 

@@ -1,5 +1,6 @@
 // Lexicon search: query handling, searched fields, order, limit and counts.
 #include "parlavista/categories.h"
+#include "parlavista/lexicon_json.h"
 #include "parlavista/lexicon_search.h"
 #include "parlavista/text.h"
 
@@ -178,6 +179,36 @@ TEST(Search, AgreesWithAFieldByFieldScan) {
     EXPECT_EQ(result.total, expected.size()) << "query \"" << query << "\"";
     expected.resize(std::min<std::size_t>(expected.size(), 40));
     EXPECT_EQ(result.shown, expected) << "query \"" << query << "\"";
+  }
+}
+
+// Each shown row says in which language its form is: the target's, or English
+// where the entry has no form of its own in the target language.
+TEST(Search, RowsNameTheLanguageOfTheirForm) {
+  const LexiconSearchIndex index(std::make_shared<const EntryList>(parseDatasetEntries(R"({"entries": [
+    {"fr": "Bouftou royal", "en": "Royal Gobball", "es": "Jalató Real", "pt": "", "category": "monster"},
+    {"fr": "Donjon", "en": "Dungeon", "pt": "Masmorra", "category": "zone"}
+  ]})")));
+  const LexiconSearchResult all = index.search("");
+  const struct {
+    std::string target;
+    std::string expected;  // display and displayLanguage of both rows
+  } cases[] = {
+      {"en", R"("Royal Gobball","displayLanguage":"en")"
+             R"("Dungeon","displayLanguage":"en")"},
+      {"es", R"("Jalató Real","displayLanguage":"es")"
+             R"("Dungeon","displayLanguage":"en")"},
+      {"pt", R"("Royal Gobball","displayLanguage":"en")"
+             R"("Masmorra","displayLanguage":"pt")"},
+  };
+  for (const auto& c : cases) {
+    const std::string json = lexiconSearchJson(index, all, c.target, "fr");
+    std::string shown;
+    for (std::size_t at = json.find("\"display\":"); at != std::string::npos; at = json.find("\"display\":", at + 1)) {
+      const std::size_t end = json.find(",\"category\"", at);
+      shown += json.substr(at + 10, end - at - 10);
+    }
+    EXPECT_EQ(shown, c.expected) << c.target;
   }
 }
 

@@ -1,7 +1,9 @@
 """Installs the build into a temporary prefix with `cmake --install` and checks
 what a desktop gets: the files, the icons, the desktop entry and the metainfo,
+the manual pages, the copyright file, the changelog and the datasets' sources,
 and the installed programs run from a folder outside the source tree."""
 import configparser
+import gzip
 import json
 import os
 import re
@@ -19,6 +21,8 @@ BINDIR = os.environ["PARLAVISTA_BINDIR"]
 DATADIR = os.environ["PARLAVISTA_DATADIR"]
 ICON_SIZES = [int(size) for size in os.environ["PARLAVISTA_ICON_SIZES"].split(",")]
 METAINFO = "app.corvanell.parlavista.metainfo.xml"
+DOCDIR = f"{DATADIR}/doc/parlavista"
+MANDIR = f"{DATADIR}/man/man1"
 
 
 def run(args, **kwargs):
@@ -39,6 +43,40 @@ def png_header(path):
     if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
         raise AssertionError(f"{path} is not a PNG file")
     return struct.unpack(">IIBB", head[16:26])
+
+
+def deb822_paragraphs(text):
+    """The paragraphs of a Debian control-style file, as lists of (field,
+    value) pairs; a continuation line (leading space) joins its field's value
+    with a newline, and " ." stands for an empty line."""
+    paragraphs = []
+    for block in re.split(r"\n\s*\n", text.strip("\n")):
+        fields = []
+        for line in block.split("\n"):
+            if line.startswith((" ", "\t")):
+                if not fields:
+                    raise AssertionError(f"continuation line before any field: {line!r}")
+                name, value = fields[-1]
+                fields[-1] = (name, value + "\n" + ("" if line.strip() == "." else line[1:]))
+            else:
+                match = re.match(r"([A-Za-z][A-Za-z0-9-]*):[ \t]*(.*)$", line)
+                if not match:
+                    raise AssertionError(f"not a field: {line!r}")
+                fields.append((match.group(1), match.group(2)))
+        paragraphs.append(fields)
+    return paragraphs
+
+
+def subcommands(program, path=()):
+    """Every subcommand `program --help` lists, nested ones as "lexicon load"."""
+    help_text = run([program, *path, "--help"]).stdout
+    listed = re.search(r"^Subcommands:\n((?:  .*\n?)+)", help_text, re.M)
+    found = []
+    for line in listed.group(1).splitlines() if listed else []:
+        name = line.split()[0]
+        found.append(" ".join((*path, name)))
+        found += subcommands(program, (*path, name))
+    return found
 
 
 class InstalledTree(unittest.TestCase):
@@ -74,6 +112,11 @@ class InstalledTree(unittest.TestCase):
             f"{DATADIR}/metainfo/{METAINFO}",
             f"{DATADIR}/parlavista/community-dictionary.json",
             f"{DATADIR}/parlavista/dofus_official_encyclopedia.json",
+            f"{DATADIR}/parlavista/SOURCES.md",
+            f"{MANDIR}/parlavista.1.gz",
+            f"{MANDIR}/parlavista-cli.1.gz",
+            f"{DOCDIR}/copyright",
+            f"{DOCDIR}/changelog.gz",
         } | {f"{DATADIR}/icons/hicolor/{size}x{size}/apps/parlavista.png" for size in ICON_SIZES}
         self.assertEqual(self.installed_files(self.prefix), expected)
         for program in ("parlavista", "parlavista-cli"):
@@ -143,6 +186,99 @@ class InstalledTree(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr), (0, ""))
         self.assertTrue(done.stdout.startswith("Usage: parlavista"), done.stdout)
         self.assertLessEqual(len(done.stdout.splitlines()), 6)
+
+    def manual_page(self, program):
+        """The installed page rendered as `man` shows it, checked as Debian's
+        checker does: groff must not warn."""
+        path = os.path.join(self.prefix, MANDIR, f"{program}.1.gz")
+        env = {"PATH": os.environ["PATH"], "LC_ALL": "C.UTF-8", "MANWIDTH": "120"}
+        checked = run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", path], env=env)
+        self.assertEqual((checked.returncode, checked.stderr), (0, ""), program)
+        shown = run(["man", "-l", path], env=env)
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        return shown.stdout
+
+    def test_manual_pages_describe_each_program_and_every_subcommand(self):
+        for program in ("parlavista", "parlavista-cli"):
+            page = self.manual_page(program)
+            self.assertRegex(page, rf"NAME\n +{program} +- \S")
+            self.assertIn(f"{program} {VERSION}", page)
+            self.assertIn(f"{'parlavista-cli' if program == 'parlavista' else 'parlavista'}(1)", page)
+        page = self.manual_page("parlavista-cli")
+        listed = subcommands(os.path.join(self.bindir, "parlavista-cli"))
+        self.assertIn("lexicon search", listed)
+        for name in listed:
+            # Each subcommand has its own heading with its usage and its options.
+            self.assertRegex(page, rf"\n +parlavista-cli {name} \[OPTIONS\]", name)
+            help_text = run([os.path.join(self.bindir, "parlavista-cli"), *name.split(), "--help"]).stdout
+            for option in re.findall(r"^  (--[a-z-]+)", help_text, re.M):
+                heading = page.index(f"parlavista-cli {name} [OPTIONS]")
+                following = page.find("\n   parlavista-cli ", heading + 1)
+                self.assertIn(option, page[heading:following if following > 0 else None], f"{name} {option}")
+
+    def test_changelog_is_the_repository_changelog_and_starts_at_this_version(self):
+        with gzip.open(os.path.join(self.prefix, DOCDIR, "changelog.gz"), "rt", encoding="utf-8") as changelog:
+            installed = changelog.read()
+        with open(os.path.join(SOURCE, "CHANGELOG"), encoding="utf-8") as changelog:
+            self.assertEqual(installed, changelog.read())
+        path = os.path.join(self.work, "changelog")
+        with open(path, "w", encoding="utf-8") as plain:
+            plain.write(installed)
+        parsed = run(["dpkg-parsechangelog", "-l", path, "-S", "Version"])
+        self.assertEqual((parsed.returncode, parsed.stdout.strip(), parsed.stderr), (0, VERSION, ""))
+
+    def test_copyright_is_machine_readable_and_covers_what_the_package_holds(self):
+        with open(os.path.join(self.prefix, DOCDIR, "copyright"), encoding="utf-8") as copyright_file:
+            paragraphs = [dict(fields) for fields in deb822_paragraphs(copyright_file.read())]
+        header, rest = paragraphs[0], paragraphs[1:]
+        self.assertEqual(header["Format"], "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        files = {paragraph["Files"]: paragraph for paragraph in rest if "Files" in paragraph}
+        licences = {paragraph["License"].split("\n")[0]: paragraph["License"] for paragraph in rest if "Files" not in paragraph}
+        self.assertEqual(len(files) + len(licences), len(rest), "a paragraph is neither files nor a licence")
+        self.assertEqual(next(iter(files)), "*", "the paragraph for every file comes first")
+        for pattern, paragraph in files.items():
+            self.assertTrue(paragraph.get("Copyright", "").strip(), pattern)
+            for name in re.split(r" and | or ", paragraph["License"].split("\n")[0]):
+                self.assertIn(name, licences, f"{pattern}: licence {name} has no text")
+        # The code's licence is the repository's LICENSE, word for word.
+        with open(os.path.join(SOURCE, "LICENSE"), encoding="utf-8") as licence:
+            notice = licence.read().split("\n\n", 2)[2]
+        self.assertEqual(files["*"]["License"], "MIT")
+        self.assertEqual(" ".join(licences["MIT"].split()[1:]), " ".join(notice.split()))
+        # What the overlay packs from the page's packages (fonts, Preact) is covered, under its own licence.
+        with open(os.path.join(SOURCE, "ui/package.json"), encoding="utf-8") as package:
+            bundled = json.load(package)["dependencies"]
+        for name in bundled:
+            with open(os.path.join(SOURCE, "ui/node_modules", name, "package.json"), encoding="utf-8") as package:
+                declared = json.load(package)["license"]
+            self.assertEqual(files[f"ui/node_modules/{name}/*"]["License"], declared, name)
+        # The datasets: the game's names belong to its maker, their sources are listed.
+        for dataset in ("dofus_official_encyclopedia.json", "community-dictionary.json"):
+            paragraph = files[f"assets/{dataset}"]
+            self.assertIn("Ankama", paragraph["Copyright"], dataset)
+            self.assertIn("game-names", paragraph["License"], dataset)
+        self.assertIn("/usr/share/parlavista/SOURCES.md", licences["game-names"])
+
+    def test_sources_list_names_every_database_of_the_installed_datasets(self):
+        with open(os.path.join(self.datadir, "parlavista/SOURCES.md"), encoding="utf-8") as listed:
+            sources = listed.read()
+        self.assertIn("CC BY-NC-SA", sources)
+        self.assertIn("non-commercial", sources)
+        rows = {}
+        for row in re.findall(r"^\| github (\S+) \|.*\| ([^|]+) \|$", sources, re.M):
+            rows.setdefault(row[0], set()).add(row[1].strip())
+        for dataset in ("dofus_official_encyclopedia.json", "community-dictionary.json"):
+            with open(os.path.join(self.datadir, "parlavista", dataset), encoding="utf-8") as data:
+                meta = json.load(data)["meta"]
+            for source in meta.get("sources", []):
+                # "github owner/name, path at revision", maybe several.
+                repositories = re.findall(r"github ([\w.-]+/[\w.-]+)", source["from"])
+                self.assertTrue(repositories, source["from"])
+                for repository in repositories:
+                    self.assertIn(repository, rows, f"{dataset}: {source.get('file')}")
+                if len(repositories) == 1 and "license" in source:
+                    self.assertTrue(any(source["license"] in licence for licence in rows[repositories[0]]),
+                                    f"{dataset}: {repositories[0]} is {source['license']}")
 
     def lexicon_load(self, bindir):
         done = run([os.path.join(bindir, "parlavista-cli"), "lexicon", "load"], cwd=self.elsewhere)

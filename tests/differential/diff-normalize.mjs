@@ -5,56 +5,17 @@
 // files applied by node's RegExp.
 //   node diff-normalize.mjs PARLAVISTA_CLI ENGINE_DIR CORPUS.txt [CORPUS2.txt ...]
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { applyRow, parseRuleFile, splitLiteral, wellFormed } from './common.mjs';
+import { readFileSync } from 'node:fs';
+import { wellFormed } from './common.mjs';
+import { loadChatTable, loadDetection } from './tables.mjs';
 
 const [cli, engineDir, ...corpora] = process.argv.slice(2);
-const here = dirname(fileURLToPath(import.meta.url));
-
-const literal = (text) => {
-  const { source, flags } = splitLiteral(text);
-  return new RegExp(source, flags);
-};
-
-// Detection tables, as compiled into the engine.
-const source = readFileSync(join(engineDir, 'src', 'normalize.cpp'), 'utf8');
-const characterTests = [...source.matchAll(/\{R"re\((\/.*?)\)re", (?:nullptr|R"re\((\/.*?)\)re"), LanguageCode::(\w+), ([\d.]+)\}/g)]
-  .map((m) => ({ gate: literal(m[1]), inner: m[2] ? literal(m[2]) : null, language: m[3], bonus: Number(m[4]) }));
-const wordLists = [...source.matchAll(/\{LanguageCode::(\w+), ([\d.]+), R"re\((\/.*?)\)re"\}/g)]
-  .map((m) => ({ language: m[1], weight: Number(m[2]), regex: literal(m[3]) }));
-if (characterTests.length !== 5 || wordLists.length !== 11) {
-  throw new Error(`detection tables not found (${characterTests.length} character tests, ${wordLists.length} word lists)`);
-}
-
-function detect(text) {
-  if (!text.trim()) return 'fr';
-  const lower = text.toLowerCase();
-  const score = { fr: 0, en: 0, es: 0, pt: 0 };
-  for (const t of characterTests) {
-    if (t.gate.test(lower) && (!t.inner || t.inner.test(lower))) score[t.language] += t.bonus;
-  }
-  for (const w of wordLists) {
-    const n = (lower.match(w.regex) || []).length;
-    if (n) score[w.language] += n * w.weight;
-  }
-  let best = 'fr';
-  for (const l of ['en', 'es', 'pt']) if (score[l] > score[best]) best = l;
-  return best;
-}
-
-async function loadTable(name) {
-  const rows = parseRuleFile(readFileSync(join(engineDir, 'rules', `${name}.rules`), 'utf8'));
-  const module = join(here, 'computed', `${name}.mjs`);
-  const computed = existsSync(module) ? await import(pathToFileURL(module)) : {};
-  return (text) => rows.reduce((t, row) => applyRow(row, t, computed), text);
-}
+const detect = loadDetection(engineDir);
 const normalizers = {
-  fr: await loadTable('french-chat'),
-  en: await loadTable('english-chat'),
-  es: await loadTable('iberian-chat-es'),
-  pt: await loadTable('iberian-chat-pt'),
+  fr: await loadChatTable(engineDir, 'french-chat'),
+  en: await loadChatTable(engineDir, 'english-chat'),
+  es: await loadChatTable(engineDir, 'iberian-chat-es'),
+  pt: await loadChatTable(engineDir, 'iberian-chat-pt'),
 };
 
 function normalizeChat(text, language) {

@@ -8,89 +8,11 @@
 import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { runProbe, splitLiteral, wellFormed } from './common.mjs';
-import * as renderFunctions from './computed/phrase-patterns.mjs';
+import { runProbe, wellFormed } from './common.mjs';
+import { applyPhraseTable as applyTable, loadPhraseTable as loadTable } from './tables.mjs';
 
 const [probe, tableFile, ...corpora] = process.argv.slice(2);
 const targets = ['fr', 'en', 'es', 'pt'];
-
-const escapeRegExp = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-const ACH = '(?:achievements?|succ[eéèê]s|logros?|sucessos?)';
-const ACH_FIRST = '(?:succ[eéèê]s|achievements?|logros?|sucessos?)';
-
-function buildAchievementPattern(terms) {
-  const t = terms.map(escapeRegExp).join('|');
-  return new RegExp(`\\b(?:${ACH_FIRST}\\s+(?:${t})(?:\\s+${ACH})?|(?:${t})\\s+${ACH}|(?:${t}))\\b`, 'gi');
-}
-
-function buildAchievementPairPattern(first, second) {
-  const f = first.map(escapeRegExp).join('|');
-  const s = second.map(escapeRegExp).join('|');
-  const p = ACH_FIRST;
-  return new RegExp(
-    `\\b(?:${p}\\s+)?(?:${f})(?:\\s*(?:et|and|y|e|\\/|,|\\+)\\s*)(?:${p}\\s+)?(?:${s})(?:\\s+(?:achievements?|succ[eéèê]s|logros?|sucessos?))?\\b`,
-    'gi',
-  );
-}
-
-function loadTable(text) {
-  const rows = [];
-  for (const line of text.split('\n')) {
-    if (line === '' || line.startsWith('#')) continue;
-    const r = JSON.parse(line);
-    if (r.row !== rows.length + 1) throw new Error(`row ${r.row} out of sequence`);
-    let regex;
-    if (r.pattern !== undefined) {
-      const { source, flags } = splitLiteral(r.pattern);
-      regex = new RegExp(source, flags);
-    } else if (r.terms) regex = buildAchievementPattern(r.terms);
-    else regex = buildAchievementPairPattern(r.pair[0], r.pair[1]);
-    const groupCount = new RegExp(`${regex.source}|`).exec('').length - 1;
-    let render = null;
-    if (r.render !== undefined) {
-      render = renderFunctions[r.render];
-      if (!render) throw new Error(`row ${r.row}: no JavaScript version of ${r.render}`);
-    }
-    rows.push({ ...r, regex, groupCount, render });
-  }
-  return rows;
-}
-
-// "$1", "$2"... of a fixed rendering replaced by the groups that took part.
-function expandGroups(rendering, groups) {
-  return rendering.replace(/\$(\d)(\d?)/g, (m, a, b) => {
-    let n = Number(a);
-    let rest = b;
-    if (b !== '' && Number(a + b) >= 1 && Number(a + b) <= groups.length) { n = Number(a + b); rest = ''; }
-    if (n >= 1 && n <= groups.length && groups[n - 1] !== undefined) return groups[n - 1] + rest;
-    return m;
-  });
-}
-
-function renderingFor(row, match, groups, target) {
-  if (row.render) {
-    const set = row.render(match, groups.map((g) => g ?? ''));
-    return set[target] || set.en || set.fr;
-  }
-  return expandGroups(row.map[target] || row.map.en || row.map.fr, groups);
-}
-
-// For each row in order: tested on the whole text; on a match every match is
-// replaced (by its rendering, or by what insert returns).
-function applyTable(rows, text, target, insert) {
-  for (const row of rows) {
-    row.regex.lastIndex = 0;
-    if (!row.regex.test(text)) continue;
-    row.regex.lastIndex = 0;
-    text = text.replace(row.regex, (match, ...rest) => {
-      const groups = rest.slice(0, row.groupCount);
-      const rendering = renderingFor(row, match, groups, target);
-      return insert ? insert(row, rendering) : rendering;
-    });
-    row.regex.lastIndex = 0;
-  }
-  return text;
-}
 
 function expected(rows, line) {
   const direct = {};

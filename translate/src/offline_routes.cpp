@@ -1,7 +1,5 @@
 // The three routes of the offline translator, over a view of the working
 // entry list.
-#include "offline_steps.h"
-
 #include <parlavista/corrections.h>
 #include <parlavista/lexicon.h>
 #include <parlavista/lexicon_view.h>
@@ -23,45 +21,52 @@ namespace parlavista {
 namespace offline {
 namespace {
 
+// Internal tokens that stand for lexicon terms while the word rules run.
+struct OfflineToken {
+  std::u16string ph;      // "__OFFTOK_" + n + "__"
+  std::u16string target;  // the text put back at the end of the route
+};
+using OfflineTokenList = std::vector<OfflineToken>;
+
 // ---------------------------------------------------------------------------
 // Fixed tables, compiled once.
 
 struct OfflineRules {
-  FilteredRules frEnSentences{RuleTable::embedded("offline-fr-en-sentences.rules")};
-  FilteredRules frEnIdioms{RuleTable::embedded("offline-fr-en-idioms.rules")};
-  FilteredRules frEnCleanup{RuleTable::embedded("offline-fr-en-cleanup.rules")};
-  FilteredRules frEnWords{RuleTable::embedded("offline-fr-en-words.rules")};
-  FilteredRules enFrCleanup{RuleTable::embedded("offline-en-fr-cleanup.rules")};
-  FilteredRules enFrSentences{RuleTable::embedded("offline-en-fr-sentences.rules")};
-  FilteredRules enFrIdioms{RuleTable::embedded("offline-en-fr-idioms.rules")};
-  FilteredRules ptFrWords{RuleTable::embedded("offline-pt-fr-words.rules")};
-  FilteredRules esFrWords{RuleTable::embedded("offline-es-fr-words.rules")};
-  FilteredRules frEsWords{RuleTable::embedded("offline-fr-es-words.rules")};
-  FilteredRules frPtWords{RuleTable::embedded("offline-fr-pt-words.rules")};
-  FilteredRules esEnWords{RuleTable::embedded("offline-es-en-words.rules")};
-  FilteredRules ptEnWords{RuleTable::embedded("offline-pt-en-words.rules")};
-  FilteredRules enEsWords{RuleTable::embedded("offline-en-es-words.rules")};
-  FilteredRules enPtWords{RuleTable::embedded("offline-en-pt-words.rules")};
+  RuleTable frEnSentences{RuleTable::embedded("offline-fr-en-sentences.rules")};
+  RuleTable frEnIdioms{RuleTable::embedded("offline-fr-en-idioms.rules")};
+  RuleTable frEnCleanup{RuleTable::embedded("offline-fr-en-cleanup.rules")};
+  RuleTable frEnWords{RuleTable::embedded("offline-fr-en-words.rules")};
+  RuleTable enFrCleanup{RuleTable::embedded("offline-en-fr-cleanup.rules")};
+  RuleTable enFrSentences{RuleTable::embedded("offline-en-fr-sentences.rules")};
+  RuleTable enFrIdioms{RuleTable::embedded("offline-en-fr-idioms.rules")};
+  RuleTable ptFrWords{RuleTable::embedded("offline-pt-fr-words.rules")};
+  RuleTable esFrWords{RuleTable::embedded("offline-es-fr-words.rules")};
+  RuleTable frEsWords{RuleTable::embedded("offline-fr-es-words.rules")};
+  RuleTable frPtWords{RuleTable::embedded("offline-fr-pt-words.rules")};
+  RuleTable esEnWords{RuleTable::embedded("offline-es-en-words.rules")};
+  RuleTable ptEnWords{RuleTable::embedded("offline-pt-en-words.rules")};
+  RuleTable enEsWords{RuleTable::embedded("offline-en-es-words.rules")};
+  RuleTable enPtWords{RuleTable::embedded("offline-en-pt-words.rules")};
 
   // The fixed rows written into the routes themselves.
-  FilteredRules frEnFixes{
+  RuleTable frEnFixes{
       RuleTable::parse("/\\bice\\s*creams?\\b/gi\t\"ice\"\n"
                        "/\\bmy\\s+person\\b/gi\t\"my character\"\n"
                        "/\\bthe\\s+DJ\\b/g\t\"the dungeon\"\n",
                        "offline French to English fixes")};
-  FilteredRules enFrFixes{
+  RuleTable enFrFixes{
       RuleTable::parse("/\\bles\\s+des\\s+mobs\\b/gi\t\"les mobs\"\n"
                        "/\\bclean\\s+les\\s+des\\s+mobs\\b/gi\t\"clean les mobs\"\n"
                        "/\\bdes\\s+mobs\\s+Ravageurs\\b/gi\t\"mobs Ravageurs\"\n",
                        "offline English to French fixes")};
-  FilteredRules punctuation{
+  RuleTable punctuation{
       RuleTable::parse("/\\s+,/g\t\",\"\n"
                        "/\\s+\\./g\t\".\"\n"
                        "/\\s+!/g\t\"!\"\n"
                        "/\\s+\\?/g\t\"?\"\n"
                        "/\\s{2,}/g\t\" \"\n",
                        "offline punctuation")};
-  FilteredRules pairPunctuation{
+  RuleTable pairPunctuation{
       RuleTable::parse("/\\s+,/g\t\",\"\n"
                        "/\\s{2,}/g\t\" \"\n",
                        "offline pair punctuation")};
@@ -176,7 +181,7 @@ void applyNameRules(const NameRules& list, std::u16string& text) {
   }
 }
 
-void apply(const FilteredRules& table, std::u16string& text) { text = table.apply(std::move(text)); }
+void apply(const RuleTable& table, std::u16string& text) { text = table.apply(std::move(text)); }
 
 // ---------------------------------------------------------------------------
 // Tokens and candidates
@@ -260,7 +265,7 @@ void finishPunctuation(std::u16string& text) {
   text = std::u16string(trimJs(text));
 }
 
-const FilteredRules* pairRules(LanguageCode source, LanguageCode target, const FilteredRules** second) {
+const RuleTable* pairRules(LanguageCode source, LanguageCode target, const RuleTable** second) {
   const OfflineRules& r = rules();
   using L = LanguageCode;
   *second = nullptr;
@@ -330,8 +335,8 @@ std::u16string routeIberian(const RouteLexicon& lexicon, std::u16string text, La
   tokenize(
       lexicon, text, lexicon.view.pairCandidates(toLowerJs(text), source, target), TermShape::TermBracket,
       [&](const LexiconEntry& entry) { return formIn(entry, target); }, tokens);
-  const FilteredRules* second = nullptr;
-  if (const FilteredRules* first = pairRules(source, target, &second)) apply(*first, text);
+  const RuleTable* second = nullptr;
+  if (const RuleTable* first = pairRules(source, target, &second)) apply(*first, text);
   if (second) apply(*second, text);
   restoreTokens(text, tokens);
   apply(rules().pairPunctuation, text);
@@ -394,80 +399,8 @@ std::u16string routeEnglishToFrench(const RouteLexicon& lexicon, std::u16string 
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Rule tables with a leading-literal check per row
-
-std::u16string leadingLiteral(std::string_view source) {
-  const std::u16string pattern = toUtf16(source);
-  // An alternative at the top level lets a match begin elsewhere.
-  int depth = 0;
-  bool inClass = false;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const char16_t c = pattern[i];
-    if (c == u'\\') {
-      ++i;
-      continue;
-    }
-    if (inClass) {
-      if (c == u']') inClass = false;
-      continue;
-    }
-    if (c == u'[') inClass = true;
-    else if (c == u'(') ++depth;
-    else if (c == u')') --depth;
-    else if (c == u'|' && depth == 0) return {};
-  }
-  std::size_t i = 0;
-  while (i < pattern.size()) {
-    if (pattern[i] == u'^') ++i;
-    else if (pattern.compare(i, 2, u"\\b") == 0) i += 2;
-    else break;
-  }
-  const std::u16string_view special = u"\\^$.|?*+()[]{}";
-  const std::u16string_view quantifiers = u"?*+{";
-  std::u16string lead;
-  for (; i < pattern.size() && special.find(pattern[i]) == std::u16string_view::npos; ++i) {
-    if (i + 1 < pattern.size() && quantifiers.find(pattern[i + 1]) != std::u16string_view::npos) break;
-    lead += pattern[i];
-  }
-  return lead;
-}
-
-FilteredRules::FilteredRules(RuleTable table) : table_(std::move(table)) {
-  std::vector<std::vector<std::u16string>> leads;
-  for (const RewriteRule& row : table_.rows()) {
-    const std::u16string lead = leadingLiteral(row.regex.source());
-    leads.push_back(lead.empty() ? std::vector<std::u16string>{} : std::vector{rx::canonicalizeCase(lead)});
-  }
-  filter_ = RowPrefilter(leads);
-}
-
-std::u16string FilteredRules::apply(std::u16string text) const {
-  RowPrefilter::Scan scan(filter_);
-  for (std::size_t i = 0; i < filter_.rowCount(); ++i) {
-    if (!scan.mayMatch(i, text)) continue;
-    if (auto out = table_.row(i).applyIfMatched(text)) {
-      text = std::move(*out);
-      scan.textChanged();
-    }
-  }
-  return text;
-}
-
-bool FilteredRules::applyFirstMatching(std::u16string& text) const {
-  RowPrefilter::Scan scan(filter_);
-  for (std::size_t i = 0; i < filter_.rowCount(); ++i) {
-    if (!scan.mayMatch(i, text)) continue;
-    if (auto out = table_.row(i).applyIfMatched(text)) {
-      text = std::move(*out);
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace offline
+
 
 std::u16string translateOffline(const LexiconView& view, TermPatternStore& patterns, std::u16string_view input,
                                 SourceLanguage sourceSetting, LanguageCode target) {

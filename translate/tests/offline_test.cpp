@@ -3,7 +3,6 @@
 // index against the literal reference (literal_lexicon.h) on chat corpora and
 // on fuzzed lines.
 #include "literal_lexicon.h"
-#include "offline_steps.h"
 
 #include <parlavista/lexicon.h>
 #include <parlavista/offline.h>
@@ -77,26 +76,6 @@ const std::pair<const char*, std::size_t> kTables[] = {
 
 TEST(OfflineTables, EveryTableHasItsRows) {
   for (const auto& [name, rows] : kTables) EXPECT_EQ(RuleTable::embedded(name).size(), rows) << name;
-}
-
-TEST(OfflineTables, LeadingLiteralOfAPattern) {
-  const std::pair<const char*, const char16_t*> cases[] = {
-      {"\\bje\\s+fais\\b", u"je"},
-      {"^combattre\\s+(.+?)$", u"combattre"},
-      {"\\bj'arrive\\b", u"j'arrive"},
-      {"\\bdalles?\\b", u"dalle"},
-      {"\\bpano(?:plie)?\\s+sasa\\b", u"pano"},
-      {"\\bde rien\\b", u"de rien"},
-      {"\\bhello\\b|\\bhi\\b", u""},
-      {"\\b(?:a|1)\\s+spot\\b", u""},
-      {"^(.+?)[,\\s]+ça", u""},
-      {"\\s+,", u""},
-      {"[|]x", u""},
-      {"\\|x|y", u""},
-      {"ab{2}", u"a"},
-      {"\\bthe\\s+([A-Z]+)", u"the"},
-  };
-  for (const auto& [source, lead] : cases) EXPECT_EQ(offline::leadingLiteral(source), lead) << source;
 }
 
 // Which working list a case runs with.
@@ -332,24 +311,27 @@ std::vector<std::string> fuzzedLines(std::size_t count, unsigned seed) {
   return lines;
 }
 
-// Skipping the rows whose leading literal a line lacks changes nothing.
-TEST(OfflineTables, LeadingLiteralCheckKeepsEveryResult) {
+// Skipping the rows whose required literals a line lacks changes nothing, for
+// the whole table and for its first matching row.
+TEST(OfflineTables, RowFilterKeepsEveryResult) {
   std::vector<std::string> lines = corpus();
   const auto fuzzed = fuzzedLines(3000, 7);
   lines.insert(lines.end(), fuzzed.begin(), fuzzed.end());
   const auto rows = readLines(std::string(DIFFERENTIAL_CORPUS) + "/offline-row-lines.txt");
   lines.insert(lines.end(), rows.begin(), rows.end());
   for (const auto& [name, count] : kTables) {
-    const offline::FilteredRules filtered(RuleTable::embedded(name));
-    const RuleTable& plain = filtered.table();
+    const RuleTable table = RuleTable::embedded(name);
     for (const std::string& line : lines) {
       const std::u16string text = toUtf16(line);
-      ASSERT_EQ(filtered.apply(text), plain.apply(text)) << name << ": " << line;
+      std::u16string everyRow = text;
+      for (const RewriteRule& row : table.rows())
+        if (auto out = row.applyIfMatched(everyRow)) everyRow = std::move(*out);
+      ASSERT_EQ(table.apply(text), everyRow) << name << ": " << line;
       std::u16string first = text;
-      const bool applied = filtered.applyFirstMatching(first);
+      const bool applied = table.applyFirstMatching(first);
       std::u16string expected = text;
       bool expectedApplied = false;
-      for (const RewriteRule& row : plain.rows()) {
+      for (const RewriteRule& row : table.rows()) {
         if (auto out = row.applyIfMatched(expected)) {
           expected = std::move(*out);
           expectedApplied = true;
@@ -360,30 +342,6 @@ TEST(OfflineTables, LeadingLiteralCheckKeepsEveryResult) {
       ASSERT_EQ(first, expected) << name << ": " << line;
     }
   }
-}
-
-// Rows whose leading literal only appears once an earlier row has rewritten
-// the line, in either case, must still run: the literals are looked for again
-// after every change.
-TEST(OfflineTables, LeadingLiteralsAreLookedForAgainAfterEachChange) {
-  const offline::FilteredRules filtered(
-      RuleTable::parse("/foo/g\t\"bar baz\"\n"
-                       "/\\bbaz\\b/g\t\"qux\"\n"
-                       "/\\bBAR\\b/gi\t\"done\"\n"
-                       "/done qux/g\t\"end\"\n"
-                       "/Zed/g\t\"zee\"\n",
-                       "chained rows"));
-  const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"foo", u"end"},         {u"a foo b", u"a end b"}, {u"FOO", u"FOO"},
-      {u"zed foo", u"zed end"}, {u"Zed", u"zee"},         {u"bar baz", u"end"},
-  };
-  for (const auto& [input, expected] : cases) {
-    EXPECT_EQ(filtered.table().apply(std::u16string(input)), expected) << toUtf8(input);
-    EXPECT_EQ(filtered.apply(input), expected) << toUtf8(input);
-  }
-  std::u16string first = u"x foo";
-  EXPECT_TRUE(filtered.applyFirstMatching(first));
-  EXPECT_EQ(first, u"x bar baz");
 }
 
 TEST(OfflineIndexed, AgreesWithLiteralOnCorpusWithBaseList) { expectSame(baseWith({}), corpus()); }

@@ -8,8 +8,7 @@
 #include <parlavista/text.h>
 
 #include "literal_lexicon.h"
-
-#include "mt_test_server.h"
+#include "mt_endpoint.h"
 
 #include <gtest/gtest.h>
 

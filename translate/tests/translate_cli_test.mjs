@@ -2,26 +2,15 @@
 // Usage: node translate_cli_test.mjs <parlavista-cli> <assets folder>
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import http from 'node:http';
+import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const [cli, assets] = process.argv.slice(2);
-const seen = [];
 
 // Answers the text upper-cased (placeholders included: restoration ignores
 // case) followed by "  <tl>  "; "boom" answers 500.
-const server = http.createServer((req, res) => {
-  const url = new URL(req.url, 'http://x');
-  const q = url.searchParams.get('q');
-  seen.push(q);
-  if (q.includes('boom')) {
-    res.writeHead(500).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': 'application/json' });
-  res.end(JSON.stringify([[[`${q.toUpperCase()}  <${url.searchParams.get('tl')}>  `, q]], null, 'fr']));
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const endpoint = `http://127.0.0.1:${server.address().port}`;
+const server = await startMtEndpoint(({ q, tl }) => (q.includes('boom') ? { status: 500 } : `${q.toUpperCase()}  <${tl}>  `));
+const endpoint = server.url;
+const seen = server.texts;
 
 function run(args, input = '') {
   return new Promise((ok) => {

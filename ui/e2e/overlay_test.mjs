@@ -5,33 +5,28 @@
 import { execFile, execFileSync } from 'node:child_process';
 import { promisify } from 'node:util';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { createServer as createHttpServer } from 'node:http';
 import assert from 'node:assert/strict';
 import { openSession } from '../../tests/e2e/webdriver_session.mjs';
+import { sleep, until } from './overlay_driver.mjs';
+import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const [binary, cli, screenshotDir] = process.argv.slice(2);
 // What the command-line tool answers for the same call.
 // Asynchronous, so that the in-process endpoint stand-in can answer the
 // command line's own requests while it runs.
 const cliAnswer = async (...args) => JSON.parse((await promisify(execFile)(cli, args, { encoding: 'utf8' })).stdout);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
 
 // The machine-translation endpoint: answers after a pause, so that the
 // provisional translation is on screen first; it translates two phrases and
 // leaves the rest of the text (placeholders included) as it is.
-const mtRequests = [];
-const endpoint = createHttpServer((request, response) => {
-  const query = new URL(request.url, 'http://localhost').searchParams;
-  mtRequests.push(query.get('q'));
-  setTimeout(() => {
-    response.setHeader('Content-Type', 'application/json');
-    const text = query.get('q').replace(/salut/gi, 'hello').replace(/mon ami/gi, 'my friend');
-    response.end(JSON.stringify([[[text, query.get('q'), null, null, 1]], null, query.get('sl')]));
-  }, 1200);
-});
-await new Promise((resolve) => endpoint.listen(0, '127.0.0.1', resolve));
-process.env.PARLAVISTA_MT_ENDPOINT = `http://127.0.0.1:${endpoint.address().port}`;
+const endpoint = await startMtEndpoint(({ q, sl }) => ({
+  text: q.replace(/salut/gi, 'hello').replace(/mon ami/gi, 'my friend'),
+  detected: sl,
+  delayMs: 1200,
+}));
+const mtRequests = endpoint.texts;
+process.env.PARLAVISTA_MT_ENDPOINT = endpoint.url;
 
 const clipboard = () => {
   try {
@@ -50,15 +45,6 @@ try {
   const find = async (css) => Object.values(await call('POST', `${s}/element`, { using: 'css selector', value: css }))[0];
   const click = async (css) => call('POST', `${s}/element/${await find(css)}/click`, {});
   const type = async (css, text) => call('POST', `${s}/element/${await find(css)}/value`, { text });
-  async function until(what, condition, timeoutMs = 10000) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await condition();
-      if (value) return value;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await sleep(25);
-    }
-  }
   async function screenshot(name) {
     mkdirSync(screenshotDir, { recursive: true });
     const png = Buffer.from(await call('GET', `${s}/screenshot`), 'base64');

@@ -13,6 +13,8 @@ export interface LexiconCounts { total: number; categories: CategoryCount[] }
 export interface LexiconRow {
   fr: string;
   display: string;
+  /** The language of `display`: the target's, or "en" where the term has no form in the target language. */
+  displayLanguage?: LanguageCode;
   category: string;
   categoryLabel: string;
   aliases_fr: string[];

@@ -117,7 +117,8 @@ describe('HudFrame', () => {
     renderFrame();
     fireEvent.pointerDown(grip('se'), { button: 2, pointerId: 1, screenX: 0, screenY: 0 });
     fireEvent.pointerMove(grip('se'), { pointerId: 1, screenX: 50, screenY: 50 });
-    fireEvent.pointerDown(document.querySelector('.bar')!, { button: 2 });
+    fireEvent.mouseDown(document.querySelector('.bar')!, { button: 2 });
+    fireEvent.mouseMove(document, { buttons: 2 });
     await act(async () => { await frame(); });
     expect(calls).toEqual([]);
   });
@@ -136,12 +137,55 @@ describe('HudFrame', () => {
     ['button', false], ['textarea', false], ['.output', false], ['.inner', false], ['.pseudo', false],
     ['.resize-handle-e', false],
     ['.header', false],  // the host's drag region moves it (and keeps its double click)
-  ])('a press on %s moves the window: %s', async (selector, moves) => {
+  ])('a press on %s, dragged, moves the window: %s', async (selector, moves) => {
     const { calls } = installFakeHost();
     renderFrame();
-    fireEvent.pointerDown(document.querySelector(selector)!, { button: 0, screenX: 321, screenY: 123 });
+    fireEvent.mouseDown(document.querySelector(selector)!, { button: 0, screenX: 321, screenY: 123 });
+    fireEvent.mouseMove(document, { buttons: 1, screenX: 330, screenY: 125 });
     await act(async () => { await vi.advanceTimersByTimeAsync(0); });
     expect(calls.filter((call) => call.startsWith('drag'))).toEqual(moves ? ['drag from 321,123'] : []);
+  });
+
+  // What follows a press on an empty spot: [events after the press, window moves started]
+  it.each([
+    ['a tap: press and release without moving', [['up', 0]], 0],
+    ['a release, then a move with no button held', [['up', 0], ['move', 0]], 0],
+    ['a move after the button was released elsewhere', [['move', 0]], 0],
+    ['a drag: one move starts it', [['move', 1]], 1],
+    ['a long drag still starts one move', [['move', 1], ['move', 1], ['move', 1]], 1],
+    ['the window losing the focus forgets the press', [['blur', 0], ['move', 1]], 0],
+  ] as [string, [string, number][], number][])('%s', async (_name, events, expected) => {
+    const { appWindow } = installFakeHost();
+    renderFrame();
+    fireEvent.mouseDown(document.querySelector('.bar')!, { button: 0, screenX: 10, screenY: 10 });
+    for (const [kind, buttons] of events) {
+      if (kind === 'up') fireEvent.mouseUp(document, { button: 0, buttons });
+      else if (kind === 'blur') fireEvent.blur(window);
+      else fireEvent.mouseMove(document, { buttons, screenX: 40, screenY: 40 });
+    }
+    await act(async () => { await vi.advanceTimersByTimeAsync(0); });
+    expect(appWindow.startDragging).toHaveBeenCalledTimes(expected);
+  });
+
+  it('a press the host already took (default prevented) starts no second move', async () => {
+    const { appWindow } = installFakeHost();
+    renderFrame();
+    const bar = document.querySelector('.bar')!;
+    document.addEventListener('mousedown', (event) => event.preventDefault(), { capture: true, once: true });
+    fireEvent.mouseDown(bar, { button: 0 });
+    fireEvent.mouseMove(document, { buttons: 1, screenX: 50, screenY: 50 });
+    await act(async () => { await vi.advanceTimersByTimeAsync(0); });
+    expect(appWindow.startDragging).not.toHaveBeenCalled();
+  });
+
+  it('sends sizes and positions as plain objects', async () => {
+    const { appWindow } = installFakeHost();
+    renderFrame();
+    await dragGrip('nw', [[-10, -10]]);
+    expect(Object.getPrototypeOf(appWindow.setSize.mock.calls[0][0])).toBe(Object.prototype);
+    expect(appWindow.setSize.mock.calls[0][0]).toEqual({ width: 470, height: 570 });
+    expect(Object.getPrototypeOf(appWindow.setPosition.mock.calls[0][0])).toBe(Object.prototype);
+    expect(appWindow.setPosition.mock.calls[0][0]).toEqual({ x: 90, y: 40 });
   });
 
   it('window operations that fail are dropped', async () => {
@@ -150,13 +194,38 @@ describe('HudFrame', () => {
     appWindow.startDragging.mockRejectedValue(new Error('refused'));
     renderFrame();
     await dragGrip('e', [[10, 0]]);
-    fireEvent.pointerDown(document.querySelector('.bar')!, { button: 0 });
+    fireEvent.mouseDown(document.querySelector('.bar')!, { button: 0 });
+    fireEvent.mouseMove(document, { buttons: 1 });
     await act(async () => { await vi.advanceTimersByTimeAsync(0); });
     expect(appWindow.setSize).toHaveBeenCalledTimes(1);
+    expect(appWindow.startDragging).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('HudFrame context menu', () => {
+  // [element right-clicked, the menu may open]
+  it.each([
+    ['.bar', false], ['.header', false], ['button', false], ['.output', false], ['.resize-handle-se', false],
+    ['textarea', true], ['.text-cell', true],
+  ])('right click on %s: menu %s', (selector, allowed) => {
+    render(
+      <HudFrame mode="window" minWidth={300} minHeight={240} maxWidth={2400} maxHeight={1600} background="black">
+        <div class="bar">bar</div><div class="header" data-drag-region="">header</div><button type="button">b</button>
+        <div class="output"><textarea /></div><div class="output-text"><b class="text-cell">text</b></div>
+      </HudFrame>,
+    );
+    expect(fireEvent.contextMenu(document.querySelector(selector)!)).toBe(allowed);
   });
 });
 
 describe('HudFrame from the keyboard', () => {
+  it('grips are not Tab stops', () => {
+    installFakeHost();
+    renderFrame();
+    for (const g of document.querySelectorAll<HTMLElement>('.resize-handle')) expect(g.tabIndex).toBe(-1);
+  });
+
+  // Focused another way (a click), a grip still resizes from the keyboard.
   // [edge, key, host calls]
   it.each([
     ['e', 'ArrowRight', ['size 470x560']],
@@ -172,7 +241,7 @@ describe('HudFrame from the keyboard', () => {
     const { calls } = installFakeHost();
     renderFrame();
     const target = grip(edge) as HTMLElement;
-    expect(target.tabIndex).toBe(0);
+    target.focus();
     fireEvent.keyDown(target, { key });
     await act(async () => { await vi.advanceTimersByTimeAsync(16); });
     expect(calls).toEqual(expected);

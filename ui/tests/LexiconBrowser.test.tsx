@@ -123,7 +123,11 @@ describe('LexiconBrowser', () => {
     await settle();
     fireEvent.click(screen.getByTitle('Español'));
     await settle();
-    expect(rows().slice(0, 2)).toEqual([['Bouftou Royal', 'Jalató Real'], ['Bouftou', 'Gobball']]);
+    expect(rows().slice(0, 2)).toEqual([['Bouftou Royal', 'Jalató Real'], ['Bouftou', 'GobballEN']]);
+    // The English stand-in is marked as such; the Spanish form is not.
+    const cells = [...document.querySelectorAll('.results-body .term-display')].slice(0, 2);
+    expect(cells.map((cell) => cell.classList.contains('is-fallback'))).toEqual([false, true]);
+    expect(cells[1].querySelector('.fallback-tag')!.getAttribute('title')).toBe('Pas de forme ES connue : forme anglaise');
     expect(document.querySelector('.results-header .cell-translation')!.textContent).toBe('Traduction (ES)');
   });
 

@@ -1,15 +1,26 @@
 import { act, fireEvent, render, screen } from '@testing-library/preact';
+import { useState } from 'preact/hooks';
 import { describe, expect, it, vi } from 'vitest';
 import { EngineContext } from '../src/engine';
 import { TranslatorPanel } from '../src/components/TranslatorPanel';
+import { type LanguageCode, PanelStrings } from '../src/strings';
 import { ComprehensibleReport, deferred, fakeEngine } from './fakeEngine';
 
 type FakeEngine = ReturnType<typeof fakeEngine>;
 
+// The panel with the interface language held above it, as the root holds it.
+function Holder({ onLanguage }: { onLanguage: (language: LanguageCode) => void }) {
+  const [language, setLanguage] = useState<LanguageCode>('fr');
+  return (
+    <TranslatorPanel dragRegion onOpenLexicon={() => {}} interfaceLanguage={language}
+      onInterfaceLanguageChange={(next) => { setLanguage(next); onLanguage(next); }} />
+  );
+}
+
 function renderPanel(engine: FakeEngine = fakeEngine(), onLanguage = vi.fn()) {
   render(
     <EngineContext.Provider value={engine}>
-      <TranslatorPanel dragRegion onOpenLexicon={() => {}} onInterfaceLanguageChange={onLanguage} />
+      <Holder onLanguage={onLanguage} />
     </EngineContext.Provider>,
   );
   const input = screen.getByRole('textbox') as HTMLTextAreaElement;
@@ -318,5 +329,102 @@ describe('TranslatorPanel', () => {
     await settle();
     expect(engine.assessIntelligibility).toHaveBeenCalled();   // lexicon mode was on at the start
     expect(clipboard()).toHaveBeenCalledWith('offline:fr:salut');  // and auto-copy too
+  });
+
+  it('shows the offline translation as a draft, not copyable, until the final text arrives', async () => {
+    vi.useFakeTimers();
+    const engine = fakeEngine();
+    const online = deferred<string | null>();
+    engine.translateChatLine.mockReturnValueOnce(online.promise);
+    const { input } = renderPanel(engine);
+    await typeAndEnter(input, 'salut');
+    await settle();
+    const box = document.querySelector('.output-box')!;
+    expect(box.classList.contains('is-provisional')).toBe(true);
+    expect(box.querySelector('.output-state')!.textContent).toBe('Brouillon hors ligne — traduction en ligne en cours…');
+    expect((screen.getByRole('button', { name: 'Copier' }) as HTMLButtonElement).disabled).toBe(true);
+    online.resolve('Salut !');
+    await settle();
+    expect(box.className).toBe('output-box');
+    expect(box.querySelector('.output-state')).toBeNull();
+    expect((screen.getByRole('button', { name: 'Copié' }) as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  // [interface language (chosen as target), lexicon mode, output, state line, toast, retry caption]
+  it.each([
+    ['fr', true, 'offline:fr:merci', 'Brouillon hors ligne — traduction en ligne indisponible',
+      'Brouillon hors ligne copié — traduction en ligne indisponible', 'Réessayer'],
+    ['en', true, 'offline:en:merci', 'Offline draft — online translation unavailable',
+      'Offline draft copied — online translation unavailable', 'Retry'],
+    ['es', true, 'offline:es:merci', 'Borrador sin conexión — traducción en línea no disponible',
+      'Borrador sin conexión copiado — traducción en línea no disponible', 'Reintentar'],
+    ['pt', true, 'offline:pt:merci', 'Rascunho offline — tradução online indisponível',
+      'Rascunho offline copiado — tradução online indisponível', 'Tentar de novo'],
+    ['fr', false, 'merci', 'Texte non traduit — traduction en ligne indisponible',
+      'Texte non traduit copié — traduction en ligne indisponible', 'Réessayer'],
+    ['en', false, 'merci', 'Not translated — online translation unavailable',
+      'Untranslated text copied — online translation unavailable', 'Retry'],
+  ] as [LanguageCode, boolean, string, string, string, string][])(
+    'online translation unavailable, interface %s, lexicon mode %s: a marked draft, copied, with a retry',
+    async (language, lexiconMode, expected, state, toast, retry) => {
+      vi.useFakeTimers();
+      const engine = fakeEngine();
+      engine.translateChatLine.mockResolvedValueOnce(null).mockRejectedValueOnce(new Error('unreachable'));
+      const { input } = renderPanel(engine);
+      const name = { fr: 'Français', en: 'English', es: 'Español', pt: 'Português' };
+      if (language !== 'fr') fireEvent.click(screen.getByTitle(`Vers : ${name[language]}`));
+      if (!lexiconMode) fireEvent.click(document.querySelector('.lexicon-toggle')!);
+      await typeAndEnter(input, ' merci ');
+      await settle();
+      const box = document.querySelector('.output-box')!;
+      expect(box.querySelector('.output-text')!.textContent).toBe(expected);
+      expect(box.classList.contains(lexiconMode ? 'is-offline-draft' : 'is-untranslated')).toBe(true);
+      expect(box.querySelector('.output-state-text')!.textContent).toBe(state);
+      expect(clipboard()).toHaveBeenLastCalledWith(expected);
+      expect(screen.getByRole('status').textContent).toBe(toast);
+      expect(document.body.textContent).not.toMatch(/unreachable|error|erreur/i);
+      // Enter tries again (the pipeline fails outright this time), then the retry control (it answers).
+      fireEvent.keyDown(input, { key: 'Enter' });
+      await settle();
+      expect(engine.translateChatLine).toHaveBeenCalledTimes(2);
+      expect(box.querySelector('.output-state-text')!.textContent).toBe(state);
+      fireEvent.click(screen.getByRole('button', { name: retry }));
+      await settle();
+      expect(engine.translateChatLine).toHaveBeenCalledTimes(3);
+      expect(engine.translateChatLine).toHaveBeenLastCalledWith('merci', 'auto', language, lexiconMode);
+      expect(box.querySelector('.output-state')).toBeNull();
+      expect(box.querySelector('.output-text')!.textContent).toBe(`online:${language}:merci`);
+      expect(screen.getByRole('status').textContent).toBe(PanelStrings[language].toastTranslatedCopied);
+    });
+
+  it('has the keyboard in the input at start and after a toggle or a language is clicked', async () => {
+    vi.useFakeTimers();
+    const { engine, input } = renderPanel();
+    expect(document.activeElement).toBe(input);
+    fireEvent.input(input, { target: { value: 'salut' } });
+    for (const control of [document.querySelector('.auto-toggle')!, screen.getByTitle('Vers : English')]) {
+      fireEvent.mouseDown(control, { button: 0 });
+      fireEvent.click(control);
+      expect(document.activeElement).toBe(input);
+    }
+    fireEvent.keyDown(document.activeElement!, { key: 'Enter' });
+    await settle();
+    expect(engine.translateChatLine).toHaveBeenCalledWith('salut', 'auto', 'en', true);
+  });
+
+  it('each language group is one Tab stop; arrow keys move within it', () => {
+    renderPanel();
+    const [sources, targets] = [...document.querySelectorAll<HTMLElement>('.language-group')];
+    const stops = (group: HTMLElement) => [...group.querySelectorAll<HTMLButtonElement>('button')]
+      .filter((button) => button.tabIndex === 0).map((button) => button.textContent);
+    expect([stops(sources), stops(targets)]).toEqual([['AUTO'], ['FR']]);
+    const auto = sources.querySelector('button')!;
+    auto.focus();
+    for (const [key, label] of [['ArrowRight', 'FR'], ['ArrowRight', 'EN'], ['ArrowLeft', 'FR'], ['End', 'PT'],
+      ['ArrowRight', 'AUTO'], ['ArrowLeft', 'PT'], ['Home', 'AUTO']]) {
+      fireEvent.keyDown(document.activeElement!, { key });
+      expect(document.activeElement!.textContent).toBe(label);
+    }
+    expect(stops(sources)).toEqual(['AUTO']);  // moving the focus chooses nothing
   });
 });

@@ -35,6 +35,7 @@ export function searchTerms(terms: FakeTerm[], request: LexiconSearchRequest) {
   const results: LexiconRow[] = matching.slice(0, request.limit).map((term) => ({
     fr: term.fr,
     display: request.target === 'es' && term.es ? term.es : term.en,
+    displayLanguage: request.target === 'es' && term.es ? 'es' : 'en',
     category: term.category,
     categoryLabel: labelOf(term.category, request.language),
     aliases_fr: term.aliases_fr ?? [],

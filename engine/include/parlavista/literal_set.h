@@ -32,10 +32,18 @@ class LiteralSet {
   // end.
   template <typename Fn>
   void forEachOccurrence(std::u16string_view text, Fn&& fn) const {
+    forEachOccurrenceMapped(
+        text, [](char16_t unit) { return unit; }, fn);
+  }
+
+  // The same in the text as `map` turns each of its units (a case
+  // canonicalization, say), without making that text.
+  template <typename Map, typename Fn>
+  void forEachOccurrenceMapped(std::u16string_view text, Map&& map, Fn&& fn) const {
     if (fail_.empty()) return;
     std::uint32_t state = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-      state = step(state, text[i]);
+      state = step(state, map(text[i]));
       for (std::uint32_t s = key_[state] != kNone ? state : dict_[state]; s != kNone; s = dict_[s]) fn(key_[s], i + 1);
     }
   }

@@ -17,6 +17,7 @@
 
 #include <parlavista/language.h>
 #include <parlavista/regex.h>
+#include <parlavista/row_prefilter.h>
 
 #include <functional>
 #include <string>
@@ -52,7 +53,24 @@ struct PhrasePattern {
   std::u16string renderingFor(const rx::Match& match, LanguageCode target) const;
 };
 
-using PhrasePatternTable = std::vector<PhrasePattern>;
+// The rows of a phrase table, in order, with the prefilter that tells which
+// rows may match a text (built once, with the table).
+class PhrasePatternTable {
+ public:
+  PhrasePatternTable() = default;
+  explicit PhrasePatternTable(std::vector<PhrasePattern> rows);
+
+  std::size_t size() const { return rows_.size(); }
+  const PhrasePattern& operator[](std::size_t i) const { return rows_[i]; }
+  std::vector<PhrasePattern>::const_iterator begin() const { return rows_.begin(); }
+  std::vector<PhrasePattern>::const_iterator end() const { return rows_.end(); }
+  const std::vector<PhrasePattern>& rows() const { return rows_; }
+  const RowPrefilter& prefilter() const { return prefilter_; }
+
+ private:
+  std::vector<PhrasePattern> rows_;
+  RowPrefilter prefilter_;
+};
 
 // The process-wide phrase table (241 rows), built on first use.
 const PhrasePatternTable& phrasePatternTable();
@@ -89,9 +107,11 @@ using PhraseInserter = std::function<std::u16string(const PhraseMatch&)>;
 
 // Applies the rows in table order, each on the output of the one before: a row
 // that matches anywhere in the text has every match replaced, by its rendering
-// for `target` when `insert` is empty, else by what `insert` returns.
+// for `target` when `insert` is empty, else by what `insert` returns. A row
+// runs only where its pattern's required literals occur; `counts` adds up the
+// rows run and skipped.
 std::u16string applyPhrasePatterns(const PhrasePatternTable& table, std::u16string text, LanguageCode target,
-                                   const PhraseInserter& insert = nullptr);
+                                   const PhraseInserter& insert = nullptr, RowPrefilter::Counts* counts = nullptr);
 std::u16string applyPhrasePatterns(std::u16string text, LanguageCode target, const PhraseInserter& insert = nullptr);
 
 // The text with every row of the phrase table applied directly (renderings

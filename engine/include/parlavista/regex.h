@@ -115,6 +115,8 @@ class Regex {
 // literal there.
 char16_t canonicalizeCase(char16_t unit);
 std::u16string canonicalizeCase(std::u16string_view text);
+// The canonical form of every unit, indexed by the unit (65,536 entries).
+const char16_t* canonicalCaseTable();
 
 // Expands a replacement template for one match (JavaScript's GetSubstitution).
 std::u16string expandReplacement(const Match& match, std::u16string_view replacement,

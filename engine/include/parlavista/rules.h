@@ -13,6 +13,7 @@
 #pragma once
 
 #include <parlavista/regex.h>
+#include <parlavista/row_prefilter.h>
 
 #include <functional>
 #include <map>
@@ -54,13 +55,20 @@ class RuleTable {
   const RewriteRule& row(std::size_t i) const { return rows_[i]; }
   const std::vector<RewriteRule>& rows() const { return rows_; }
 
-  // Applies every row in order.
-  std::u16string apply(std::u16string text) const;
+  // Applies every row in order, each on the output of the one before. A row
+  // runs only where its pattern's required literals occur (the table's
+  // prefilter, built with it); `counts` adds up the rows run and skipped.
+  std::u16string apply(std::u16string text, RowPrefilter::Counts* counts = nullptr) const;
   std::string apply(std::string_view utf8) const;
+  // Applies the first row, in order, that matches; true when one did.
+  bool applyFirstMatching(std::u16string& text) const;
+
+  const RowPrefilter& prefilter() const { return prefilter_; }
 
  private:
   std::string name_;
   std::vector<RewriteRule> rows_;
+  RowPrefilter prefilter_;
 };
 
 // Calls fn(line, lineNumber) for each line of a data file that is neither blank

@@ -7,6 +7,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
+#include <vector>
+
 namespace parlavista::embedded {
 std::optional<std::string_view> parlavista_file(std::string_view name);
 }
@@ -40,11 +43,34 @@ bool opensInBrowser(const char* uri) {
 
 class GtkMainWindow final : public HostWindow {
  public:
-  GtkMainWindow(GtkWindow* window, WebKitWebView* view) : window_(window), view_(view) {}
+  GtkMainWindow(GtkWindow* window, WebKitWebView* view) : window_(window), view_(view) {
+    // Each new press in the page may start one window move.
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                       static_cast<GtkMainWindow*>(self)->moveStartedByPress_ = false;
+                       return FALSE;
+                     }),
+                     this);
+  }
 
   bool isVisible() const override { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
-  void show() override { gtk_widget_show(GTK_WIDGET(window_)); }
-  void hide() override { gtk_widget_hide(GTK_WIDGET(window_)); }
+  // A hidden window comes back where it was, at the size it had: the window
+  // manager would otherwise place it afresh.
+  void show() override {
+    if (!gtk_widget_get_visible(GTK_WIDGET(window_)) && hiddenAt_) {
+      gtk_window_move(window_, hiddenAt_->x, hiddenAt_->y);
+      gtk_window_resize(window_, hiddenAt_->width, hiddenAt_->height);
+    }
+    gtk_widget_show(GTK_WIDGET(window_));
+  }
+  void hide() override {
+    if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
+      GdkRectangle at{};
+      gtk_window_get_position(window_, &at.x, &at.y);
+      gtk_window_get_size(window_, &at.width, &at.height);
+      hiddenAt_ = at;
+    }
+    gtk_widget_hide(GTK_WIDGET(window_));
+  }
   void minimize() override { gtk_window_iconify(window_); }
   void unminimize() override { gtk_window_deiconify(window_); }
   void setFocus() override {
@@ -56,12 +82,20 @@ class GtkMainWindow final : public HostWindow {
     if (gtk_window_is_maximized(window_)) gtk_window_unmaximize(window_);
     else gtk_window_maximize(window_);
   }
+  // A move follows the pointer only while the button is held: a request that
+  // arrives after the release (a tap) starts nothing, and one press starts at
+  // most one move, whoever asks for it.
   void startDragging(std::optional<LogicalPosition> from) override {
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window_));
     if (!gdkWindow) throw HostError(HostErrorCode::WindowState, "window is not realized");
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdkWindow));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     if (!pointer) throw HostError(HostErrorCode::WindowState, "no pointer");
+    GdkModifierType buttons{};
+    gdk_window_get_device_position(gdkWindow, pointer, nullptr, nullptr, &buttons);
+    if (!(buttons & GDK_BUTTON1_MASK)) throw HostError(HostErrorCode::WindowState, "the button is not held");
+    if (moveStartedByPress_) throw HostError(HostErrorCode::WindowState, "this press already moves the window");
+    moveStartedByPress_ = true;
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
     if (from) {
@@ -89,6 +123,8 @@ class GtkMainWindow final : public HostWindow {
  private:
   GtkWindow* window_;
   WebKitWebView* view_;
+  bool moveStartedByPress_ = false;
+  std::optional<GdkRectangle> hiddenAt_;
 };
 
 // One pending bridge reply: holds the WebKit reply object until the host answers.
@@ -190,6 +226,7 @@ class GtkWebKitShell final : public DesktopShell {
                                          options_.automation ? TRUE : FALSE, nullptr));
     g_object_unref(webSettings);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWebKitShell::onDecidePolicy), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(&GtkWebKitShell::onContextMenu), nullptr);
     g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
                        auto* shell = static_cast<GtkWebKitShell*>(self);
                        if (shell->window_) gtk_widget_destroy(GTK_WIDGET(shell->window_));
@@ -327,6 +364,24 @@ class GtkWebKitShell final : public DesktopShell {
       if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) g_error_free(error);
     }
     return TRUE;
+  }
+
+  // The web view's own menu offers navigation (Reload wipes the page's state):
+  // only the text editing entries stay, and a menu left empty is not shown.
+  static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+    std::vector<WebKitContextMenuItem*> dropped;
+    for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
+      auto* entry = static_cast<WebKitContextMenuItem*>(item->data);
+      switch (webkit_context_menu_item_get_stock_action(entry)) {
+        case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+        case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+        case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL: break;
+        default: dropped.push_back(entry);
+      }
+    }
+    for (WebKitContextMenuItem* entry : dropped) webkit_context_menu_remove(menu, entry);
+    return webkit_context_menu_get_n_items(menu) == 0;
   }
 
   static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

@@ -2,7 +2,7 @@
 // both parlavista-cli and the host bridge, so the two give the same bytes.
 #pragma once
 
-#include <parlavista/lexicon.h>
+#include <parlavista/lexicon_merge.h>
 #include <parlavista/lexicon_search.h>
 
 #include <string>

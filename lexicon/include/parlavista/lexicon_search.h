@@ -7,7 +7,7 @@
 // `note`. No accent folding. Results keep lexicon order.
 #pragma once
 
-#include "parlavista/lexicon.h"
+#include "parlavista/lexicon_entry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,10 @@ export interface LogicalSizeValue { width: number; height: number }
 export interface LogicalPositionValue { x: number; y: number }
 export interface PhysicalPositionValue { x: number; y: number; toLogical(scaleFactor: number): LogicalPositionValue }
 
-/** The host window operations the page uses; all asynchronous, all may reject. */
+/**
+ * The host window operations the page uses; all asynchronous, all may reject.
+ * Sizes and positions are plain objects in logical pixels.
+ */
 export interface HostWindow {
   minimize?(): Promise<void>;
   close?(): Promise<void>;
@@ -17,20 +20,10 @@ export interface HostWindow {
   startDragging?(from?: { x: number; y: number }): Promise<void>;
 }
 
-export interface HostWindowSizing {
-  appWindow: HostWindow;
-  LogicalSize: new (width: number, height: number) => LogicalSizeValue;
-  LogicalPosition: new (x: number, y: number) => LogicalPositionValue;
-}
-
 type EngineNamespace = Record<string, ((params?: object) => Promise<unknown>) | undefined>;
 
 interface HostBridge {
-  window?: {
-    getCurrentWindow?: () => HostWindow | null | undefined;
-    LogicalSize?: HostWindowSizing['LogicalSize'];
-    LogicalPosition?: HostWindowSizing['LogicalPosition'];
-  };
+  window?: { getCurrentWindow?: () => HostWindow | null | undefined };
   engine?: EngineNamespace;
 }
 
@@ -51,15 +44,6 @@ export function getHostWindow(): HostWindow | null {
   } catch {
     return null;
   }
-}
-
-export function getHostWindowSizing(): HostWindowSizing | null {
-  const namespace = hostBridge()?.window;
-  const appWindow = getHostWindow();
-  if (!namespace || !appWindow) return null;
-  const { LogicalSize, LogicalPosition } = namespace;
-  if (typeof LogicalSize !== 'function' || typeof LogicalPosition !== 'function') return null;
-  return { appWindow, LogicalSize, LogicalPosition };
 }
 
 /** Calls an engine function of the host by name; rejects when the host lacks it. */

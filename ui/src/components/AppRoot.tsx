@@ -1,5 +1,6 @@
-// The page's root: loads the lexicon once, holds which view is shown and lays
-// the overlay out inside the HUD frame. The translator stays mounted while the
+// The page's root: loads the lexicon once, holds which view is shown and the
+// interface language of the whole page, and lays the overlay out inside the HUD
+// frame. The translator stays mounted while the
 // lexicon is shown, so its input, output and choices survive the switch.
 import { useEffect, useState } from 'preact/hooks';
 import { useEngine } from '../engine';
@@ -36,17 +37,23 @@ export function AppRoot() {
   }, [engine]);
 
   const windowButtons = <WindowButtons />;
+  // Escape anywhere in the lexicon view goes back to the translator.
+  function backOnEscape(event: KeyboardEvent): void {
+    if (event.key !== 'Escape' || event.defaultPrevented) return;
+    event.preventDefault();
+    setView('overlay');
+  }
   const backLabel = BackButtonStrings.prefix + BackButtonStrings[interfaceLanguage];
 
   return (
     <HudFrame mode="window" minWidth={300} minHeight={240} maxWidth={2400} maxHeight={1600}
       background="var(--color-frame)">
       <div class="translator-container" style={{ display: view === 'overlay' ? undefined : 'none' }}>
-        <TranslatorPanel dragRegion headerRight={windowButtons} onOpenLexicon={() => setView('dictionary')}
-          onInterfaceLanguageChange={setInterfaceLanguage} />
+        <TranslatorPanel dragRegion interfaceLanguage={interfaceLanguage} onInterfaceLanguageChange={setInterfaceLanguage}
+          active={view === 'overlay'} headerRight={windowButtons} onOpenLexicon={() => setView('dictionary')} />
       </div>
       {view === 'dictionary' && (
-        <div class="dofus-panel lexicon-view">
+        <div class="dofus-panel lexicon-view" onKeyDown={backOnEscape}>
           <div class="dofus-header view-header is-drag-region" data-drag-region="">
             <button type="button" class="header-button back-button" onClick={() => setView('overlay')}>
               {backLabel}

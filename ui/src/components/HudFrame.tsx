@@ -1,10 +1,17 @@
 // The outermost element of the page: fills the window, resizes the frameless
 // native window from eight grips and moves it when a non-interactive part of
-// the content is pressed. Geometry goes to the host in logical pixels, at most
-// once per display frame.
+// the content is pressed and dragged. Geometry goes to the host in logical
+// pixels, at most once per display frame, as plain {width, height} and {x, y}
+// objects. The frame never scrolls, whatever gets the focus.
+//
+// Window moves: the host moves the window itself for presses on elements
+// marked as drag regions (and prevents the press's default); the frame moves
+// it for presses on any other non-interactive spot. Either way the move starts
+// with the first pointer movement while the button is still held, so a tap
+// moves nothing and one press starts at most one move.
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { getHostWindow, getHostWindowSizing } from '../bridge/DesktopBridge';
+import { getHostWindow } from '../bridge/DesktopBridge';
 import {
   type Edge, type Geometry, type ResizeStart, type SizeLimits, movesPosition, resizeGeometry,
 } from '../rules/resizeGeometry';
@@ -19,6 +26,15 @@ const EdgeCursors: Record<Edge, string> = {
   n: 'ns-resize', s: 'ns-resize', e: 'ew-resize', w: 'ew-resize',
   nw: 'nwse-resize', se: 'nwse-resize', ne: 'nesw-resize', sw: 'nesw-resize',
 };
+
+/** Right clicks here get the text editing menu; anywhere else, none. */
+const TextSelector = 'textarea, input, .output-text';
+
+// No context menu outside the text: the web view's own would offer navigation.
+function textMenuOnly(event: MouseEvent): void {
+  const target = event.target;
+  if (!(target instanceof Element) || !target.closest(TextSelector)) event.preventDefault();
+}
 
 /** Presses on these (or inside them) never move the window. */
 const InteractiveSelector = 'button, textarea, input, select, a, [role="button"], [data-no-drag]';
@@ -44,6 +60,8 @@ export function HudFrame({ minWidth, minHeight, maxWidth, maxHeight, background,
   const pending = useRef<Geometry | null>(null);
   const scheduledFrame = useRef<number | null>(null);
   const [activeEdge, setActiveEdge] = useState<Edge | null>(null);
+  /** A press that may become a window move, until the pointer moves or the button is released. */
+  const movePress = useRef<{ x: number; y: number } | null>(null);
   const limits: SizeLimits = { minWidth, minHeight, maxWidth, maxHeight };
 
   // While a resize runs: no text selection, and the edge's cursor everywhere.
@@ -63,18 +81,37 @@ export function HudFrame({ minWidth, minHeight, maxWidth, maxHeight, background,
     if (scheduledFrame.current !== null) cancelAnimationFrame(scheduledFrame.current);
   }, []);
 
+  // The first movement of a press taken for a window move starts the move, if
+  // the button is still held; the release forgets the press.
+  useEffect(() => {
+    const onMove = (event: MouseEvent) => {
+      const from = movePress.current;
+      if (!from) return;
+      movePress.current = null;
+      if (!(event.buttons & 1)) return;
+      dropFailure(() => getHostWindow()?.startDragging?.(from));
+    };
+    const onRelease = () => { movePress.current = null; };
+    document.addEventListener('mousemove', onMove);
+    document.addEventListener('mouseup', onRelease);
+    window.addEventListener('blur', onRelease);
+    return () => {
+      document.removeEventListener('mousemove', onMove);
+      document.removeEventListener('mouseup', onRelease);
+      window.removeEventListener('blur', onRelease);
+    };
+  }, []);
+
   function applyPendingGeometry(): void {
     scheduledFrame.current = null;
     const geometry = pending.current;
     pending.current = null;
     if (!geometry) return;
-    const sizing = getHostWindowSizing();
-    if (!sizing) return;
-    const { appWindow, LogicalSize, LogicalPosition } = sizing;
-    dropFailure(() => appWindow.setSize?.(new LogicalSize(Math.round(geometry.width), Math.round(geometry.height))));
+    const appWindow = getHostWindow();
+    if (!appWindow) return;
+    dropFailure(() => appWindow.setSize?.({ width: Math.round(geometry.width), height: Math.round(geometry.height) }));
     const { position } = geometry;
-    if (position)
-      dropFailure(() => appWindow.setPosition?.(new LogicalPosition(Math.round(position.x), Math.round(position.y))));
+    if (position) dropFailure(() => appWindow.setPosition?.({ x: Math.round(position.x), y: Math.round(position.y) }));
   }
 
   function press(edge: Edge, event: PointerEvent): void {
@@ -106,7 +143,7 @@ export function HudFrame({ minWidth, minHeight, maxWidth, maxHeight, background,
 
   // The window's outer position in logical pixels, or undefined when the host cannot tell.
   async function windowPosition(): Promise<{ x: number; y: number } | undefined> {
-    const appWindow = getHostWindowSizing()?.appWindow;
+    const appWindow = getHostWindow();
     if (!appWindow?.scaleFactor || !appWindow.outerPosition) return undefined;
     const scale = await appWindow.scaleFactor();
     const position = (await appWindow.outerPosition()).toLogical(scale);
@@ -137,25 +174,30 @@ export function HudFrame({ minWidth, minHeight, maxWidth, maxHeight, background,
   }
 
   function reset(): void {
-    const sizing = getHostWindowSizing();
-    if (!sizing) return;
-    dropFailure(() => sizing.appWindow.setSize?.(new sizing.LogicalSize(StartSize.width, StartSize.height)));
+    dropFailure(() => getHostWindow()?.setSize?.({ width: StartSize.width, height: StartSize.height }));
   }
 
-  function pressFrame(event: PointerEvent): void {
-    if (event.button !== 0 || drag.current) return;
+  function pressFrame(event: MouseEvent): void {
+    movePress.current = null;
+    // A press the host took (its drag regions) or another handler consumed is not ours.
+    if (event.button !== 0 || drag.current || event.defaultPrevented) return;
     const target = event.target;
     if (!(target instanceof Element) || target.closest(InteractiveSelector)) return;
-    // Elements marked as drag regions are moved by the host itself (and keep its
-    // double click to maximize).
     const marker = target.getAttribute('data-drag-region');
     if (marker === '' || marker === 'true') return;
-    const appWindow = getHostWindow();
-    dropFailure(() => appWindow?.startDragging?.({ x: event.screenX, y: event.screenY }));
+    movePress.current = { x: event.screenX, y: event.screenY };
+  }
+
+  // Nothing scrolls the frame (focus, a press near an edge, text selection):
+  // the page stays where the window is.
+  function unscroll(event: Event): void {
+    const element = event.currentTarget as HTMLElement;
+    if (element.scrollTop !== 0 || element.scrollLeft !== 0) element.scrollTo(0, 0);
   }
 
   return (
-    <div class="hud-frame" style={{ background }} onPointerDown={pressFrame}>
+    <div class="hud-frame" style={{ background }} onMouseDown={pressFrame} onScroll={unscroll}
+      onContextMenu={textMenuOnly}>
       {children}
       <div class="resize-grip-decoration" aria-hidden="true" />
       {Edges.map((edge) => (

@@ -1,19 +1,26 @@
 // The lexicon browser: search the engine's lexicon in any of the four
 // languages, narrow it to a category, read a term's forms and copy it.
 // Every keystroke searches at once; answers to superseded searches are dropped.
+// The category row scrolls by its arrows, the wheel or a drag; a click on a
+// category chooses it.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { writeClipboardText } from '../clipboard';
+import { FallbackTag, FallbackTitles } from '../outputStateStrings';
 import { type CategoryCount, type LexiconSearchAnswer, useEngine } from '../engine';
 import { fillPieces } from '../rules/pieces';
 import {
   BrowserLanguages, BrowserLanguageTooltip, BrowserTargetLanguages, CategoryScrollNames, EmptyLexiconCount,
   type LanguageCode, LexiconBrowserStrings,
 } from '../strings';
+import { latestWins } from '../submission';
+import { useWindowShown } from '../windowShown';
 import { CheckIcon, ChevronLeftIcon, ChevronRightIcon, CopyIcon, MagnifierIcon } from './Icons';
 
 export const ShownResults = 150;
 export const CopyConfirmationMs = 1800;
 const CategoryScrollStep = 220;
+/** Pointer travel (CSS pixels) after which a press on the category row drags it instead of clicking. */
+export const RowDragThreshold = 5;
 
 export interface LexiconBrowserProps {
   /** Number of lexicon entries; 0 while the lexicon is not loaded. */
@@ -33,38 +40,40 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
   const [copiedKey, setCopiedKey] = useState('');
   const [categories, setCategories] = useState<CategoryCount[]>([]);
   const [answer, setAnswer] = useState<LexiconSearchAnswer | null>(null);
-  const searchSent = useRef(0);
-  const searchShown = useRef(0);
-  const categoriesSent = useRef(0);
+  const searches = useRef(latestWins());
+  const categoryRequests = useRef(latestWins());
   const rowRef = useRef<HTMLDivElement>(null);
+  const searchRef = useRef<HTMLInputElement>(null);
+  const rowDrag = useRef<{ pointerId: number; x: number; scrollLeft: number; moved: boolean } | null>(null);
   const mounted = useRef(true);
   useEffect(() => () => { mounted.current = false; }, []);
+
+  // The search field has the keyboard when the lexicon opens and each time the window is shown.
+  useEffect(() => searchRef.current?.focus(), []);
+  useWindowShown(() => searchRef.current?.focus());
 
   useEffect(() => setLanguage(interfaceLanguage), [interfaceLanguage]);
 
   // Category buttons: labels in the browser language, counts of the whole lexicon.
   useEffect(() => {
-    const request = ++categoriesSent.current;
+    const isLatest = categoryRequests.current.begin();
     const answer = entryCount > 0
       ? engine.lexiconCounts(language).then((counts) => counts.categories)
       : engine.categoryTable(language).then((table) => table.map((entry) => ({ ...entry, count: 0 })));
     answer.then((list) => {
-      if (mounted.current && request === categoriesSent.current) setCategories(list);
+      if (mounted.current && isLatest()) setCategories(list);
     }, () => {});
   }, [engine, entryCount, language]);
 
-  // Results: a newer answer is never replaced by an older one.
+  // Results: only the answer to the latest search is shown.
   useEffect(() => {
-    const request = ++searchSent.current;
+    const isLatest = searches.current.begin();
     if (entryCount === 0) {
-      searchShown.current = request;
       setAnswer(NoMatches);
       return;
     }
     engine.lexiconSearch({ query, category, target, language, limit: ShownResults }).then((found) => {
-      if (!mounted.current || request < searchShown.current) return;
-      searchShown.current = request;
-      setAnswer(found);
+      if (mounted.current && isLatest()) setAnswer(found);
     }, () => {});
   }, [engine, entryCount, query, category, target, language]);
 
@@ -87,6 +96,49 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
   function onCategoryWheel(event: WheelEvent): void {
     const row = rowRef.current;
     if (row && Math.abs(event.deltaY) > Math.abs(event.deltaX)) row.scrollLeft += event.deltaY;
+  }
+
+  // Dragging the row scrolls it; a press that does not travel stays a click.
+  function pressRow(event: PointerEvent): void {
+    const row = rowRef.current;
+    if (event.button !== 0 || !row) return;
+    rowDrag.current = { pointerId: event.pointerId, x: event.clientX, scrollLeft: row.scrollLeft, moved: false };
+  }
+
+  function dragRow(event: PointerEvent): void {
+    const drag = rowDrag.current;
+    const row = rowRef.current;
+    if (!drag || !row || drag.pointerId !== event.pointerId) return;
+    const dx = event.clientX - drag.x;
+    if (!drag.moved && Math.abs(dx) < RowDragThreshold) return;
+    if (!drag.moved) {
+      drag.moved = true;
+      try {
+        row.setPointerCapture(event.pointerId);
+      } catch {
+        // without capture the drag follows moves over the row only
+      }
+    }
+    row.scrollLeft = drag.scrollLeft - dx;
+  }
+
+  function releaseRow(event: PointerEvent): void {
+    const drag = rowDrag.current;
+    if (!drag || drag.pointerId !== event.pointerId) return;
+    try {
+      rowRef.current?.releasePointerCapture(event.pointerId);
+    } catch {
+      // not captured
+    }
+    // The click that ends a drag chooses nothing.
+    if (!drag.moved) rowDrag.current = null;
+  }
+
+  function swallowClickAfterDrag(event: MouseEvent): void {
+    if (!rowDrag.current?.moved) return;
+    rowDrag.current = null;
+    event.preventDefault();
+    event.stopPropagation();
   }
 
   const categoryButton = (id: string, label: string, count: number, first = false) => (
@@ -126,7 +178,7 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
 
       <div class="browser-search">
         <span class="search-icon"><MagnifierIcon /></span>
-        <input type="text" class="search-field" value={query}
+        <input type="text" class="search-field" value={query} ref={searchRef}
           placeholder={fillPieces(strings.searchPlaceholder, { n: entryCount > 0 ? entryCount : EmptyLexiconCount })}
           aria-label={fillPieces(strings.searchPlaceholder, { n: entryCount > 0 ? entryCount : EmptyLexiconCount })}
           onInput={(event) => setQuery((event.currentTarget as HTMLInputElement).value)} />
@@ -135,12 +187,14 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
         )}
       </div>
 
-      <div class="category-strip">
+      <div class="category-strip" data-no-drag="">
         <button type="button" class="category-scroll" aria-label={CategoryScrollNames.left}
           onClick={() => scrollCategories(-1)}>
           <ChevronLeftIcon />
         </button>
-        <div class="dofus-cat-scroll category-row" ref={rowRef} onWheel={onCategoryWheel}>
+        <div class="dofus-cat-scroll category-row" ref={rowRef} onWheel={onCategoryWheel} onPointerDown={pressRow}
+          onPointerMove={dragRow} onPointerUp={releaseRow} onPointerCancel={releaseRow}
+          onClickCapture={swallowClickAfterDrag}>
           {categoryButton('all', strings.allCategories, entryCount, true)}
           {categories.map((entry) => categoryButton(entry.id, entry.label, entry.count))}
         </div>
@@ -166,6 +220,8 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
           )}
           {answer?.results.slice(0, ShownResults).map((row, index) => {
             const key = `${target}-${index}`;
+            // The English form stands in where the term has none in the target language.
+            const fallback = row.displayLanguage !== undefined && row.displayLanguage !== target;
             return (
               <div class="results-row" key={key}>
                 <div class="cell-fr">
@@ -174,7 +230,12 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
                     <div class="term-aliases">{`${strings.aliasLabel} ${row.aliases_fr.join(', ')}`}</div>
                   )}
                 </div>
-                <div class="cell-translation term-display">{row.display}</div>
+                <div class={`cell-translation term-display${fallback ? ' is-fallback' : ''}`}>
+                  {row.display}
+                  {fallback && (
+                    <span class="fallback-tag" title={FallbackTitles[language](code)}>{FallbackTag}</span>
+                  )}
+                </div>
                 <div class="cell-category term-category">{row.categoryLabel}</div>
                 <div class="cell-action">
                   <button type="button" class={`row-copy${copiedKey === key ? ' is-copied' : ''}`}

@@ -20,7 +20,8 @@ const ArrowSteps: Record<string, [number, number, 'x' | 'y']> = {
   ArrowUp: [0, -KeyboardStep, 'y'], ArrowDown: [0, KeyboardStep, 'y'],
 };
 
-// Arrow keys move the grip along its own axes; Enter restores the start size.
+// Grips are not Tab stops; focused another way (a click), arrow keys move the
+// grip along its own axes and Enter restores the start size.
 export function ResizeHandle({ edge, onPress, onMove, onEnd, onReset, onNudge }: ResizeHandleProps) {
   function onKeyDown(event: KeyboardEvent): void {
     if (event.key === 'Enter') {
@@ -44,7 +45,7 @@ export function ResizeHandle({ edge, onPress, onMove, onEnd, onReset, onNudge }:
       data-edge={edge}
       data-no-drag=""
       title={ResizeHandleTooltip}
-      tabIndex={0}
+      tabIndex={-1}
       onKeyDown={onKeyDown}
       onPointerDown={(event) => onPress(edge, event)}
       onPointerMove={onMove}

@@ -1,95 +1,63 @@
-// The translator: languages, input, the translation and its copy. Shows the
-// offline translation at once, replaces it with the pipeline's, asks the
-// heuristics whether a rescue request is worth making, and copies the result.
+// The translator: languages, input, the translation and its copy. Runs the
+// submission (see submission.ts), shows the offline draft as a draft until the
+// final text arrives, says so when the online translation was unavailable and
+// copies the result.
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { writeClipboardText } from '../clipboard';
-import { type Engine, type IntelligibilityReport, useEngine } from '../engine';
-import { type LanguageChoice, type LanguageState, chooseSource, chooseTarget, swapLanguages } from '../rules/languageChoice';
+import { useEngine } from '../engine';
+import { OutputStates } from '../outputStateStrings';
+import { type LanguageChoice, chooseSource, chooseTarget, swapLanguages } from '../rules/languageChoice';
 import { pasteInto } from '../rules/paste';
 import {
   AutoCopyLabel, type LanguageCode, type LanguageOption, PanelStrings, PanelTitle, type SourceCode, SourceLanguages, SwapGlyph,
   TargetLanguages,
 } from '../strings';
+import { type RunSettings, latestWins, translateLine } from '../submission';
+import { useWindowShown } from '../windowShown';
 import { OpenBookIcon } from './OpenBookIcon';
 
-export const RescueTimeoutMs = 3500;
 export const PasteDelayMs = 10;
 export const ToastMs = 2500;
 export const CopiedMs = 2200;
-/** Rescue engines whose answer replaces a pipeline answer. */
-const TrustedRescueEngines = ['ai_smart_rescue', 'gemini-3.8-flash'];
 
 export interface TranslatorPanelProps {
   dragRegion: boolean;
+  /** The page's interface language, held by the root. */
+  interfaceLanguage: LanguageCode;
+  /** Told each interface language the language choices lead to. */
+  onInterfaceLanguageChange(language: LanguageCode): void;
+  /** False while another view covers the panel. */
+  active?: boolean;
   headerRight?: ComponentChildren;
   onOpenLexicon?: () => void;
-  onInterfaceLanguageChange?: (language: LanguageCode) => void;
 }
 
-interface RunSettings {
-  source: SourceCode;
-  target: LanguageCode;
-  useLexicon: boolean;
+/**
+ * What the output shows: nothing yet; the offline draft while the online
+ * translation is on its way; the final text; or the draft (or the line itself)
+ * kept because the online translation was unavailable.
+ */
+type OutputKind = 'final' | 'provisional' | 'offline-draft' | 'untranslated';
+
+// Arrow keys, Home and End move the focus between the buttons of one group.
+function moveWithinGroup(event: KeyboardEvent): void {
+  const steps: Record<string, number> = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1 };
+  const group = (event.currentTarget as HTMLElement);
+  const buttons = [...group.querySelectorAll<HTMLButtonElement>('button')];
+  const at = buttons.indexOf(event.target as HTMLButtonElement);
+  if (at < 0) return;
+  let next: number;
+  if (event.key === 'Home') next = 0;
+  else if (event.key === 'End') next = buttons.length - 1;
+  else if (event.key in steps) next = (at + steps[event.key] + buttons.length) % buttons.length;
+  else return;
+  event.preventDefault();
+  buttons[next].focus();
 }
 
-// The rescue service outside the program; null when it gives nothing usable.
-async function requestRescue(body: object): Promise<{ translatedText?: unknown; engine?: unknown } | null> {
-  const controller = new AbortController();
-  const timer = setTimeout(() => controller.abort(), RescueTimeoutMs);
-  try {
-    const response = await fetch('/api/translate', {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify(body),
-      signal: controller.signal,
-    });
-    if (!response.ok) return null;
-    const answer: unknown = await response.json();
-    return answer && typeof answer === 'object' ? answer : null;
-  } catch {
-    return null;
-  } finally {
-    clearTimeout(timer);
-  }
-}
-
-/** The translation of one submission; `show` puts the provisional text on screen. */
-async function translateLine(engine: Engine, text: string, settings: RunSettings, show: (text: string) => void):
-  Promise<string> {
-  const { source, target, useLexicon } = settings;
-  let result = text;
-  if (useLexicon) {
-    try {
-      result = await engine.translateOffline(text, source === 'auto' ? 'fr' : source, target);
-      show(result);
-    } catch {
-      // the host failed: the running result stays the text itself
-    }
-  }
-  try {
-    const answer = await engine.translateChatLine(text, source, target, useLexicon);
-    const answered = typeof answer === 'string' && answer.trim() !== '';
-    if (answered) result = answer;
-    let report: IntelligibilityReport | null = null;
-    if (useLexicon) report = await engine.assessIntelligibility(text, source, answer ?? null, target);
-    if (!answered || report?.isIncomprehensible) {
-      const rescue = await requestRescue({
-        text, sourceLang: source, targetLang: target, mode: 'incomprehensible_only', useLexicon,
-        intelligibility: useLexicon ? report : null,
-      });
-      const rescued = rescue?.translatedText;
-      if (typeof rescued === 'string' && rescued !== '' &&
-          (!answered || TrustedRescueEngines.includes(rescue?.engine as string)))
-        result = rescued;
-    }
-  } catch {
-    // the pipeline or the heuristics failed: the running result stays
-  }
-  return result;
-}
-
-// The caption and one button per language of a side of the language bar.
+// The caption and one button per language of a side of the language bar: one
+// Tab stop (the selected button), the arrow keys move within the group.
 function LanguageGroup<C extends string>({ caption, options, selected, selectedClass, onChoose }: {
   caption: string;
   options: readonly LanguageOption<C>[];
@@ -98,11 +66,12 @@ function LanguageGroup<C extends string>({ caption, options, selected, selectedC
   onChoose(code: C): void;
 }) {
   return (
-    <div class="language-group">
+    <div class="language-group" role="group" aria-label={caption} onKeyDown={moveWithinGroup}>
       <span class="language-caption">{caption}</span>
       {options.map((option) => (
         <button type="button" key={option.code} title={`${caption} ${option.name}`}
           class={`language-button${option.code === selected ? ` ${selectedClass}` : ''}`}
+          tabIndex={option.code === selected ? 0 : -1}
           aria-pressed={option.code === selected} onClick={() => onChoose(option.code)}>
           {option.label}
         </button>
@@ -111,12 +80,14 @@ function LanguageGroup<C extends string>({ caption, options, selected, selectedC
   );
 }
 
-export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInterfaceLanguageChange }:
-  TranslatorPanelProps) {
+export function TranslatorPanel({
+  dragRegion, interfaceLanguage, onInterfaceLanguageChange, active = true, headerRight, onOpenLexicon,
+}: TranslatorPanelProps) {
   const engine = useEngine();
   const [input, setInput] = useState('');
   const [output, setOutput] = useState('');
-  const [languages, setLanguages] = useState<LanguageState>({ source: 'auto', target: 'fr', interfaceLanguage: 'fr' });
+  const [outputKind, setOutputKind] = useState<OutputKind>('final');
+  const [languages, setLanguages] = useState<{ source: SourceCode; target: LanguageCode }>({ source: 'auto', target: 'fr' });
   const [busy, setBusy] = useState(false);
   const [copied, setCopied] = useState(false);
   const [autoCopy, setAutoCopy] = useState(true);
@@ -124,17 +95,29 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
   const [toast, setToast] = useState<string | null>(null);
   const inputRef = useRef<HTMLTextAreaElement>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const latestRun = useRef(0);
+  const runs = useRef(latestWins());
+  const lastSubmitted = useRef('');
   // Read by callbacks that outlive the render they were made in.
-  const current = useRef({ input, output, languages, autoCopy, lexiconMode });
-  current.current = { input, output, languages, autoCopy, lexiconMode };
+  const current = useRef({ input, output, languages, autoCopy, lexiconMode, interfaceLanguage });
+  current.current = { input, output, languages, autoCopy, lexiconMode, interfaceLanguage };
   const mounted = useRef(true);
   useEffect(() => () => {
     mounted.current = false;
     if (toastTimer.current) clearTimeout(toastTimer.current);
   }, []);
 
-  const strings = PanelStrings[languages.interfaceLanguage];
+  // The input has the keyboard when the window opens, each time it is shown
+  // and when the panel comes back from another view.
+  const focusInput = () => inputRef.current?.focus();
+  useEffect(() => {
+    if (active) focusInput();
+  }, [active]);
+  useWindowShown(() => {
+    if (active) focusInput();
+  });
+
+  const strings = PanelStrings[interfaceLanguage];
+  const states = OutputStates[interfaceLanguage];
 
   function showToast(message: string): void {
     if (toastTimer.current) clearTimeout(toastTimer.current);
@@ -147,7 +130,7 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
 
   async function copyText(text: string, toastText?: string): Promise<void> {
     if (text === '') return;
-    const texts = PanelStrings[current.current.languages.interfaceLanguage];
+    const texts = PanelStrings[current.current.interfaceLanguage];
     try {
       await writeClipboardText(text);
     } catch {
@@ -165,40 +148,54 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
     const trimmed = text.trim();
     if (trimmed === '') {
       setOutput('');
+      setOutputKind('final');
       return;
     }
     // The latest submission owns the output and the busy state.
-    const run = ++latestRun.current;
-    const isLatest = () => run === latestRun.current;
+    const isLatest = runs.current.begin();
+    lastSubmitted.current = trimmed;
     const { languages: chosen, lexiconMode: useLexicon, autoCopy: copyWhenDone } = current.current;
     const settings: RunSettings = { source: chosen.source, target: chosen.target, useLexicon };
     setBusy(true);
-    const result = await translateLine(engine, trimmed, settings, (provisional) => {
-      if (isLatest()) setOutput(provisional);
+    const outcome = await translateLine(engine, trimmed, settings, (draft) => {
+      if (!isLatest()) return;
+      setOutput(draft);
+      setOutputKind('provisional');
     });
     if (!isLatest() || !mounted.current) return;
-    setOutput(result);
+    const kind: OutputKind = outcome.online ? 'final' : useLexicon ? 'offline-draft' : 'untranslated';
+    setOutput(outcome.text);
+    setOutputKind(kind);
     setBusy(false);
-    if (copyWhenDone) await copyText(result, PanelStrings[current.current.languages.interfaceLanguage].toastTranslatedCopied);
+    if (!copyWhenDone) return;
+    const language = current.current.interfaceLanguage;
+    const toastText = kind === 'final' ? PanelStrings[language].toastTranslatedCopied
+      : kind === 'offline-draft' ? OutputStates[language].toastDraftCopied
+        : OutputStates[language].toastUntranslatedCopied;
+    await copyText(outcome.text, toastText);
   }
 
   function applyChoice(choice: LanguageChoice): void {
-    setLanguages({ source: choice.source, target: choice.target, interfaceLanguage: choice.interfaceLanguage });
-    if (choice.notify) onInterfaceLanguageChange?.(choice.interfaceLanguage);
+    setLanguages({ source: choice.source, target: choice.target });
+    if (choice.notify) onInterfaceLanguageChange(choice.interfaceLanguage);
   }
 
+  const languageState = () => ({ ...current.current.languages, interfaceLanguage: current.current.interfaceLanguage });
+
   function swap(): void {
-    applyChoice(swapLanguages(languages));
+    applyChoice(swapLanguages(languageState()));
     if (output !== '') {
       setInput(output);
       setOutput('');
+      setOutputKind('final');
     }
   }
 
   function clearPanel(): void {
     setInput('');
     setOutput('');
-    inputRef.current?.focus();
+    setOutputKind('final');
+    focusInput();
   }
 
   function onKeyDown(event: KeyboardEvent): void {
@@ -222,10 +219,24 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
     setTimeout(() => void submitTranslation(result.value), PasteDelayMs);
   }
 
+  // A mouse press on one of the panel's buttons leaves the keyboard in the
+  // input, so that Enter still translates after a toggle or a language is clicked.
+  function keepFocusInInput(event: MouseEvent): void {
+    if (event.button !== 0 || !(event.target instanceof Element)) return;
+    if (!event.target.closest('button, [role="button"]')) return;
+    event.preventDefault();
+    focusInput();
+  }
+
   const { source, target } = languages;
   const canTranslate = !busy && input.trim() !== '';
   const caption = `${strings.outputLabel.toUpperCase()} (${source === 'auto' ? 'AUTO → ' : ''}${target.toUpperCase()}) :`;
   const dragProps = dragRegion ? { 'data-drag-region': '' } : {};
+  const shownKind = output === '' ? 'final' : outputKind;
+  const stateText = shownKind === 'provisional' ? states.provisional
+    : shownKind === 'offline-draft' ? states.offlineDraft
+      : shownKind === 'untranslated' ? states.untranslated : null;
+  const unavailable = shownKind === 'offline-draft' || shownKind === 'untranslated';
 
   return (
     <div class="dofus-panel translator-panel">
@@ -233,17 +244,17 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
         {onOpenLexicon && (
           <button type="button" class="header-button lexicon-button" title={strings.lexiconTitle} onClick={onOpenLexicon}>
             <OpenBookIcon size={12} class="book-icon" />
-            {strings.lexicon}
+            <span class="lexicon-button-label">{strings.lexicon}</span>
           </button>
         )}
         <span class="header-title">{PanelTitle}</span>
         <div class="header-right">{headerRight}</div>
       </div>
 
-      <div class="panel-body">
+      <div class="panel-body" onMouseDown={keepFocusInInput}>
         <div class="language-bar">
           <LanguageGroup caption={strings.from} options={SourceLanguages} selected={source} selectedClass="is-source"
-            onChoose={(code) => applyChoice(chooseSource(current.current.languages, code))} />
+            onChoose={(code) => applyChoice(chooseSource(languageState(), code))} />
           <span class="swap-control" role="button" tabIndex={0}
             title={`${strings.swapTitle} (${source.toUpperCase()} ${SwapGlyph} ${target.toUpperCase()})`}
             onClick={swap}
@@ -256,12 +267,12 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
             {SwapGlyph}
           </span>
           <LanguageGroup caption={strings.to} options={TargetLanguages} selected={target} selectedClass="is-target"
-            onChoose={(code) => applyChoice(chooseTarget(current.current.languages, code))} />
+            onChoose={(code) => applyChoice(chooseTarget(languageState(), code))} />
         </div>
 
         <div class="input-block">
           <div class="input-wrap">
-            <textarea ref={inputRef} class="dofus-input panel-input" value={input}
+            <textarea ref={inputRef} class="dofus-input panel-input" value={input} autoFocus
               placeholder={strings.inputPlaceholder} aria-label={strings.inputPlaceholder}
               onInput={(event) => setInput((event.currentTarget as HTMLTextAreaElement).value)}
               onKeyDown={onKeyDown} onPaste={onPaste} />
@@ -296,13 +307,25 @@ export function TranslatorPanel({ dragRegion, headerRight, onOpenLexicon, onInte
 
         <div class="output-block">
           <div class="output-caption">{caption}</div>
-          <div class="output-box" data-no-drag="" aria-live="polite">
+          <div class={`output-box${stateText ? ` is-${shownKind}` : ''}`} data-no-drag="" aria-live="polite"
+            aria-busy={busy}>
+            {stateText && (
+              <div class="output-state" data-state={shownKind}>
+                <span class="output-state-text">{stateText}</span>
+                {unavailable && (
+                  <button type="button" class="retry-button" title={states.retryTitle}
+                    onClick={() => void submitTranslation(lastSubmitted.current)}>
+                    {states.retry}
+                  </button>
+                )}
+              </div>
+            )}
             {output !== ''
               ? <div class="output-text">{output}</div>
               : <div class="output-placeholder">{strings.outputPlaceholder}</div>}
             {output !== '' && (
               <button type="button" class={`copy-button${copied ? ' is-copied' : ''}`} title={strings.copyTitle}
-                onClick={() => void copyText(output)}>
+                disabled={shownKind === 'provisional'} onClick={() => void copyText(output)}>
                 {copied ? strings.copied : strings.copy}
               </button>
             )}

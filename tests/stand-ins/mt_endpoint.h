@@ -1,5 +1,7 @@
-// A real HTTP server on 127.0.0.1 for the machine-translation client tests.
-// Every request is recorded; the test supplies the handler.
+// A stand-in for the machine-translation endpoint: a real HTTP server on
+// 127.0.0.1, for the tests of the client, the cache, the pipeline and the
+// host, and for the soak run. The caller supplies the handler; every request
+// is recorded (or only counted, for runs of many thousands).
 #pragma once
 
 #include <httplib.h>
@@ -25,14 +27,18 @@ struct RecordedRequest {
 class TestServer {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+  enum class Recording { Requests, CountOnly };
 
-  explicit TestServer(Handler handler, std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
+  explicit TestServer(Handler handler, std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>(),
+                      Recording recording = Recording::Requests)
       : server_(std::move(server)), handler_(std::move(handler)) {
-    server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    server_->Get(".*", [this, recording](const httplib::Request& req, httplib::Response& res) {
       {
         std::lock_guard lock(mutex_);
-        requests_.push_back({req.target, req.get_param_value("sl"), req.get_param_value("tl"), req.get_param_value("q"),
-                             req.has_header("Cookie")});
+        ++count_;
+        if (recording == Recording::Requests)
+          requests_.push_back({req.target, req.get_param_value("sl"), req.get_param_value("tl"),
+                               req.get_param_value("q"), req.has_header("Cookie")});
         arrived_.notify_all();
       }
       handler_(req, res);
@@ -58,11 +64,15 @@ class TestServer {
     std::lock_guard lock(mutex_);
     return requests_;
   }
+  std::size_t requestCount() const {
+    std::lock_guard lock(mutex_);
+    return count_;
+  }
 
   // Waits until at least `n` requests have arrived (false after `limit`).
   bool waitForRequests(std::size_t n, std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
-    return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= n; });
+    return arrived_.wait_for(lock, limit, [&] { return count_ >= n; });
   }
 
  private:
@@ -73,6 +83,7 @@ class TestServer {
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<RecordedRequest> requests_;
+  std::size_t count_ = 0;
 };
 
 // An endpoint answer: element 0 holds the segments, element 2 the detected language.

@@ -1,0 +1,288 @@
+// Memory of the desktop overlay: the proportional (PSS) and resident (RSS)
+// size of each of its processes (the program, its web process and its
+// network process, from /proc/PID/smaps_rollup) after start, after 100
+// translations and after 1,000 lexicon searches made through the page; and,
+// as the peer, WebKit's MiniBrowser after opening the same page from a local
+// folder. It reports; it fails only when it cannot measure.
+//
+//   host/tests/with-xvfb.sh node bench/bench_memory.mjs build/host/parlavista \
+//       [--minibrowser PATH|none] [--page DIR] [--corpus FILE]
+//
+// "After start" is measured twice: for the program as the player starts it,
+// and for the program driven by WebKit's WebDriver (--automation), which the
+// translations and searches need; the second shows what driving it adds.
+// Each figure is taken once the processes are idle (no CPU time used for a
+// second), so that work still under way (the lexicon, the indexes) is in it.
+import { spawn } from 'node:child_process';
+import { createServer as createHttpServer } from 'node:http';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { openSession } from '../tests/e2e/webdriver_session.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 ? args[at + 1] : fallback;
+};
+const binary = resolve(args[0] ?? '');
+if (!args[0] || !existsSync(binary)) {
+  console.error('usage: bench_memory.mjs PARLAVISTA [--minibrowser PATH|none] [--page DIR] [--corpus FILE]');
+  process.exit(2);
+}
+const minibrowser = option('--minibrowser', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser');
+const pageDir = resolve(option('--page', join(dirname(binary), '../ui/page')));
+const corpus = option('--corpus', join(here, '../tests/differential/corpus/chat-lines.txt'));
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// A fresh home for every program started here: no data left by another run.
+const home = mkdtempSync(join(tmpdir(), 'parlavista-memory-'));
+process.env.HOME = home;
+process.env.XDG_CACHE_HOME = join(home, '.cache');
+process.env.XDG_DATA_HOME = join(home, '.local/share');
+process.env.XDG_CONFIG_HOME = join(home, '.config');
+
+// --- processes ---------------------------------------------------------------
+
+function readProc(pid, file) {
+  try {
+    return readFileSync(`/proc/${pid}/${file}`, 'utf8');
+  } catch {
+    return null;
+  }
+}
+
+function allProcesses() {
+  const list = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    const stat = readProc(name, 'stat');
+    const cmdline = readProc(name, 'cmdline');
+    if (!stat || cmdline === null) continue;
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    list.push({ pid: Number(name), ppid: Number(fields[1]), program: cmdline.split('\0')[0] });
+  }
+  return list;
+}
+
+// The process started as `program` below `root` (itself or a descendant),
+// and its web and network processes.
+function processTree(root, program) {
+  const list = allProcesses();
+  const below = (pid, ancestor) => {
+    for (let at = list.find((p) => p.pid === pid); at; at = list.find((p) => p.pid === at.ppid)) {
+      if (at.pid === ancestor) return true;
+      if (at.ppid <= 1) return false;
+    }
+    return false;
+  };
+  const main = list.find((p) => p.program.endsWith(program) && below(p.pid, root));
+  if (!main) return null;
+  const child = (suffix) => list.find((p) => p.ppid === main.pid && p.program.endsWith(suffix))?.pid;
+  return { host: main.pid, web: child('WebKitWebProcess'), network: child('WebKitNetworkProcess') };
+}
+
+function memoryOf(pid) {
+  const rollup = pid && readProc(pid, 'smaps_rollup');
+  if (!rollup) return null;
+  const kb = (key) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+  return { pss: kb('Pss') / 1024, rss: kb('Rss') / 1024 };
+}
+
+function cpuTicks(pids) {
+  let total = 0;
+  for (const pid of pids) {
+    const stat = pid && readProc(pid, 'stat');
+    if (!stat) continue;
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    total += Number(fields[11]) + Number(fields[12]);
+  }
+  return total;
+}
+
+async function untilTree(root, program, needWeb = true) {
+  for (let i = 0; i < 400; i++) {
+    const tree = processTree(root, program);
+    if (tree && (!needWeb || (tree.web && tree.network))) return tree;
+    await sleep(50);
+  }
+  throw new Error(`no ${program} with its web and network processes below process ${root}`);
+}
+
+// Waits until the processes use no CPU time for a whole second (at most 60 s).
+async function untilIdle(tree) {
+  const pids = [tree.host, tree.web, tree.network];
+  let last = cpuTicks(pids);
+  for (let i = 0; i < 60; i++) {
+    await sleep(1000);
+    const now = cpuTicks(pids);
+    if (now === last) return;
+    last = now;
+  }
+  console.error('warning: the processes were still busy after 60 s; measured anyway');
+}
+
+const rows = [];
+function measure(who, when, tree) {
+  const parts = { host: memoryOf(tree.host), web: memoryOf(tree.web), network: memoryOf(tree.network) };
+  const sum = (key) => Object.values(parts).reduce((total, part) => total + (part?.[key] ?? 0), 0);
+  rows.push({ who, when, ...parts, total: { pss: sum('pss'), rss: sum('rss') } });
+}
+
+function report() {
+  const cell = (part) => (part ? `${part.pss.toFixed(1).padStart(6)} ${part.rss.toFixed(1).padStart(6)}` : '     -      -');
+  console.log('\nmemory in MB, each cell PSS RSS (proportional, resident)');
+  console.log(`${'program'.padEnd(24)} ${'when'.padEnd(28)} ${'host'.padStart(13)} ${'web process'.padStart(13)} ${'network'.padStart(13)} ${'total'.padStart(13)}`);
+  for (const row of rows) {
+    console.log(`${row.who.padEnd(24)} ${row.when.padEnd(28)} ${cell(row.host)} ${cell(row.web)} ${cell(row.network)} ${cell(row.total)}`);
+  }
+}
+
+function startPlain(argv) {
+  const child = spawn(argv[0], argv.slice(1), { stdio: ['ignore', 'ignore', 'inherit'], detached: true });
+  return {
+    child,
+    async stop() {
+      try {
+        process.kill(-child.pid, 'SIGTERM');
+      } catch {}
+      for (let i = 0; i < 100; i++) {
+        try {
+          process.kill(-child.pid, 0);
+        } catch {
+          return;
+        }
+        await sleep(50);
+      }
+      try {
+        process.kill(-child.pid, 'SIGKILL');
+      } catch {}
+    },
+  };
+}
+
+// --- the runs ----------------------------------------------------------------
+
+// The machine-translation endpoint: answers at once with the text as it came.
+const endpoint = createHttpServer((request, response) => {
+  const query = new URL(request.url, 'http://localhost').searchParams;
+  response.setHeader('Content-Type', 'application/json');
+  response.end(JSON.stringify([[[query.get('q'), query.get('q'), null, null, 1]], null, query.get('sl')]));
+});
+await new Promise((done) => endpoint.listen(0, '127.0.0.1', done));
+process.env.PARLAVISTA_MT_ENDPOINT = `http://127.0.0.1:${endpoint.address().port}`;
+
+let failed = false;
+try {
+  // 1. The program as the player starts it.
+  {
+    const run = startPlain([binary]);
+    const tree = await untilTree(run.child.pid, binary);
+    await untilIdle(tree);
+    measure('parlavista', 'after start', tree);
+    await run.stop();
+  }
+
+  // 2. The peer: MiniBrowser on the same page.
+  if (minibrowser !== 'none' && existsSync(minibrowser) && existsSync(join(pageDir, 'index.html'))) {
+    const run = startPlain([minibrowser, '--allow-file-access-from-file-urls=true', `file://${join(pageDir, 'index.html')}`]);
+    const tree = await untilTree(run.child.pid, minibrowser);
+    await untilIdle(tree);
+    measure('MiniBrowser (same page)', 'after start', tree);
+    await run.stop();
+  } else if (minibrowser !== 'none') {
+    console.error(`no MiniBrowser at ${minibrowser} or no page at ${pageDir}: the peer is left out`);
+  }
+
+  // 3. Driven through the page: translations, then lexicon searches.
+  const session = await openSession(binary);
+  try {
+    const { call, path } = session;
+    await call('POST', `${path}/timeouts`, { script: 120000 });
+    const run = (script) => call('POST', `${path}/execute/sync`, { script, args: [] });
+    const runAsync = (script, scriptArgs = []) => call('POST', `${path}/execute/async`, { script, args: scriptArgs });
+    const tree = await untilTree(process.pid, binary);
+    for (let i = 0; !(await run("return !!document.querySelector('textarea')")); i++) {
+      if (i > 400) throw new Error('the translator did not appear');
+      await sleep(50);
+    }
+    // Completed engine calls are counted at the bridge's message handler, so
+    // that each step waits for its answer.
+    const counting = await run(`const handler = window.webkit.messageHandlers.parlavista;
+      const post = handler.postMessage.bind(handler);
+      window.__benchDone = {};
+      handler.postMessage = (text) => {
+        const method = JSON.parse(text).method;
+        return post(text).finally(() => { window.__benchDone[method] = (window.__benchDone[method] ?? 0) + 1; });
+      };
+      return handler.postMessage !== post;`);
+    if (!counting) throw new Error('cannot count the engine calls of the page');
+    const done = (method) => `(window.__benchDone['engine.${method}'] ?? 0)`;
+    await untilIdle(tree);
+    measure('parlavista (WebDriver)', 'after start', tree);
+
+    const lines = readFileSync(corpus, 'utf8').split('\n').map((line) => line.trim()).filter(Boolean);
+    for (let i = 0; i < 100; i++) {
+      await runAsync(`const [line, done] = [arguments[0], arguments[arguments.length - 1]];
+        const field = document.querySelector('textarea');
+        const before = ${done('translateChatLine')};
+        field.value = line;
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+        field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+        const button = document.querySelector('.translate-button');
+        (function wait() {
+          if (${done('translateChatLine')} > before && !/\\.\\.\\.$/.test(button.textContent)) done(true);
+          else setTimeout(wait, 5);
+        })();`, [lines[i % lines.length]]);
+    }
+    await untilIdle(tree);
+    measure('parlavista (WebDriver)', 'after 100 translations', tree);
+
+    await run("document.querySelector('.lexicon-button').click()");
+    for (let i = 0; !(await run("return !!document.querySelector('.search-field')")); i++) {
+      if (i > 400) throw new Error('the lexicon browser did not appear');
+      await sleep(50);
+    }
+    // Queries: the first one to five letters of words of the chat lines, so
+    // that short and long, common and rare prefixes all come up.
+    const words = lines.join(' ').toLowerCase().split(/[^\p{L}]+/u).filter((word) => word.length >= 2);
+    const queries = [];
+    for (let i = 0; queries.length < 1000; i++) {
+      const query = words[(i * 7919) % words.length].slice(0, 1 + (i % 5));
+      // The same text twice in a row is no new search.
+      if (query !== queries.at(-1)) queries.push(query);
+    }
+    for (let start = 0; start < queries.length; start += 10) {
+      await runAsync(`const [batch, done] = [arguments[0], arguments[arguments.length - 1]];
+        const field = document.querySelector('.search-field');
+        let at = 0;
+        (function next() {
+          if (at === batch.length) return done(true);
+          const before = ${done('lexiconSearch')};
+          field.value = batch[at++];
+          field.dispatchEvent(new Event('input', { bubbles: true }));
+          (function wait() {
+            if (${done('lexiconSearch')} > before) requestAnimationFrame(() => next());
+            else setTimeout(wait, 1);
+          })();
+        })();`, [queries.slice(start, start + 10)]);
+    }
+    const searches = await run(`return ${done('lexiconSearch')}`);
+    await untilIdle(tree);
+    measure('parlavista (WebDriver)', `after ${queries.length} searches`, tree);
+    console.log(`translations answered: ${await run(`return ${done('translateChatLine')}`)}, ` +
+                `searches answered: ${searches}`);
+  } finally {
+    await session.close();
+  }
+} catch (error) {
+  console.error(`bench_memory: ${error.stack ?? error}`);
+  failed = true;
+} finally {
+  endpoint.close();
+  report();
+  rmSync(home, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
