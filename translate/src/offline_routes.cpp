@@ -401,7 +401,6 @@ std::u16string routeEnglishToFrench(const RouteLexicon& lexicon, std::u16string 
 }  // namespace
 }  // namespace offline
 
-
 std::u16string translateOffline(const LexiconView& view, TermPatternStore& patterns, std::u16string_view input,
                                 SourceLanguage sourceSetting, LanguageCode target) {
   using namespace offline;
