@@ -11,6 +11,7 @@ std::string_view engineErrorCodeName(EngineErrorCode code) noexcept {
     case EngineErrorCode::UnknownLanguage: return "unknown-language";
     case EngineErrorCode::MalformedText: return "malformed-text";
     case EngineErrorCode::NetworkUnavailable: return "network-unavailable";
+    case EngineErrorCode::BadEndpoint: return "bad-endpoint";
   }
   return "unknown";
 }

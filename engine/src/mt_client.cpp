@@ -7,6 +7,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -81,6 +82,8 @@ struct MtClient::Shared {
   bool stopping = false;
   // Multi handles of the transfers in progress, woken up on shutdown.
   std::unordered_set<CURLM*> transfers;
+  // Where new requests go (the options' endpoint until setEndpoint).
+  std::string endpoint;
 };
 
 namespace {
@@ -365,7 +368,54 @@ std::optional<MtAnswer> parseMtAnswer(std::string_view body) {
 }
 
 MtClient::MtClient(MtClientOptions options) : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
+  shared_->endpoint = options_.endpoint;
   initCurlOnce();
+}
+
+std::string MtClient::endpoint() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->endpoint;
+}
+
+void MtClient::setEndpoint(std::string endpoint) {
+  if (auto problem = mtEndpointProblem(endpoint)) throw EngineError(EngineErrorCode::BadEndpoint, *problem);
+  std::lock_guard lock(shared_->mutex);
+  shared_->endpoint = std::move(endpoint);
+}
+
+std::optional<std::string> mtEndpointProblem(std::string_view endpoint) {
+  std::string_view rest = endpoint;
+  const auto startsWithNoCase = [&rest](std::string_view prefix) {
+    if (rest.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(rest[i])) != prefix[i]) return false;
+    return true;
+  };
+  if (startsWithNoCase("https://")) rest.remove_prefix(8);
+  else if (startsWithNoCase("http://")) rest.remove_prefix(7);
+  else return "the address must start with http:// or https://";
+  for (unsigned char c : endpoint)
+    if (c <= 0x20 || c == 0x7F) return "the address must not hold spaces or control characters";
+  if (endpoint.find_first_of("?#") != std::string_view::npos) return "the address must not hold a query or a fragment";
+  const std::string_view authority = rest.substr(0, rest.find('/'));
+  if (authority.find('@') != std::string_view::npos) return "the address must not hold a user name or password";
+  std::string_view host = authority;
+  if (host.starts_with('[')) {
+    const auto close = host.find(']');
+    if (close == std::string_view::npos) return "the address has an unclosed [ in its host";
+    host = authority.substr(0, close + 1);
+  } else {
+    host = authority.substr(0, authority.find(':'));
+  }
+  if (host.empty() || host == "[]") return "the address has no host";
+  const std::string_view port = authority.substr(host.size());
+  if (!port.empty()) {
+    const std::string_view digits = port.substr(1);
+    if (port[0] != ':' || digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos || std::stoul(std::string(digits)) > 65535)
+      return "the address has a bad port";
+  }
+  return std::nullopt;
 }
 
 MtClient::~MtClient() {
@@ -393,7 +443,7 @@ void MtClient::requestMachineTranslation(std::string text, std::string_view sour
     shared->idle.notify_all();
   };
   try {
-    std::thread([shared = shared_, base = endpointBase(options_.endpoint), limits = options_,
+    std::thread([shared = shared_, base = endpointBase(endpoint()), limits = options_,
                  firstTarget = std::move(firstTarget), text = std::move(text), source = std::string(source), target,
                  done = std::move(done), finish] {
       std::optional<MtOutcome> result;

@@ -109,6 +109,48 @@ TEST(MtClient, EndpointWithTrailingSlash) {
   EXPECT_EQ(server.requests().at(0).target.rfind("/translate_a/single?", 0), 0u);
 }
 
+// Endpoint addresses a player may type: the request's path and query are
+// appended to them, so only a scheme, a host, a port and a path prefix fit.
+TEST(MtClient, EndpointCheck) {
+  const struct {
+    std::string_view endpoint;
+    bool usable;
+  } cases[] = {
+      {"https://translate.googleapis.com", true},
+      {"http://127.0.0.1:8080", true},
+      {"HTTPS://Mirror.Example/mt/", true},
+      {"http://[::1]:9000/base", true},
+      {"ftp://example.org", false},
+      {"translate.googleapis.com", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"https://user:secret@example.org", false},
+      {"https://example.org/?key=1", false},
+      {"https://example.org/#top", false},
+      {"https://exa mple.org", false},
+      {"https://example.org:99999", false},
+      {"https://example.org:", false},
+      {"https://example.org:80x", false},
+      {"http://[::1", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!mtEndpointProblem(c.endpoint), c.usable) << c.endpoint;
+}
+
+TEST(MtClient, SetEndpointMovesLaterRequests) {
+  TestServer first([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["one"]])", "fr")); });
+  TestServer second([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["two"]])", "fr")); });
+  MtClient client(optionsFor(first));
+  EXPECT_EQ(await(client.requestMachineTranslation("a", "fr", LanguageCode::en))->text, "one");
+  client.setEndpoint(second.endpoint() + "/");
+  EXPECT_EQ(client.endpoint(), second.endpoint() + "/");
+  EXPECT_EQ(await(client.requestMachineTranslation("a", "fr", LanguageCode::en))->text, "two");
+  EXPECT_EQ(engineErrorOf([&] { client.setEndpoint("file:///etc/passwd"); }), EngineErrorCode::BadEndpoint);
+  EXPECT_EQ(client.endpoint(), second.endpoint() + "/");
+  EXPECT_EQ(first.requests().size(), 1u);
+  EXPECT_EQ(second.requests().size(), 1u);
+}
+
 TEST(MtClient, InvalidTextIsRefusedBeforeSending) {
   TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["ok"]])", "fr")); });
   MtClient client(optionsFor(server));

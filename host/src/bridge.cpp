@@ -248,8 +248,12 @@ class Bridge::Workers {
 
 // Several workers, so that a slow machine-translation request does not hold
 // up lexicon searches typed meanwhile.
-Bridge::Bridge(Application& app, const EngineRegistry& engine)
-    : app_(app), engine_(engine), outlet_(std::make_shared<Outlet>()), workers_(std::make_unique<Workers>(3)) {
+Bridge::Bridge(Application& app, const EngineRegistry& engine, const EngineRegistry* host)
+    : app_(app),
+      engine_(engine),
+      host_(host),
+      outlet_(std::make_shared<Outlet>()),
+      workers_(std::make_unique<Workers>(3)) {
   outlet_->app = &app;
 }
 
@@ -287,6 +291,24 @@ void Bridge::handle(std::string_view message, Reply reply) {
       if (!window) throw HostError(HostErrorCode::NoWindow, "window main not found");
       return windowOperation(*window, operation, BridgeParams(params));
     }));
+    return;
+  }
+
+  if (method.starts_with("host.")) {
+    const AsyncEngineFunction* hostMethod = host_ ? host_->findAsync(method.substr(5)) : nullptr;
+    if (!hostMethod) {
+      reply(errorReply(id, "unknown method \"" + std::string(method) + "\""));
+      return;
+    }
+    EngineReply hostReply([outlet = outlet_, id, reply = std::move(reply)](bool ok, std::string text) {
+      std::string answer = ok ? successReply(id, text) : errorReply(id, text);
+      outlet->post([reply, answer = std::move(answer)] { reply(answer); });
+    });
+    try {
+      (*hostMethod)(BridgeParams(params), hostReply);
+    } catch (const std::exception& e) {
+      hostReply.reject(e.what());
+    }
     return;
   }
 

@@ -2,7 +2,9 @@
 // one JSON reply {id, ok, result} or {id, ok: false, error} per message.
 //
 // Methods are "window.<operation>" (run at once on the event-loop thread
-// against window `main`) and "engine.<function>" (run on a worker thread; the
+// against window `main`), "host.<method>" (the host's own methods, such as
+// the settings, started on the event-loop thread and answered when they
+// end) and "engine.<function>" (run on a worker thread; the
 // reply hops back to the event-loop thread). Engine functions that wait on
 // the network only start on a worker and answer when their work ends, so the
 // workers stay free for the calls that follow. Every failure, including a
@@ -26,7 +28,9 @@ class Bridge {
   // Receives the reply text; always called on the event-loop thread.
   using Reply = std::function<void(std::string)>;
 
-  Bridge(Application& app, const EngineRegistry& engine);
+  // `host` (may be null) holds the host's own methods; only their
+  // asynchronous form is used.
+  Bridge(Application& app, const EngineRegistry& engine, const EngineRegistry* host = nullptr);
   ~Bridge();
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
@@ -39,6 +43,7 @@ class Bridge {
   struct Outlet;
   Application& app_;
   const EngineRegistry& engine_;
+  const EngineRegistry* host_;
   std::shared_ptr<Outlet> outlet_;
   std::unique_ptr<Workers> workers_;
 };

@@ -1,6 +1,6 @@
 // Host bridge, injected into the program's own page before the page's script.
-// The host calls it with the platform's transport and the list of engine
-// function names. Every call sends {id, method, params} as JSON text and the
+// The host calls it with the platform's transport, the list of engine
+// function names and the list of the host's own method names. Every call sends {id, method, params} as JSON text and the
 // host answers with {id, ok, result} or {id, ok: false, error}; the call's
 // promise settles with the answer that carries its id.
 //
@@ -9,7 +9,7 @@
 //   send(text)          hands one message to the host; may return a promise,
 //                       whose rejection rejects the call;
 //   onMessage(receive)  registers the function that gets each reply's text.
-((transport, engineFunctionNames) => {
+((transport, engineFunctionNames, hostMethodNames = []) => {
   if (!transport || window.__PARLAVISTA__) return;
   const pending = new Map();
   let nextId = 1;
@@ -76,6 +76,8 @@
 
   const engine = {};
   for (const name of engineFunctionNames) engine[name] = (params) => invoke(`engine.${name}`, params);
+  const host = {};
+  for (const name of hostMethodNames) host[name] = (params) => invoke(`host.${name}`, params);
 
   Object.defineProperty(window, '__PARLAVISTA__', {
     value: Object.freeze({
@@ -84,6 +86,7 @@
         LogicalSize, LogicalPosition, PhysicalPosition,
       }),
       engine: Object.freeze(engine),
+      host: Object.freeze(host),
     }),
     writable: false, enumerable: false, configurable: false,
   });

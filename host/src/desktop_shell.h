@@ -6,8 +6,10 @@
 #include "packed_assets.h"
 #include "platform.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ struct MainWindowSettings {
   std::string title = "Parlavista (Always-On-Top)";
   int width = 460;
   int height = 560;
+  // Where the window opens; none: the system places it. The shell ignores a
+  // place that lies off every monitor.
+  std::optional<int> x, y;
   int minWidth = 300;
   int minHeight = 240;
   bool decorations = false;
@@ -38,6 +43,10 @@ struct StartupData {
   std::string iconKey = "/icon.png";
   // The scripts injected into the program's own page before its script, in order.
   std::vector<std::string> pageScripts;
+  // Called on the event-loop thread when window `main` has settled at a new
+  // place or size (a moment after the last change, and when it closes),
+  // while it is neither maximized nor minimized.
+  std::function<void(int x, int y, int width, int height)> onWindowSettled;
 };
 
 class Bridge;
@@ -85,6 +94,9 @@ class SingleInstance {
 // Null when another process of `appId` already runs: this launch's arguments
 // and working directory have been handed to it, and the caller ends with 0.
 std::unique_ptr<SingleInstance> acquireSingleInstance(const std::string& appId, int argc, char** argv);
+
+// The user's configuration folder (on Linux $XDG_CONFIG_HOME, else ~/.config).
+std::filesystem::path userConfigFolder();
 
 // Runs `task` on a new thread with the given stack size and waits for it.
 // Rethrows what the task throws.

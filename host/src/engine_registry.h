@@ -36,6 +36,8 @@ class BridgeParams {
   std::int64_t integer(const char* key, std::int64_t fallback) const;
   // The member's value when it is a boolean, else nothing.
   std::optional<bool> boolean(const char* key) const;
+  // The member as it is (present and not null), else nothing.
+  std::optional<simdjson::dom::element> value(const char* key) const { return member(key); }
 
  private:
   std::optional<simdjson::dom::element> member(const char* key) const;

@@ -13,6 +13,7 @@ std::string_view hostErrorCodeName(HostErrorCode code) noexcept {
     case HostErrorCode::SingleInstance: return "single-instance";
     case HostErrorCode::Thread: return "thread";
     case HostErrorCode::MissingAsset: return "missing-asset";
+    case HostErrorCode::Settings: return "settings";
   }
   return "unknown";
 }

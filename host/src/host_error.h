@@ -20,10 +20,11 @@ enum class HostErrorCode {
   SingleInstance,  // the single-instance lock or its socket failed
   Thread,          // a worker thread could not be started
   MissingAsset,    // an embedded script or packed asset is missing or corrupt
+  Settings,        // the settings file cannot be read, is malformed, or cannot be written
 };
 
 // "bad-parameters", "unknown-method", "no-window", "window-state", "display",
-// "hotkey", "single-instance", "thread", "missing-asset".
+// "hotkey", "single-instance", "thread", "missing-asset", "settings".
 std::string_view hostErrorCodeName(HostErrorCode code) noexcept;
 
 using HostError = LayerError<HostErrorCode, hostErrorCodeName>;

@@ -3,6 +3,8 @@
 #include "bridge.h"
 #include "desktop_shell.h"
 #include "engine_registry.h"
+#include "host_events.h"
+#include "host_settings.h"
 #include "packed_assets.h"
 #include "packed_dataset_source.h"
 #include "window_commands.h"
@@ -39,16 +41,21 @@ std::string embeddedScript(std::string_view name) {
   return std::string(*text);
 }
 
-// The bridge script, called with the shell's transport and the engine function
-// names, then the drag-region behaviour.
-std::vector<std::string> pageScripts(std::string_view transport, const std::vector<std::string>& engineFunctions) {
-  std::string names = "[";
-  for (const std::string& name : engineFunctions) {
-    if (names.size() > 1) names += ',';
-    parlavista::appendJsonString(names, name);
+std::string jsonNames(const std::vector<std::string>& names) {
+  std::string out = "[";
+  for (const std::string& name : names) {
+    if (out.size() > 1) out += ',';
+    parlavista::appendJsonString(out, name);
   }
-  names += "]";
-  return {embeddedScript("bridge.js") + "(\n" + std::string(transport) + ",\n" + names + ");\n",
+  return out + "]";
+}
+
+// The bridge script, called with the shell's transport, the engine function
+// names and the host's method names, then the drag-region behaviour.
+std::vector<std::string> pageScripts(std::string_view transport, const std::vector<std::string>& engineFunctions,
+                                     const std::vector<std::string>& hostMethods) {
+  return {embeddedScript("bridge.js") + "(\n" + std::string(transport) + ",\n" + jsonNames(engineFunctions) + ",\n" +
+              jsonNames(hostMethods) + ");\n",
           embeddedScript("drag_region.js")};
 }
 
@@ -104,16 +111,29 @@ int main(int argc, char** argv) {
   // 2. Start-up data, built on its own thread with a large stack.
   //    The services (lexicon read from the packed datasets, machine-translation
   //    client and cache) live until the process ends.
+  //    The player's settings are read here too: the window opens where it
+  //    was left when remembering is on.
   EngineRegistry engine;
+  EngineRegistry hostMethods;
+  HostEvents events;
+  SettingsStore settingsStore(userConfigFolder() / "parlavista" / "settings.json");
   StartupData startup;
   std::unique_ptr<parlavista::Services> services;
+  std::unique_ptr<HostSettings> settings;
   try {
     runOnThreadWithStack(kStartupStackBytes, [&] {
       startup.assets = &packedAssets();
       services = std::make_unique<parlavista::Services>(
           parlavista::ServicesOptions{.datasets = std::make_shared<PackedDatasetSource>(*startup.assets)});
       registerEngineFunctions(engine, *services);
-      startup.pageScripts = pageScripts(shell->bridgeTransportScript(), engine.names());
+      settings =
+          std::make_unique<HostSettings>(settingsStore, *shell, *hotkeys, events, services->mtClient(), std::cerr);
+      settings->load(startup.window);
+      registerHostMethods(hostMethods, *settings, events);
+      startup.onWindowSettled = [&settings = *settings](int x, int y, int width, int height) {
+        settings.windowSettled({x, y, width, height});
+      };
+      startup.pageScripts = pageScripts(shell->bridgeTransportScript(), engine.names(), hostMethods.names());
     });
   } catch (const std::exception& e) {
     fatal(std::string("cannot build the start-up data: ") + e.what());
@@ -129,10 +149,14 @@ int main(int argc, char** argv) {
     }
   }).detach();
 
-  // 3. The application: window `main`, the page, then the hotkey.
+  // 3. The application: window `main`, the page, then the hotkeys and the
+  //    settings that need the window.
   try {
-    Bridge bridge(*shell, engine);
-    shell->run(startup, bridge, [&] { registerVisibilityHotkey(*shell, *hotkeys, std::cerr); });
+    Bridge bridge(*shell, engine, &hostMethods);
+    shell->run(startup, bridge, [&] {
+      registerVisibilityHotkey(*shell, *hotkeys, std::cerr);
+      settings->applyToRunningProgram();
+    });
     // Window `main` has closed: end now. Engine calls still running (a
     // machine-translation answer whose body trickles in is not bounded) must not
     // keep a windowless process alive holding the single-instance lock, and

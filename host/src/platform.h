@@ -51,6 +51,13 @@ class HostWindow {
   virtual void setPosition(LogicalPosition position) = 0;
   virtual double scaleFactor() const = 0;
   virtual PhysicalPosition outerPosition() const = 0;
+  // Whole-window opacity, 0 to 1. It shows only where the window manager
+  // composites (see isComposited); elsewhere the window stays opaque.
+  virtual void setOpacity(double) { throw HostError(HostErrorCode::WindowState, "opacity is not supported"); }
+  virtual bool isComposited() const { return false; }
+  // Scales the page's text (1 = as designed) without changing its layout's
+  // pixels, so that sizes crossing to the host stay logical pixels.
+  virtual void setTextZoom(double) { throw HostError(HostErrorCode::WindowState, "text zoom is not supported"); }
 };
 
 // The running application: its event loop and its windows.
@@ -61,6 +68,10 @@ class Application {
   virtual HostWindow* findWindow(std::string_view label) = 0;
   // Runs `task` on the event-loop thread. Callable from any thread.
   virtual void post(std::function<void()> task) = 0;
+  // The text the player copied last: the selection they just made where the
+  // desktop has one (X11's primary selection), else the clipboard's text, or
+  // empty. `done` runs on the event-loop thread, possibly later.
+  virtual void readCopiedText(std::function<void(std::string)> done) { done({}); }
 };
 
 enum class HotkeyState { Pressed, Released };
@@ -83,6 +94,8 @@ class GlobalHotkeys {
   // Throws HostError (for example when another program holds the hotkey).
   // The handler runs on the event-loop thread.
   virtual void registerHotkey(const Hotkey& hotkey, Handler handler) = 0;
+  // Gives the hotkey back to the desktop; nothing when it is not registered.
+  virtual void unregisterHotkey(const Hotkey& hotkey) = 0;
 };
 
 }  // namespace parlavista::host

@@ -1,5 +1,7 @@
 #include "window_commands.h"
 
+#include "parlavista/json.h"
+
 #include <cctype>
 #include <string>
 
@@ -72,6 +74,30 @@ void registerVisibilityHotkey(Application& app, GlobalHotkeys& hotkeys, std::ost
   } catch (const HostError& e) {
     errors << "Raccourci Alt+T indisponible : " << e.what() << '\n' << std::flush;
   }
+}
+
+void translateCopiedText(Application& app, HostEvents& events, HotkeyState state) {
+  if (state != HotkeyState::Pressed) return;
+  if (HostWindow* window = app.findWindow(kMainWindowLabel)) {
+    dropErrors([&] { window->unminimize(); });
+    dropErrors([&] { window->show(); });
+    dropErrors([&] { window->setFocus(); });
+  }
+  app.readCopiedText([&events](std::string text) {
+    if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return;
+    events.emit("{\"type\":\"translateText\",\"text\":" + jsonString(text) + "}");
+  });
+}
+
+bool registerCopiedTextHotkey(Application& app, GlobalHotkeys& hotkeys, HostEvents& events, std::ostream& errors) {
+  const Hotkey hotkey = parseHotkey(kCopiedTextHotkey);
+  try {
+    hotkeys.registerHotkey(hotkey, [&app, &events](HotkeyState state) { translateCopiedText(app, events, state); });
+  } catch (const HostError& e) {
+    errors << "Raccourci Alt+Shift+T indisponible : " << e.what() << '\n' << std::flush;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace parlavista::host

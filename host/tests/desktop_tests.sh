@@ -148,6 +148,26 @@ drag_region)
   xdotool mousemove $((x + 460 - 42)) $((y + 16)) click 1
   eventually iconic || fail "the minimize button did not minimize"
   ;;
+remembered_window)
+  # With remembering on, the window opens where it was left, at its size, and
+  # keeps its new place when moved; a place off every monitor is not used.
+  settings=$XDG_CONFIG_HOME/parlavista/settings.json
+  mkdir -p "${settings%/*}"
+  echo '{"remember": true, "window": {"x": 200, "y": 150, "width": 520, "height": 400}}' >"$settings"
+  start_overlay
+  eventually eval '[ "$(geometry)" = "200,150 520x400" ]' || fail "opened at $(geometry)"
+  xdotool windowmove "$window" 300 250
+  eventually grep -q '"window":{"x":300,"y":250,"width":520,"height":400}' "$settings" ||
+    fail "the new place was not kept: $(cat "$settings")"
+  kill "$overlay"; wait "$overlay" 2>/dev/null
+  echo '{"remember": true, "window": {"x": 5000, "y": 4000, "width": 520, "height": 400}}' >"$settings"
+  start_overlay
+  read -r position size <<<"$(geometry)"
+  [ "$size" = 520x400 ] || fail "size $size"
+  x=${position%,*} y=${position#*,}
+  ((x < 1280 && y < 800)) || fail "opened off screen at $position"
+  [ -z "$(ls "${settings%/*}" | grep -v '^settings.json$')" ] || fail "stray files: $(ls "${settings%/*}")"
+  ;;
 *) fail "unknown test $test_name" ;;
 esac
 echo "$test_name: ok"

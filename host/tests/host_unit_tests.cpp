@@ -571,6 +571,7 @@ struct FakeHotkeys : GlobalHotkeys {
     registered.push_back(hotkey);
     handler = std::move(h);
   }
+  void unregisterHotkey(const Hotkey&) override {}
 };
 
 TEST(RegisterVisibilityHotkey, RegistersAltT) {

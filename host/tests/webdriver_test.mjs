@@ -2,6 +2,7 @@
 // `main` calls engine functions and window operations through the host bridge.
 //   node webdriver_test.mjs PATH/TO/parlavista   (needs DISPLAY)
 import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import { openSession } from '../../tests/e2e/webdriver_session.mjs';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
@@ -62,6 +63,46 @@ try {
   assert.deepEqual(await run("return __PARLAVISTA__.engine.requestMachineTranslation({ text: 'Salut toi', source: 'fr', target: 'en' })"),
     { value: { text: 'Hello there', effectiveTarget: 'en' } });
   assert.deepEqual(requests, ['/translate_a/single?client=gtx&sl=fr&tl=en&dt=t&q=Salut%20toi']);
+
+  // Settings: the defaults, with no file written until something changes; a
+  // change applies at once (here the endpoint) and lands in the file.
+  const settingsFile = `${process.env.XDG_CONFIG_HOME}/parlavista/settings.json`;
+  const read = await run('return __PARLAVISTA__.host.readSettings()');
+  assert.deepEqual(read.value.settings, {
+    remember: false, interfaceLanguage: 'follow', clipboardHotkey: true, textSize: 100, opacity: 100, mtEndpoint: '',
+  });
+  assert.equal(read.value.clipboardHotkeyActive, true);
+  assert.equal(read.value.file, settingsFile);
+  assert.ok(!existsSync(settingsFile), 'reading the settings wrote a file');
+  const other = await startMtEndpoint(() => 'Hi other');
+  const otherEndpoint = `${other.url}/base`;
+  const written = await run(`return __PARLAVISTA__.host.writeSettings({ changes: { mtEndpoint: ${JSON.stringify(otherEndpoint)}, opacity: 85 } })`);
+  assert.equal(written.value.settings.mtEndpoint, otherEndpoint);
+  assert.equal(JSON.parse(readFileSync(settingsFile, 'utf8')).opacity, 85);
+  // Where no window manager composites, GTK still sets the property that one would honour.
+  const windowId = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Parlavista \\(Always-On-Top\\)$'], { encoding: 'utf8' }).split('\n')[0];
+  const opacity = /= (\d+)$/m.exec(execFileSync('xprop', ['-id', windowId, '_NET_WM_WINDOW_OPACITY'], { encoding: 'utf8' }));
+  assert.ok(opacity && Math.abs(Number(opacity[1]) / 0xffffffff - 0.85) < 0.001, `opacity ${opacity}`);
+  assert.deepEqual(await run("return __PARLAVISTA__.engine.requestMachineTranslation({ text: 'Salut autre', source: 'fr', target: 'en' })"),
+    { value: { text: 'Hi other', effectiveTarget: 'en' } });
+  assert.deepEqual(other.urls, ['/base/translate_a/single?client=gtx&sl=fr&tl=en&dt=t&q=Salut%20autre']);
+  assert.deepEqual(await run("return __PARLAVISTA__.host.writeSettings({ changes: { mtEndpoint: 'ftp://mirror' } })"),
+    { error: '"mtEndpoint" is refused: the address must start with http:// or https://' });
+  await run("return __PARLAVISTA__.host.writeSettings({ changes: { mtEndpoint: '' } })");
+  other.close();
+
+  // Alt+Shift+T hands the primary selection to the page, else the clipboard.
+  const hotkeyEvent = async (primary, clipboard) => {
+    const quiet = { stdio: ['pipe', 'ignore', 'ignore'] };
+    execFileSync('xclip', ['-selection', 'primary'], { ...quiet, input: primary });
+    execFileSync('xclip', ['-selection', 'clipboard'], { ...quiet, input: clipboard });
+    const event = run('return __PARLAVISTA__.host.nextEvent()');
+    await new Promise((r) => setTimeout(r, 200));
+    execFileSync('xdotool', ['key', 'alt+shift+t']);
+    return (await event).value;
+  };
+  assert.deepEqual(await hotkeyEvent('salut « toi »', 'not this'), { type: 'translateText', text: 'salut « toi »' });
+  assert.deepEqual(await hotkeyEvent('', 'from the clipboard'), { type: 'translateText', text: 'from the clipboard' });
 
   // Rejections: bad parameters, unknown functions, malformed messages.
   assert.deepEqual(await run("return __PARLAVISTA__.engine.categoryLabel({})"),

@@ -30,6 +30,9 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # would otherwise autolaunch a D-Bus daemon for the display that outlives the test.
 export NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/parlavista-tests-have-no-session-bus
 unset WAYLAND_DISPLAY
+# The program's settings file goes to a folder of this run, never to the
+# user's own configuration.
+export XDG_CONFIG_HOME="$work/config"
 
 if ((wm)); then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &

@@ -245,6 +245,9 @@ const scenarios = {
     await run("document.querySelector('.panel-input').value = ''");
     await overlay.clickOn('.panel-input');
     await overlay.type('garde moi');
+    // On a busy machine the page may take the keys late: a press elsewhere before
+    // they arrive would take the focus from the input and lose the rest.
+    await until('the typed line', async () => (await run("return document.querySelector('.panel-input').value")) === 'garde moi');
     for (const css of ['.language-bar', '.panel-header', '.output-box', '.privacy-note']) {
       await overlay.clickOn(css, 3);
       await sleep(400);

@@ -19,10 +19,11 @@ enum class EngineErrorCode {
   UnknownLanguage,     // a language code outside fr, en, es, pt (and "auto" where allowed)
   MalformedText,       // text to send that is not well-formed UTF-8
   NetworkUnavailable,  // the network library cannot be set up
+  BadEndpoint,         // a machine-translation endpoint address the client cannot use
 };
 
 // "regex-syntax", "bad-rule-data", "bad-phrase-data", "missing-data", "unknown-language",
-// "malformed-text", "network-unavailable".
+// "malformed-text", "network-unavailable", "bad-endpoint".
 std::string_view engineErrorCodeName(EngineErrorCode code) noexcept;
 
 using EngineError = LayerError<EngineErrorCode, engineErrorCodeName>;

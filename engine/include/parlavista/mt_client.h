@@ -151,6 +151,12 @@ struct MtAnswer {
 // element 0 is a piece of the translation. Gives nothing for any other shape.
 std::optional<MtAnswer> parseMtAnswer(std::string_view body);
 
+// Checks an endpoint address: an absolute http or https address with a host,
+// optionally a port and a path prefix, and no credentials, query or fragment
+// (the request's path and query are appended to it). Gives the reason it is
+// refused, or nothing when it is usable.
+std::optional<std::string> mtEndpointProblem(std::string_view endpoint);
+
 // True for the source settings the client accepts: "auto", "fr", "en", "es", "pt".
 bool isMtSource(std::string_view source);
 
@@ -180,6 +186,12 @@ class MtClient {
   void requestMachineTranslation(std::string text, std::string_view source, LanguageCode target, MtCallback done);
 
   const MtClientOptions& options() const { return options_; }
+
+  // The endpoint requests go to; requests already running keep theirs.
+  std::string endpoint() const;
+  // Sends later requests to another endpoint. Throws EngineError
+  // (BadEndpoint) when mtEndpointProblem refuses it.
+  void setEndpoint(std::string endpoint);
 
   struct Shared;
 

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -111,6 +112,14 @@ class GtkMainWindow final : public HostWindow {
     gtk_window_move(window_, static_cast<int>(position.x), static_cast<int>(position.y));
   }
   double scaleFactor() const override { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
+  // GTK sets the window's _NET_WM_WINDOW_OPACITY, which a compositing window
+  // manager honours; without one the window stays opaque.
+  void setOpacity(double opacity) override { gtk_widget_set_opacity(GTK_WIDGET(window_), opacity); }
+  bool isComposited() const override { return gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(window_))); }
+  void setTextZoom(double zoom) override {
+    webkit_settings_set_zoom_text_only(webkit_web_view_get_settings(view_), TRUE);
+    webkit_web_view_set_zoom_level(view_, zoom);
+  }
   PhysicalPosition outerPosition() const override {
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window_));
     if (!gdkWindow) throw HostError(HostErrorCode::WindowState, "window is not realized");
@@ -160,6 +169,37 @@ class GtkWebKitShell final : public DesktopShell {
           return G_SOURCE_REMOVE;
         },
         heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  }
+
+  // The primary selection (the text the player selected last), else the
+  // clipboard's text.
+  void readCopiedText(std::function<void(std::string)> done) override {
+    struct Request {
+      std::function<void(std::string)> done;
+      bool triedClipboard = false;
+    };
+    GtkClipboard* primary = gtk_clipboard_get(GDK_SELECTION_PRIMARY);
+    gtk_clipboard_request_text(
+        primary,
+        +[](GtkClipboard*, const gchar* text, gpointer data) {
+          auto* request = static_cast<Request*>(data);
+          bool blank = true;
+          for (const gchar* c = text; c && *c && blank; ++c) blank = g_ascii_isspace(*c);
+          if (blank && !request->triedClipboard) {
+            request->triedClipboard = true;
+            gtk_clipboard_request_text(
+                gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+                +[](GtkClipboard*, const gchar* clipboardText, gpointer data) {
+                  std::unique_ptr<Request> request(static_cast<Request*>(data));
+                  request->done(clipboardText ? clipboardText : "");
+                },
+                request);
+            return;
+          }
+          std::unique_ptr<Request> owned(request);
+          owned->done(text ? text : "");
+        },
+        new Request{std::move(done)});
   }
 
   std::string bridgeTransportScript() const override {
@@ -250,9 +290,23 @@ class GtkWebKitShell final : public DesktopShell {
     gtk_window_set_skip_taskbar_hint(window_, settings.skipTaskbar);
     gtk_window_set_accept_focus(window_, TRUE);
     setIcon();
+    if (settings.x && settings.y && onSomeMonitor(*settings.x, *settings.y, settings.width))
+      gtk_window_move(window_, *settings.x, *settings.y);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
+                       static_cast<GtkWebKitShell*>(self)->geometryChanged();
+                       return FALSE;
+                     }),
+                     this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
+                       static_cast<GtkWebKitShell*>(self)->settleGeometry();
+                       return FALSE;
+                     }),
+                     this);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                        auto* shell = static_cast<GtkWebKitShell*>(self);
+                       if (shell->settleTimer_) g_source_remove(shell->settleTimer_);
+                       shell->settleTimer_ = 0;
                        shell->window_ = nullptr;
                        shell->view_ = nullptr;
                        shell->mainWindow_.reset();
@@ -260,6 +314,52 @@ class GtkWebKitShell final : public DesktopShell {
                      }),
                      this);
     mainWindow_ = std::make_unique<GtkMainWindow>(window_, view_);
+  }
+
+  // A place is kept only where at least a corner of the header (48 x 32
+  // pixels) would lie on a monitor, so that the player can still reach it
+  // after a monitor was unplugged.
+  bool onSomeMonitor(int x, int y, int width) const {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+      GdkRectangle area;
+      gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+      const int left = std::max(x, area.x), right = std::min(x + width, area.x + area.width);
+      const int top = std::max(y, area.y), bottom = std::min(y + 32, area.y + area.height);
+      if (right - left >= 48 && bottom - top >= 16) return true;
+    }
+    return false;
+  }
+
+  // Moves and resizes come in bursts: the geometry is reported once it has
+  // been still for a moment.
+  void geometryChanged() {
+    if (!data_->onWindowSettled) return;
+    if (settleTimer_) g_source_remove(settleTimer_);
+    settleTimer_ = g_timeout_add(
+        700,
+        +[](gpointer self) -> gboolean {
+          auto* shell = static_cast<GtkWebKitShell*>(self);
+          shell->settleTimer_ = 0;
+          shell->settleGeometry();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
+  void settleGeometry() {
+    if (settleTimer_) {
+      g_source_remove(settleTimer_);
+      settleTimer_ = 0;
+    }
+    if (!window_ || !data_->onWindowSettled || !gtk_widget_get_visible(GTK_WIDGET(window_))) return;
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window_));
+    const GdkWindowState state = gdkWindow ? gdk_window_get_state(gdkWindow) : GdkWindowState(0);
+    if (state & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_window_get_position(window_, &x, &y);
+    gtk_window_get_size(window_, &width, &height);
+    data_->onWindowSettled(x, y, width, height);
   }
 
   void setIcon() {
@@ -403,9 +503,12 @@ class GtkWebKitShell final : public DesktopShell {
   WebKitWebView* view_ = nullptr;
   GtkWindow* window_ = nullptr;
   std::unique_ptr<GtkMainWindow> mainWindow_;
+  guint settleTimer_ = 0;
 };
 
 }  // namespace
+
+std::filesystem::path userConfigFolder() { return g_get_user_config_dir(); }
 
 std::unique_ptr<DesktopShell> createDesktopShell(int& argc, char**& argv, const ShellOptions& options) {
   g_set_prgname("parlavista");

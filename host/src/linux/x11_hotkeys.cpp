@@ -7,6 +7,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace parlavista::host {
@@ -22,20 +24,26 @@ class X11GlobalHotkeys final : public GlobalHotkeys {
     if (filterInstalled_) gdk_window_remove_filter(nullptr, &X11GlobalHotkeys::filter, this);
   }
 
+  void unregisterHotkey(const Hotkey& hotkey) override {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return;
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    const auto [code, modifiers] = keyOf(x, hotkey);
+    const auto held = std::find_if(bindings_.begin(), bindings_.end(),
+                                   [&](const Binding& b) { return b.code == code && b.modifiers == modifiers; });
+    if (held == bindings_.end()) return;
+    for (unsigned ignored : kIgnoredModifiers) XUngrabKey(x, code, modifiers | ignored, DefaultRootWindow(x));
+    XSync(x, False);
+    bindings_.erase(held);
+  }
+
   void registerHotkey(const Hotkey& hotkey, Handler handler) override {
     GdkDisplay* display = gdk_display_get_default();
     if (!display || !GDK_IS_X11_DISPLAY(display))
       throw HostError(HostErrorCode::Display, "global hotkeys need an X11 display");
     Display* x = GDK_DISPLAY_XDISPLAY(display);
     const Window root = DefaultRootWindow(x);
-    const char name[2] = {hotkey.key, 0};
-    const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(name));
-    if (code == 0) throw HostError(HostErrorCode::Hotkey, std::string("no key for \"") + name + "\"");
-    unsigned modifiers = 0;
-    if (hotkey.modifiers & Hotkey::Shift) modifiers |= ShiftMask;
-    if (hotkey.modifiers & Hotkey::Control) modifiers |= ControlMask;
-    if (hotkey.modifiers & Hotkey::Alt) modifiers |= Mod1Mask;
-    if (hotkey.modifiers & Hotkey::Super) modifiers |= Mod4Mask;
+    const auto [code, modifiers] = keyOf(x, hotkey);
 
     for (std::size_t i = 0; i < std::size(kIgnoredModifiers); ++i) {
       gdk_x11_display_error_trap_push(display);
@@ -61,6 +69,19 @@ class X11GlobalHotkeys final : public GlobalHotkeys {
   }
 
  private:
+  // The X key code and modifier mask of a hotkey.
+  static std::pair<KeyCode, unsigned> keyOf(Display* x, const Hotkey& hotkey) {
+    const char name[2] = {hotkey.key, 0};
+    const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(name));
+    if (code == 0) throw HostError(HostErrorCode::Hotkey, std::string("no key for \"") + name + "\"");
+    unsigned modifiers = 0;
+    if (hotkey.modifiers & Hotkey::Shift) modifiers |= ShiftMask;
+    if (hotkey.modifiers & Hotkey::Control) modifiers |= ControlMask;
+    if (hotkey.modifiers & Hotkey::Alt) modifiers |= Mod1Mask;
+    if (hotkey.modifiers & Hotkey::Super) modifiers |= Mod4Mask;
+    return {code, modifiers};
+  }
+
   struct Binding {
     KeyCode code;
     unsigned modifiers;

@@ -25,6 +25,7 @@ type EngineNamespace = Record<string, ((params?: object) => Promise<unknown>) | 
 interface HostBridge {
   window?: { getCurrentWindow?: () => HostWindow | null | undefined };
   engine?: EngineNamespace;
+  host?: EngineNamespace;
 }
 
 function hostBridge(): HostBridge | null {
@@ -50,5 +51,12 @@ export function getHostWindow(): HostWindow | null {
 export function callEngine<T>(name: string, params: object): Promise<T> {
   const fn = hostBridge()?.engine?.[name];
   if (typeof fn !== 'function') return Promise.reject(new Error(`engine function ${name} is not available`));
+  return fn(params) as Promise<T>;
+}
+
+/** Calls one of the host's own methods (settings, events) by name; rejects when the host lacks it. */
+export function callHost<T>(name: string, params: object = {}): Promise<T> {
+  const fn = hostBridge()?.host?.[name];
+  if (typeof fn !== 'function') return Promise.reject(new Error(`host method ${name} is not available`));
   return fn(params) as Promise<T>;
 }

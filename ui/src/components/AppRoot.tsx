@@ -2,16 +2,23 @@
 // interface language of the whole page, and lays the overlay out inside the HUD
 // frame. The translator stays mounted while the
 // lexicon is shown, so its input, output and choices survive the switch.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { useEngine } from '../engine';
+import type { RememberedPanel, SettingsChanges } from '../host';
+import { useHostEvents, useSettings } from '../settingsState';
+import { SettingsStrings } from '../settingsStrings';
 import { BackButtonStrings, EmptyLexiconCount, type LanguageCode, LexiconViewTitles } from '../strings';
 import { HudFrame } from './HudFrame';
 import { LexiconBrowser } from './LexiconBrowser';
 import { OpenBookIcon } from './OpenBookIcon';
+import { SettingsView } from './SettingsView';
 import { TranslatorPanel } from './TranslatorPanel';
 import { WindowButtons } from './WindowButtons';
 
-export type View = 'overlay' | 'dictionary';
+export type View = 'overlay' | 'dictionary' | 'settings';
+
+/** How long the translator's state waits before it is saved, while remembering is on. */
+export const RememberDelayMs = 400;
 
 /** The interface language named by the page address (`lang`), else French. */
 export function initialInterfaceLanguage(search: string): LanguageCode {
@@ -36,21 +43,66 @@ export function AppRoot() {
     return () => { live = false; };
   }, [engine]);
 
+  // The player's settings, Alt+Shift+T, and what is kept across runs.
+  const settingsHandle = useSettings();
+  const { settings } = settingsHandle.state;
+  const fixedLanguage = settings.interfaceLanguage === 'follow' ? undefined : settings.interfaceLanguage;
+  const shownLanguage = fixedLanguage ?? interfaceLanguage;
+  const [incomingText, setIncomingText] = useState<{ text: string; serial: number } | null>(null);
+  useHostEvents((event) => {
+    if (event.type !== 'translateText' || typeof event.text !== 'string') return;
+    setView('overlay');
+    setIncomingText((old) => ({ text: event.text, serial: (old?.serial ?? 0) + 1 }));
+  });
+  const panelSnapshot = useRef<RememberedPanel | null>(null);
+  const rememberTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const remembering = useRef(settings.remember);
+  remembering.current = settings.remember;
+  useEffect(() => () => {
+    if (rememberTimer.current) clearTimeout(rememberTimer.current);
+  }, []);
+  function onRememberable(panel: RememberedPanel): void {
+    panelSnapshot.current = panel;
+    if (!remembering.current) return;
+    if (rememberTimer.current) clearTimeout(rememberTimer.current);
+    rememberTimer.current = setTimeout(() => {
+      rememberTimer.current = null;
+      if (remembering.current && panelSnapshot.current) void settingsHandle.change({ panel: panelSnapshot.current });
+    }, RememberDelayMs);
+  }
+  function changeSettings(changes: SettingsChanges): void {
+    // Remembering starts with the translator as it is now.
+    const withPanel = changes.remember && panelSnapshot.current ? { ...changes, panel: panelSnapshot.current } : changes;
+    void settingsHandle.change(withPanel);
+  }
+  const restore = settingsHandle.loaded ? (settings.remember ? settings.panel ?? null : null) : undefined;
+
   const windowButtons = <WindowButtons />;
+  const gearTitle = SettingsStrings[shownLanguage].gearTitle;
+  const translatorHeaderRight = (
+    <>
+      <button type="button" class="gear-button" title={gearTitle} aria-label={gearTitle}
+        onClick={() => setView('settings')}>
+        ⚙
+      </button>
+      {windowButtons}
+    </>
+  );
   // Escape anywhere in the lexicon view goes back to the translator.
   function backOnEscape(event: KeyboardEvent): void {
     if (event.key !== 'Escape' || event.defaultPrevented) return;
     event.preventDefault();
     setView('overlay');
   }
-  const backLabel = BackButtonStrings.prefix + BackButtonStrings[interfaceLanguage];
+  const backLabel = BackButtonStrings.prefix + BackButtonStrings[shownLanguage];
 
   return (
     <HudFrame mode="window" minWidth={300} minHeight={240} maxWidth={2400} maxHeight={1600}
       background="var(--color-frame)">
       <div class="translator-container" style={{ display: view === 'overlay' ? undefined : 'none' }}>
-        <TranslatorPanel dragRegion interfaceLanguage={interfaceLanguage} onInterfaceLanguageChange={setInterfaceLanguage}
-          active={view === 'overlay'} headerRight={windowButtons} onOpenLexicon={() => setView('dictionary')} />
+        <TranslatorPanel dragRegion interfaceLanguage={shownLanguage} onInterfaceLanguageChange={setInterfaceLanguage}
+          active={view === 'overlay'} headerRight={translatorHeaderRight} onOpenLexicon={() => setView('dictionary')}
+          restore={restore} onRememberable={onRememberable} incomingText={incomingText} />
       </div>
       {view === 'dictionary' && (
         <div class="dofus-panel lexicon-view" onKeyDown={backOnEscape}>
@@ -60,14 +112,18 @@ export function AppRoot() {
             </button>
             <span class="header-title view-title">
               <OpenBookIcon size={14} class="book-icon" />
-              {`${LexiconViewTitles[interfaceLanguage]} (${entryCount > 0 ? entryCount : EmptyLexiconCount})`}
+              {`${LexiconViewTitles[shownLanguage]} (${entryCount > 0 ? entryCount : EmptyLexiconCount})`}
             </span>
             <div class="header-right view-header-right">{windowButtons}</div>
           </div>
           <div class="lexicon-view-body">
-            <LexiconBrowser entryCount={entryCount} interfaceLanguage={interfaceLanguage} />
+            <LexiconBrowser entryCount={entryCount} interfaceLanguage={shownLanguage} />
           </div>
         </div>
+      )}
+      {view === 'settings' && (
+        <SettingsView state={settingsHandle.state} language={shownLanguage} error={settingsHandle.error}
+          onChange={changeSettings} onBack={() => setView('overlay')} headerRight={windowButtons} />
       )}
     </HudFrame>
   );

@@ -6,9 +6,12 @@ import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { writeClipboardText } from '../clipboard';
 import { useEngine } from '../engine';
+import type { RememberedPanel } from '../host';
 import { OutputStates } from '../outputStateStrings';
 import { type LanguageChoice, chooseSource, chooseTarget, swapLanguages } from '../rules/languageChoice';
 import { pasteInto } from '../rules/paste';
+import { type RecentTranslation, withRecent } from '../rules/recent';
+import { languageShortcut, panelShortcut } from '../rules/shortcuts';
 import {
   AutoCopyLabel, type LanguageCode, type LanguageOption, PanelStrings, PanelTitle, type SourceCode, SourceLanguages, SwapGlyph,
   TargetLanguages,
@@ -16,6 +19,7 @@ import {
 import { type RunSettings, latestWins, translateLine } from '../submission';
 import { useWindowShown } from '../windowShown';
 import { OpenBookIcon } from './OpenBookIcon';
+import { RecentTranslations } from './RecentTranslations';
 
 export const PasteDelayMs = 10;
 export const ToastMs = 2500;
@@ -27,10 +31,22 @@ export interface TranslatorPanelProps {
   interfaceLanguage: LanguageCode;
   /** Told each interface language the language choices lead to. */
   onInterfaceLanguageChange(language: LanguageCode): void;
-  /** False while another view covers the panel. */
+  /**
+   * False while another view covers the panel. The language keys (Ctrl+1…4,
+   * Ctrl+Shift+1…4, Ctrl+0, Alt+S) act only while it is active.
+   */
   active?: boolean;
   headerRight?: ComponentChildren;
   onOpenLexicon?: () => void;
+  /**
+   * What the last run kept, applied once when it arrives: undefined while the
+   * settings are not known yet, null when there is nothing to restore.
+   */
+  restore?: RememberedPanel | null;
+  /** Told what the panel would keep across runs, each time it changes (once restored). */
+  onRememberable?: (panel: RememberedPanel) => void;
+  /** A text to translate as if typed and sent with Enter (Alt+Shift+T); each new serial is one request. */
+  incomingText?: { text: string; serial: number } | null;
 }
 
 /**
@@ -58,11 +74,12 @@ function moveWithinGroup(event: KeyboardEvent): void {
 
 // The caption and one button per language of a side of the language bar: one
 // Tab stop (the selected button), the arrow keys move within the group.
-function LanguageGroup<C extends string>({ caption, options, selected, selectedClass, onChoose }: {
+function LanguageGroup<C extends string>({ caption, options, selected, selectedClass, side, onChoose }: {
   caption: string;
   options: readonly LanguageOption<C>[];
   selected: C;
   selectedClass: string;
+  side: 'source' | 'target';
   onChoose(code: C): void;
 }) {
   return (
@@ -72,7 +89,8 @@ function LanguageGroup<C extends string>({ caption, options, selected, selectedC
         <button type="button" key={option.code} title={`${caption} ${option.name}`}
           class={`language-button${option.code === selected ? ` ${selectedClass}` : ''}`}
           tabIndex={option.code === selected ? 0 : -1}
-          aria-pressed={option.code === selected} onClick={() => onChoose(option.code)}>
+          aria-pressed={option.code === selected} aria-keyshortcuts={languageShortcut(side, option.code as SourceCode)}
+          onClick={() => onChoose(option.code)}>
           {option.label}
         </button>
       ))}
@@ -81,7 +99,8 @@ function LanguageGroup<C extends string>({ caption, options, selected, selectedC
 }
 
 export function TranslatorPanel({
-  dragRegion, interfaceLanguage, onInterfaceLanguageChange, active = true, headerRight, onOpenLexicon,
+  dragRegion, interfaceLanguage, onInterfaceLanguageChange, active = true, headerRight, onOpenLexicon, restore,
+  onRememberable, incomingText,
 }: TranslatorPanelProps) {
   const engine = useEngine();
   const [input, setInput] = useState('');
@@ -93,6 +112,8 @@ export function TranslatorPanel({
   const [autoCopy, setAutoCopy] = useState(true);
   const [lexiconMode, setLexiconMode] = useState(true);
   const [toast, setToast] = useState<string | null>(null);
+  const [recent, setRecent] = useState<RecentTranslation[]>([]);
+  const [restored, setRestored] = useState(false);
   const inputRef = useRef<HTMLTextAreaElement>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const runs = useRef(latestWins());
@@ -167,6 +188,7 @@ export function TranslatorPanel({
     setOutput(outcome.text);
     setOutputKind(kind);
     setBusy(false);
+    setRecent((lines) => withRecent(lines, { input: trimmed, output: outcome.text, source: chosen.source, target: chosen.target }));
     if (!copyWhenDone) return;
     const language = current.current.interfaceLanguage;
     const toastText = kind === 'final' ? PanelStrings[language].toastTranslatedCopied
@@ -183,13 +205,52 @@ export function TranslatorPanel({
   const languageState = () => ({ ...current.current.languages, interfaceLanguage: current.current.interfaceLanguage });
 
   function swap(): void {
+    const shown = current.current.output;
     applyChoice(swapLanguages(languageState()));
-    if (output !== '') {
-      setInput(output);
+    if (shown !== '') {
+      setInput(shown);
       setOutput('');
       setOutputKind('final');
     }
   }
+
+  // The language keys, wherever the focus is in the page.
+  useEffect(() => {
+    if (!active) return;
+    const onKey = (event: KeyboardEvent) => {
+      const shortcut = panelShortcut(event);
+      if (!shortcut) return;
+      event.preventDefault();
+      if (shortcut.kind === 'swap') swap();
+      else if (shortcut.kind === 'source') applyChoice(chooseSource(languageState(), shortcut.code));
+      else applyChoice(chooseTarget(languageState(), shortcut.code));
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  });
+
+  // The last run's languages, toggles and recent translations, once.
+  useEffect(() => {
+    if (restored || restore === undefined) return;
+    setRestored(true);
+    if (!restore) return;
+    setLanguages({ source: restore.source, target: restore.target });
+    setAutoCopy(restore.autoCopy);
+    setLexiconMode(restore.lexiconMode);
+    setRecent(restore.recent);
+  }, [restore, restored]);
+
+  useEffect(() => {
+    if (restored) onRememberable?.({ source: languages.source, target: languages.target, autoCopy, lexiconMode, recent });
+  }, [restored, languages.source, languages.target, autoCopy, lexiconMode, recent]);
+
+  // Alt+Shift+T: the copied text, translated as if typed and sent with Enter.
+  useEffect(() => {
+    if (!incomingText) return;
+    setInput(incomingText.text);
+    focusInput();
+    void submitTranslation(incomingText.text);
+  }, [incomingText?.serial]);
 
   function clearPanel(): void {
     setInput('');
@@ -254,8 +315,8 @@ export function TranslatorPanel({
       <div class="panel-body" onMouseDown={keepFocusInInput}>
         <div class="language-bar">
           <LanguageGroup caption={strings.from} options={SourceLanguages} selected={source} selectedClass="is-source"
-            onChoose={(code) => applyChoice(chooseSource(languageState(), code))} />
-          <span class="swap-control" role="button" tabIndex={0}
+            side="source" onChoose={(code) => applyChoice(chooseSource(languageState(), code))} />
+          <span class="swap-control" role="button" tabIndex={0} aria-keyshortcuts="Alt+S"
             title={`${strings.swapTitle} (${source.toUpperCase()} ${SwapGlyph} ${target.toUpperCase()})`}
             onClick={swap}
             onKeyDown={(event) => {
@@ -267,7 +328,7 @@ export function TranslatorPanel({
             {SwapGlyph}
           </span>
           <LanguageGroup caption={strings.to} options={TargetLanguages} selected={target} selectedClass="is-target"
-            onChoose={(code) => applyChoice(chooseTarget(languageState(), code))} />
+            side="target" onChoose={(code) => applyChoice(chooseTarget(languageState(), code))} />
         </div>
 
         <div class="input-block">
@@ -330,6 +391,7 @@ export function TranslatorPanel({
               </button>
             )}
           </div>
+          <RecentTranslations lines={recent} language={interfaceLanguage} onCopy={(text) => void copyText(text)} />
         </div>
       </div>
 
