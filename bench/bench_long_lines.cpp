@@ -135,7 +135,8 @@ void runOnLongLine(benchmark::State& state, Fn&& fn) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
 }
 
-void BM_LongLineNormalize(benchmark::State& state, const char* language) {
+void BM_LongLineNormalize(benchmark::State& state, const char* name) {
+  const SourceLanguage language = *parseSourceLanguage(name);
   normalizeChat("slt", language);  // tables compiled outside the timing
   runOnLongLine(state, [&](const std::string& line) { benchmark::DoNotOptimize(normalizeChat(line, language)); });
 }

@@ -48,10 +48,10 @@ void registerMtCommands(CLI::App& app, ServicesCommand& command) {
         // Bytes that are not UTF-8 become U+FFFD, as in the other subcommands,
         // so one bad line does not stop the batch.
         const std::string text = isValidUtf8(input) ? input : toUtf8(toUtf16(input));
-        const MtOutcome result = services
-                                     .requestCachedMachineTranslation(
-                                         mtCacheKeyWithoutLexicon(source.name(), target, text), text, source, target)
-                                     .get();
+        const MtOutcome result =
+            services
+                .requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text), text, source, target)
+                .get();
         if (!result && options->verbose) reportMtFailure(result.failure());
         return toJson(result);
       });

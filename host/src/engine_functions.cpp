@@ -3,6 +3,7 @@
 #include "engine_registry.h"
 
 #include "parlavista/categories.h"
+#include "parlavista/engine_error.h"
 #include "parlavista/engine_json.h"
 #include "parlavista/intelligibility.h"
 #include "parlavista/json.h"
@@ -85,17 +86,21 @@ void machineTranslationCall(Services& services, const EngineLog& log, const Brid
   const LanguageCode target = language(params, "target", "en");
   const SourceLanguage source = sourceLanguage(params, "auto");
   const std::string_view text = params.string("text");
-  services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source.name(), target, text), std::string(text),
-                                           source, target, [reply, log](MtOutcome result) {
+  services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text), std::string(text), source,
+                                           target, [reply, log](MtOutcome result) {
                                              if (!result)
                                                logFailure(log, "requestMachineTranslation", result.failure());
                                              reply.resolve(toJson(result));
                                            });
 }
 
-// {normalized, detectedLanguage}; `language` is "auto" or a language code.
+// {normalized, detectedLanguage}; `language` is "auto" or a language code
+// (another text is the engine's unknown-language error, as it always was).
 std::string normalizeChatCall(const BridgeParams& params) {
-  return toJson(normalizeChat(params.string("text"), params.string("language", "auto")));
+  const std::string_view name = params.string("language", "auto");
+  const std::optional<SourceLanguage> language = parseSourceLanguage(name);
+  if (!language) throw EngineError(EngineErrorCode::UnknownLanguage, "unknown language \"" + std::string(name) + "\"");
+  return toJson(normalizeChat(params.string("text"), *language));
 }
 
 std::string detectSourceLanguageCall(const BridgeParams& params) {

@@ -159,7 +159,7 @@ IntelligibilityReport assessIntelligibility(std::string_view text, SourceLanguag
     return report;
   }
 
-  const NormalizationResult normalization = normalizeChat(toUtf8(cleanChatLine(trimmed)), source.name());
+  const NormalizationResult normalization = normalizeChat(toUtf8(cleanChatLine(trimmed)), source);
   report.detectedLanguage = normalization.detectedLanguage;
 
   // Tokens: lower case, French elisions and English contraction endings

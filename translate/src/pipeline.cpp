@@ -331,9 +331,8 @@ std::u16string finishChatLine(const PreparedChatLine& prepared, std::u16string_v
 
 std::string chatLineCacheKey(const PreparedChatLine& prepared, SourceLanguage source, LanguageCode target) {
   const std::string text = toUtf8(prepared.text);
-  if (prepared.outcome == PreparedChatLine::Outcome::NoLexicon)
-    return mtCacheKeyWithoutLexicon(source.name(), target, text);
-  return mtCacheKeyWithLexicon(source.name(), target, text);
+  if (prepared.outcome == PreparedChatLine::Outcome::NoLexicon) return mtCacheKeyWithoutLexicon(source, target, text);
+  return mtCacheKeyWithLexicon(source, target, text);
 }
 
 void translateChatLine(Services& services, std::string_view text, std::shared_ptr<const EntryList> entries,

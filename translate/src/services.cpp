@@ -33,13 +33,12 @@ Services::~Services() = default;
 
 std::future<MtOutcome> Services::requestCachedMachineTranslation(const std::string& key, std::string text,
                                                                  SourceLanguage source, LanguageCode target) {
-  return parlavista::requestCachedMachineTranslation(client_, cache_, key, std::move(text), source.name(), target);
+  return parlavista::requestCachedMachineTranslation(client_, cache_, key, std::move(text), source, target);
 }
 
 void Services::requestCachedMachineTranslation(const std::string& key, std::string text, SourceLanguage source,
                                                LanguageCode target, MtCallback done) {
-  parlavista::requestCachedMachineTranslation(client_, cache_, key, std::move(text), source.name(), target,
-                                              std::move(done));
+  parlavista::requestCachedMachineTranslation(client_, cache_, key, std::move(text), source, target, std::move(done));
 }
 
 std::shared_ptr<const Lexicon> Services::lexicon() { return loader_.load(); }
