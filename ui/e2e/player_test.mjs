@@ -48,9 +48,10 @@ const scenarios = {
     // Pasted: a paste translates by itself.
     setClipboard(line);
     await overlay.key('ctrl+a', 'ctrl+v');
+    // The previous translation's toast may still be up: wait for this line's answer.
     const draft = await until('the kept draft', async () => {
       const seen = await box();
-      return !seen.busy && seen.toast ? seen : null;
+      return !seen.busy && seen.toast && seen.text !== final.text ? seen : null;
     });
     assert.equal(draft.kind, 'output-box is-offline-draft');
     assert.equal(draft.state, 'Offline draft — online translation unavailable');
