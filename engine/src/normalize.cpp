@@ -222,15 +222,8 @@ std::string normalizeIberianChat(std::string_view text, std::string_view languag
   return text.empty() ? std::string() : toUtf8(normalizeIberian(toUtf16(text), language));
 }
 
-NormalizationResult normalizeChat(std::string_view text, std::string_view language) {
-  LanguageCode code = LanguageCode::fr;
-  if (language == "auto") {
-    code = detectSourceLanguage(text);
-  } else if (auto parsed = parseLanguageCode(language)) {
-    code = *parsed;
-  } else {
-    throw EngineError(EngineErrorCode::UnknownLanguage, "unknown language \"" + std::string(language) + "\"");
-  }
+NormalizationResult normalizeChat(std::string_view text, SourceLanguage language) {
+  const LanguageCode code = language.isAuto() ? detectSourceLanguage(text) : *language.code();
   // The line is decoded once and moved through its table.
   std::u16string utf16 = toUtf16(text);
   switch (code) {
