@@ -47,6 +47,10 @@ struct StartupData {
   // place or size (a moment after the last change, and when it closes),
   // while it is neither maximized nor minimized.
   std::function<void(int x, int y, int width, int height)> onWindowSettled;
+  // Called once on the event-loop thread when the page has finished loading
+  // (or failed to): work that can wait starts here, so that it does not
+  // compete with the page's first frame for the processor.
+  std::function<void()> onPageLoaded;
 };
 
 class Bridge;

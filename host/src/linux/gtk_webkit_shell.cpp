@@ -273,6 +273,15 @@ class GtkWebKitShell final : public DesktopShell {
                      }),
                      this);
     if (!data_->window.dropsReachPage) gtk_drag_dest_unset(GTK_WIDGET(view_));
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWebKitShell::onLoadChanged), this);
+  }
+
+  // A failed load ends with "finished" too.
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* shell = static_cast<GtkWebKitShell*>(self);
+    if (event != WEBKIT_LOAD_FINISHED || shell->pageLoaded_) return;
+    shell->pageLoaded_ = true;
+    if (shell->data_->onPageLoaded) shell->data_->onPageLoaded();
   }
 
   void buildWindow() {
@@ -504,6 +513,7 @@ class GtkWebKitShell final : public DesktopShell {
   GtkWindow* window_ = nullptr;
   std::unique_ptr<GtkMainWindow> mainWindow_;
   guint settleTimer_ = 0;
+  bool pageLoaded_ = false;
 };
 
 }  // namespace
