@@ -106,4 +106,9 @@ std::filesystem::path userConfigFolder();
 // Rethrows what the task throws.
 void runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& task);
 
+// Hands the memory the allocator holds free (left by work that built large
+// structures and dropped its temporaries) back to the system, where the
+// platform's allocator keeps it otherwise.
+void releaseFreeMemory();
+
 }  // namespace parlavista::host

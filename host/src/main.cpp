@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
     std::thread([&services] {
       try {
         services.prepareTranslation();
+        // The loads and index builds leave their temporaries freed but held.
+        releaseFreeMemory();
       } catch (const std::exception& e) {
         std::cerr << "parlavista: preparing the translation failed: " << e.what() << '\n';
       }
