@@ -3,6 +3,7 @@
 // building that vocabulary, which reuse saves on every call.
 #include <parlavista/intelligibility.h>
 #include <parlavista/lexicon.h>
+#include <parlavista/services.h>
 
 #include <benchmark/benchmark.h>
 
@@ -36,13 +37,17 @@ void BM_AssessChatCorpus(benchmark::State& state) {
   const auto& lines = corpus();
   const auto& entries = lexiconEntries();
   if (lines.empty()) state.SkipWithError("no chat corpus");
-  const char* source = state.range(0) ? "auto" : "fr";
-  state.SetLabel(std::string(source) + ", " + std::to_string(lines.size()) + " lines, " +
+  const SourceLanguage source = state.range(0) ? SourceLanguage::automatic() : SourceLanguage(LanguageCode::fr);
+  state.SetLabel(std::string(source.name()) + ", " + std::to_string(lines.size()) + " lines, " +
                  std::to_string(entries->size()) + " entries");
-  for (const std::string& line : lines) assessIntelligibility(line, source, entries, line, "en");  // warm-up
+  ServicesOptions options;
+  options.warn = [](const std::string&) {};
+  Services services(std::move(options));
+  for (const std::string& line : lines)
+    assessIntelligibility(services, line, source, entries, line, LanguageCode::en);  // warm-up
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      benchmark::DoNotOptimize(assessIntelligibility(line, source, entries, line, "en"));
+      benchmark::DoNotOptimize(assessIntelligibility(services, line, source, entries, line, LanguageCode::en));
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));

@@ -14,6 +14,7 @@
 #include <parlavista/phrases.h>
 #include <parlavista/rule_registry.h>
 #include <parlavista/rules.h>
+#include <parlavista/services.h>
 #include <parlavista/text.h>
 
 #include <benchmark/benchmark.h>
@@ -134,7 +135,8 @@ void runOnLongLine(benchmark::State& state, Fn&& fn) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
 }
 
-void BM_LongLineNormalize(benchmark::State& state, const char* language) {
+void BM_LongLineNormalize(benchmark::State& state, const char* name) {
+  const SourceLanguage language = *parseSourceLanguage(name);
   normalizeChat("slt", language);  // tables compiled outside the timing
   runOnLongLine(state, [&](const std::string& line) { benchmark::DoNotOptimize(normalizeChat(line, language)); });
 }
@@ -159,18 +161,22 @@ BENCHMARK(BM_LongLinePhrases)->Apply(longLineArgs)->Unit(benchmark::kMillisecond
 
 void BM_LongLineOffline(benchmark::State& state) {
   const auto entries = std::make_shared<const EntryList>(buildBuiltinEntries());
-  translateOffline("slt", entries, "fr", LanguageCode::en);  // the translator is built outside the timing
+  Services services;
+  translateOffline(services, "slt", entries, LanguageCode::fr,
+                   LanguageCode::en);  // the index is built outside the timing
   runOnLongLine(state, [&](const std::string& line) {
-    benchmark::DoNotOptimize(translateOffline(line, entries, "fr", LanguageCode::en));
+    benchmark::DoNotOptimize(translateOffline(services, line, entries, LanguageCode::fr, LanguageCode::en));
   });
 }
 BENCHMARK(BM_LongLineOffline)->Apply(longLineArgs)->Unit(benchmark::kMillisecond);
 
 void BM_LongLineAssess(benchmark::State& state) {
   const auto entries = std::make_shared<const EntryList>(buildBuiltinEntries());
-  knownVocabularyFor(entries);
+  Services services;
+  services.knownVocabulary(entries);
   runOnLongLine(state, [&](const std::string& line) {
-    benchmark::DoNotOptimize(assessIntelligibility(line, "auto", entries, std::string_view(line), "en"));
+    benchmark::DoNotOptimize(assessIntelligibility(services, line, SourceLanguage::automatic(), entries,
+                                                   std::string_view(line), LanguageCode::en));
   });
 }
 BENCHMARK(BM_LongLineAssess)->Apply(longLineArgs)->Unit(benchmark::kMillisecond);

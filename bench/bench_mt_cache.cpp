@@ -17,7 +17,8 @@ const std::string kLine = "Salut a tous, groupe pour le donjon des Bouftous, il 
 std::vector<std::string> fullCache(MtResultCache& cache) {
   std::vector<std::string> keys;
   for (int i = 0; i < static_cast<int>(MtResultCache::kCapacity); ++i) {
-    keys.push_back(mtCacheKeyWithLexicon("auto", LanguageCode::en, kLine + " #" + std::to_string(i)));
+    keys.push_back(
+        mtCacheKeyWithLexicon(SourceLanguage::automatic(), LanguageCode::en, kLine + " #" + std::to_string(i)));
     cache.store(keys.back(), MtResult{"Hi all, group for the dungeon", LanguageCode::en});
   }
   return keys;
@@ -37,7 +38,7 @@ BENCHMARK(BM_MtCacheLookupHit);
 void BM_MtCacheLookupMiss(benchmark::State& state) {
   MtResultCache cache;
   fullCache(cache);
-  const std::string missing = mtCacheKeyWithLexicon("auto", LanguageCode::en, kLine);
+  const std::string missing = mtCacheKeyWithLexicon(SourceLanguage::automatic(), LanguageCode::en, kLine);
   for (auto _ : state) benchmark::DoNotOptimize(cache.lookup(missing));
 }
 BENCHMARK(BM_MtCacheLookupMiss);
@@ -48,7 +49,7 @@ void BM_MtCacheStoreEvicting(benchmark::State& state) {
   fullCache(cache);
   std::vector<std::string> keys;
   for (int i = 0; i < 1000; ++i)
-    keys.push_back(mtCacheKeyWithLexicon("fr", LanguageCode::en, kLine + std::to_string(i)));
+    keys.push_back(mtCacheKeyWithLexicon(LanguageCode::fr, LanguageCode::en, kLine + std::to_string(i)));
   std::size_t i = 0;
   for (auto _ : state) {
     cache.store(keys[i], MtResult{"Hi all", LanguageCode::en});

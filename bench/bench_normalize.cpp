@@ -23,8 +23,8 @@ const char* const kLanguages[] = {"fr", "en", "es", "pt"};
 void BM_NormalizeChatAuto(benchmark::State& state) {
   const std::string line = kLines[state.range(0)];
   state.SetLabel(std::string(kLanguages[state.range(0)]) + ", " + std::to_string(jsLength(line)) + " chars");
-  normalizeChat(line, "auto");  // compiles the tables outside the timing
-  for (auto _ : state) benchmark::DoNotOptimize(normalizeChat(line, "auto"));
+  normalizeChat(line, SourceLanguage::automatic());  // compiles the tables outside the timing
+  for (auto _ : state) benchmark::DoNotOptimize(normalizeChat(line, SourceLanguage::automatic()));
 }
 BENCHMARK(BM_NormalizeChatAuto)
     ->DenseRange(0, 3)
@@ -34,8 +34,8 @@ BENCHMARK(BM_NormalizeChatAuto)
 
 void BM_NormalizeChatGivenLanguage(benchmark::State& state) {
   const std::string line = kLines[state.range(0)];
-  const char* language = kLanguages[state.range(0)];
-  state.SetLabel(language);
+  const SourceLanguage language = *parseSourceLanguage(kLanguages[state.range(0)]);
+  state.SetLabel(kLanguages[state.range(0)]);
   normalizeChat(line, language);
   for (auto _ : state) benchmark::DoNotOptimize(normalizeChat(line, language));
 }

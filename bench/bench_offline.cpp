@@ -5,14 +5,16 @@
 // "median_us" is the median over the lines of each line's mean time (thread
 // CPU time), the figure the translator panel waits for on a typical
 // submission; "max_us" the slowest line (OFFLINE_BENCH_SLOWEST=1 lists the
-// five slowest on standard error). The index of
+// five slowest on standard error). The term index of
 // the working list is built outside the timing, as the program builds it once.
 #include <parlavista/lexicon.h>
 #include <parlavista/normalize.h>
 #include <parlavista/offline.h>
+#include <parlavista/services.h>
+#include <parlavista/term_pattern.h>
 #include <parlavista/text.h>
 
-#include "offline_literal.h"
+#include "literal_lexicon.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,28 +117,28 @@ double threadMicroseconds() {
 
 struct Route {
   const char* label;
-  std::vector<std::pair<std::string, std::pair<const char*, LanguageCode>>> lines;  // line, (source, target)
+  std::vector<std::pair<std::string, std::pair<SourceLanguage, LanguageCode>>> lines;  // line, (source, target)
 };
 
 Route route(int which) {
   Route r;
-  auto add = [&](const std::vector<std::string>& lines, const char* source, LanguageCode target) {
+  auto add = [&](const std::vector<std::string>& lines, LanguageCode source, LanguageCode target) {
     for (const std::string& line : lines) r.lines.push_back({line, {source, target}});
   };
   switch (which) {
     case 0:
       r.label = "fr->en";
-      add(linesIn({LanguageCode::fr}), "fr", LanguageCode::en);
+      add(linesIn({LanguageCode::fr}), LanguageCode::fr, LanguageCode::en);
       break;
     case 1:
       r.label = "en->fr";
-      add(linesIn({LanguageCode::en}), "en", LanguageCode::fr);
+      add(linesIn({LanguageCode::en}), LanguageCode::en, LanguageCode::fr);
       break;
     default:
       r.label = "es->pt, pt->es, fr->es";
-      add(linesIn({LanguageCode::es}), "es", LanguageCode::pt);
-      add(linesIn({LanguageCode::pt}), "pt", LanguageCode::es);
-      add(linesIn({LanguageCode::fr}), "fr", LanguageCode::es);
+      add(linesIn({LanguageCode::es}), LanguageCode::es, LanguageCode::pt);
+      add(linesIn({LanguageCode::pt}), LanguageCode::pt, LanguageCode::es);
+      add(linesIn({LanguageCode::fr}), LanguageCode::fr, LanguageCode::es);
       break;
   }
   return r;
@@ -144,15 +146,17 @@ Route route(int which) {
 
 void runRoute(benchmark::State& state, const std::shared_ptr<const EntryList>& entries, const char* lexiconName) {
   const Route r = route(static_cast<int>(state.range(0)));
-  OfflineTranslator translator(entries);
-  for (const auto& [line, pair] : r.lines) translator.translate(std::string_view(line), pair.first, pair.second);
+  ServicesOptions options;
+  options.warn = [](const std::string&) {};
+  Services services(std::move(options));
+  for (const auto& [line, pair] : r.lines) translateOffline(services, line, entries, pair.first, pair.second);
   std::vector<double> total(r.lines.size());
   std::size_t rounds = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < r.lines.size(); ++i) {
       const double start = threadMicroseconds();
       benchmark::DoNotOptimize(
-          translator.translate(std::string_view(r.lines[i].first), r.lines[i].second.first, r.lines[i].second.second));
+          translateOffline(services, r.lines[i].first, entries, r.lines[i].second.first, r.lines[i].second.second));
       total[i] += threadMicroseconds() - start;
     }
     ++rounds;
@@ -183,16 +187,6 @@ BENCHMARK(BM_OfflineShippedLexicon)->DenseRange(0, 2)->Unit(benchmark::kMillisec
 void BM_OfflineSyntheticLexicon(benchmark::State& state) { runRoute(state, syntheticLexicon(), "synthetic"); }
 BENCHMARK(BM_OfflineSyntheticLexicon)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Indexing a working list, done once per list.
-void BM_OfflineIndexShippedLexicon(benchmark::State& state) {
-  const auto entries = shippedLexicon();
-  for (auto _ : state) {
-    OfflineTranslator translator(entries);
-    benchmark::DoNotOptimize(&translator);
-  }
-}
-BENCHMARK(BM_OfflineIndexShippedLexicon)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 }  // namespace
 
 // The literal algorithm (every entry scanned, every pattern built on each
@@ -203,9 +197,11 @@ void BM_OfflineLiteralReference(benchmark::State& state) {
   static const char* const kLines[] = {"salut, qui pour dj bouftou royal ce soir ?", "on fait le Kralamoure ?",
                                        "je cherche un groupe pour le donjon des bouftous"};
   const std::string line = kLines[state.range(0)];
-  const auto entries = shippedLexicon();
-  offline::LiteralLexicon literal(entries);
-  for (auto _ : state) benchmark::DoNotOptimize(offline::translateWith(literal, toUtf16(line), "fr", LanguageCode::en));
+  const LiteralLexicon literal(shippedLexicon());
+  for (auto _ : state) {
+    TermPatternStore patterns;
+    benchmark::DoNotOptimize(translateOffline(literal, patterns, toUtf16(line), LanguageCode::fr, LanguageCode::en));
+  }
   state.SetLabel("fr->en, shipped lexicon: " + line);
 }
 BENCHMARK(BM_OfflineLiteralReference)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,12 +1,15 @@
 // The translation pipeline's own work per chat line, with the endpoint
 // answered from the cache, over a few hundred chat lines in the four
 // languages; with the shipped lexicon and with a synthetic 19,000-entry one.
-// Also: the term index's build time and memory, and the literal algorithm
+// Also: the term index's build time and memory, and the literal reference
 // (every form of every entry tried) on a few lines for comparison.
 #include <parlavista/pipeline.h>
 #include <parlavista/services.h>
 #include <parlavista/term_index.h>
+#include <parlavista/term_pattern.h>
 #include <parlavista/text.h>
+
+#include "literal_lexicon.h"
 
 #include <benchmark/benchmark.h>
 
@@ -121,14 +124,12 @@ constexpr LanguageCode kTargets[] = {LanguageCode::en, LanguageCode::fr, Languag
 void pipelinePerLine(benchmark::State& state, const std::shared_ptr<const EntryList>& entries) {
   Services services(offline());
   const std::vector<std::string> lines = corpus();
-  const auto working = services.workingEntries(entries);
-  const auto index = services.termIndex(working);
+  const SourceLanguage source = SourceLanguage::automatic();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const LanguageCode target = kTargets[i % 4];
-    const PreparedChatLine prepared =
-        prepareChatLine(toUtf16(lines[i]), *working, index.get(), "auto", target, {}, TermSearch::Indexed);
+    const PreparedChatLine prepared = prepareChatLine(services, toUtf16(lines[i]), entries, source, target);
     if (prepared.outcome == PreparedChatLine::Outcome::Request)
-      services.mtCache().store(chatLineCacheKey(prepared, "auto", target), MtResult{toUtf8(prepared.text), target});
+      services.mtCache().store(chatLineCacheKey(prepared, source, target), MtResult{toUtf8(prepared.text), target});
   }
   std::vector<double> wall, cpu;
   std::size_t failed = 0;
@@ -136,7 +137,7 @@ void pipelinePerLine(benchmark::State& state, const std::shared_ptr<const EntryL
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const auto started = Clock::now();
       const double startedCpu = threadMicros();
-      auto result = translateChatLine(services, lines[i], entries, "auto", kTargets[i % 4]).get();
+      auto result = translateChatLine(services, lines[i], entries, source, kTargets[i % 4]).get();
       cpu.push_back(threadMicros() - startedCpu);
       wall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - started).count());
       if (!result) ++failed;
@@ -168,7 +169,7 @@ void termIndexBuild(benchmark::State& state, const std::shared_ptr<const EntryLi
   }
   state.counters["entries"] = static_cast<double>(entries->size());
   state.counters["forms"] = static_cast<double>(stats.forms);
-  state.counters["nodes"] = static_cast<double>(stats.nodes);
+  state.counters["keys"] = static_cast<double>(stats.keys);
   state.counters["memory_MiB"] = static_cast<double>(stats.memoryBytes) / (1024.0 * 1024.0);
 }
 
@@ -178,25 +179,70 @@ BENCHMARK(BM_TermIndexBuildShipped)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_TermIndexBuildSynthetic(benchmark::State& state) { termIndexBuild(state, syntheticEntries()); }
 BENCHMARK(BM_TermIndexBuildSynthetic)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Kept out of line, so that a profiler can count the searches alone.
+[[gnu::noinline]] void searchLine(const TermIndex& index, std::u16string_view lower, std::u16string_view line,
+                                  std::vector<TermIndex::FormId>& found) {
+  index.formsInLowerText(lower, found);
+  benchmark::DoNotOptimize(found.data());
+  index.formsMatchingCaseless(line, found);
+  benchmark::DoNotOptimize(found.data());
+}
+
+// The term index's own searches per corpus line: the substring search of the
+// lower-cased line and the flag-i search of the line as written, as the
+// lexicon steps ask them (thread CPU time per line, median over the lines).
+void termIndexSearch(benchmark::State& state, const std::shared_ptr<const EntryList>& entries) {
+  const TermIndex index(entries);
+  std::vector<std::u16string> lines, lowered;
+  for (const std::string& line : corpus()) {
+    lines.push_back(toUtf16(line));
+    lowered.push_back(toLowerJs(lines.back()));
+  }
+  std::vector<TermIndex::FormId> found;
+  std::vector<double> total(lines.size());
+  std::size_t rounds = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const double started = threadMicros();
+      searchLine(index, lowered[i], lines[i], found);
+      total[i] += threadMicros() - started;
+    }
+    ++rounds;
+  }
+  for (double& t : total) t /= static_cast<double>(rounds);
+  std::sort(total.begin(), total.end());
+  state.counters["lines"] = static_cast<double>(lines.size());
+  state.counters["cpu_median_us"] = total[total.size() / 2];
+  state.counters["cpu_p90_us"] = total[total.size() * 9 / 10];
+}
+
+void BM_TermIndexSearchShipped(benchmark::State& state) { termIndexSearch(state, shippedEntries()); }
+BENCHMARK(BM_TermIndexSearchShipped)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_TermIndexSearchSynthetic(benchmark::State& state) { termIndexSearch(state, syntheticEntries()); }
+BENCHMARK(BM_TermIndexSearchSynthetic)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // The stages before the request for a few lines, with the index and with the
-// literal algorithm, on the shipped lexicon.
+// literal reference, on the shipped lexicon.
 const std::vector<std::string> kFewLines = {"dj bouftou royal ce soir, qui vient ?",
                                             "LF tank for Royal Gobball dungeon", "vendo [2x Jalató Real] barato"};
 
-void prepareFew(benchmark::State& state, TermSearch search) {
-  const auto entries = shippedEntries();
-  const TermIndex index(entries);
+void prepareFew(benchmark::State& state, const LexiconView& lexicon) {
   for (auto _ : state) {
+    TermPatternStore patterns;  // the literal reference builds every pattern on each call
     for (const std::string& line : kFewLines)
-      benchmark::DoNotOptimize(prepareChatLine(toUtf16(line), *entries, &index, "auto", LanguageCode::en, {}, search));
+      benchmark::DoNotOptimize(
+          prepareChatLine(toUtf16(line), lexicon, patterns, SourceLanguage::automatic(), LanguageCode::en, {}));
   }
   state.counters["lines"] = static_cast<double>(kFewLines.size());
 }
 
-void BM_PrepareFewLinesIndexed(benchmark::State& state) { prepareFew(state, TermSearch::Indexed); }
+void BM_PrepareFewLinesIndexed(benchmark::State& state) {
+  prepareFew(state, *indexedLexicon(std::make_shared<const TermIndex>(shippedEntries())));
+}
 BENCHMARK(BM_PrepareFewLinesIndexed)->Unit(benchmark::kMillisecond);
 
-void BM_PrepareFewLinesLiteral(benchmark::State& state) { prepareFew(state, TermSearch::Literal); }
+void BM_PrepareFewLinesLiteral(benchmark::State& state) { prepareFew(state, LiteralLexicon(shippedEntries())); }
 BENCHMARK(BM_PrepareFewLinesLiteral)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

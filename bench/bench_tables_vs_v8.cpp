@@ -110,7 +110,7 @@ void BM_TablesVsV8Normalize(benchmark::State& state, const char* language, const
   for (const std::string& line : corpusLines()) table.apply(toUtf16(line), &counts);
   reportSkipped(state, counts);
   perLineVsV8(state, std::string("normalize-") + language,
-              [&](const std::string& line) { return normalizeChat(line, language).normalized; });
+              [&](const std::string& line) { return normalizeChat(line, *parseSourceLanguage(language)).normalized; });
 }
 BENCHMARK_CAPTURE(BM_TablesVsV8Normalize, fr, "fr", "french-chat.rules")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TablesVsV8Normalize, es, "es", "iberian-chat-es.rules")->Unit(benchmark::kMillisecond);

@@ -64,14 +64,14 @@ std::string answerFor(std::string_view text, std::string_view target) {
 }
 
 struct LanguagePair {
-  const char* source;
+  SourceLanguage source;
   LanguageCode target;
 };
 constexpr std::array<LanguagePair, 4> kPairs = {{
-    {"fr", LanguageCode::en},
-    {"fr", LanguageCode::es},
-    {"fr", LanguageCode::pt},
-    {"en", LanguageCode::fr},
+    {LanguageCode::fr, LanguageCode::en},
+    {LanguageCode::fr, LanguageCode::es},
+    {LanguageCode::fr, LanguageCode::pt},
+    {LanguageCode::en, LanguageCode::fr},
 }};
 
 // One distinct line and what each language pair must make of it.
@@ -132,7 +132,6 @@ int main(int argc, char** argv) {
     // The distinct lines and their expected results, from the same working
     // list and term index the pipeline uses.
     const std::shared_ptr<const EntryList> working = services.workingEntries(nullptr);
-    const std::shared_ptr<const TermIndex> index = services.termIndex(working);
     std::vector<SoakLine> lines(distinct);
     std::size_t localOnly = 0;  // line and pair answered without a request
     for (std::size_t n = 0; n < distinct; ++n) {
@@ -149,16 +148,15 @@ int main(int argc, char** argv) {
       }
       const std::u16string input = toUtf16(line.text);
       for (std::size_t p = 0; p < kPairs.size(); ++p) {
-        const PreparedChatLine prepared =
-            prepareChatLine(input, *working, index.get(), kPairs[p].source, kPairs[p].target, {});
+        const PreparedChatLine prepared = prepareChatLine(services, input, nullptr, kPairs[p].source, kPairs[p].target);
         switch (prepared.outcome) {
           case PreparedChatLine::Outcome::Unchanged: line.expected[p] = line.text; break;
           case PreparedChatLine::Outcome::Answered: line.expected[p] = toUtf8(prepared.text); break;
           case PreparedChatLine::Outcome::NoLexicon:
           case PreparedChatLine::Outcome::Request: {
             const std::string target(languageName(kPairs[p].target));
-            line.expected[p] =
-                toUtf8(finishChatLine(prepared, toUtf16(answerFor(toUtf8(prepared.text), target)), kPairs[p].target));
+            line.expected[p] = toUtf8(finishChatLine(prepared, toUtf16(answerFor(toUtf8(prepared.text), target)),
+                                                     kPairs[p].target, services.restorePatterns()));
             line.requested[p] = true;
             break;
           }

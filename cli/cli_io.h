@@ -28,6 +28,9 @@ int forEachInput(const std::optional<std::string>& positional,
 // source language, which may also be "auto".
 CLI::Validator targetLanguage();
 CLI::Validator sourceLanguage();
+// The value of an option checked by one of them.
+LanguageCode targetLanguageOf(const std::string& option);
+SourceLanguage sourceLanguageOf(const std::string& option);
 
 // --verbose of the subcommands that call the machine-translation endpoint:
 // each request that gives null writes "mt: <reason>" on standard error (say,

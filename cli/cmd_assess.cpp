@@ -39,9 +39,10 @@ void registerAssessCommands(CLI::App& app, ServicesCommand& command) {
         std::make_shared<FolderDatasetSource>(options->assets.empty() ? defaultAssetsDir() : options->assets);
     command.action = [options](Services& services) {
       const std::shared_ptr<const Lexicon> lexicon = services.lexicon();
+      const SourceLanguage source = sourceLanguageOf(options->from);
+      const LanguageCode target = targetLanguageOf(options->to);
       forEachInput(options->text, [&](const std::string& line) {
-        return toJson(
-            assessIntelligibility(line, options->from, lexicon->entries, options->machineResult, options->to));
+        return toJson(assessIntelligibility(services, line, source, lexicon->entries, options->machineResult, target));
       });
     };
   });

@@ -1,9 +1,11 @@
-// mt: one machine-translation request per input, straight to the endpoint
-// (no cache, no lexicon protection). Handy for checking the network path.
+// mt: one machine-translation request per input, through the services' result
+// cache as the bridge sends it (no lexicon protection). Handy for checking the
+// network path.
 #include "cli_io.h"
 
 #include <parlavista/engine_json.h>
 #include <parlavista/language.h>
+#include <parlavista/mt_cache.h>
 #include <parlavista/mt_client.h>
 #include <parlavista/text.h>
 
@@ -14,7 +16,7 @@
 
 namespace parlavista::cli {
 
-void registerMtCommands(CLI::App& app) {
+void registerMtCommands(CLI::App& app, ServicesCommand& command) {
   struct Options {
     std::optional<std::string> text;
     std::string from = "auto";
@@ -37,19 +39,23 @@ void registerMtCommands(CLI::App& app) {
                      std::string(kDefaultMtEndpoint) + ")");
   mt->add_flag("--verbose", options->verbose, kVerboseOptionHelp);
   mt->add_option("text", options->text, "Text to translate (default: one text per input line on stdin)");
-  mt->callback([options] {
-    MtClientOptions clientOptions;
-    if (!options->endpoint.empty()) clientOptions.endpoint = options->endpoint;
-    const LanguageCode target = *parseLanguageCode(options->to);
-    MtClient client(clientOptions);
-    forEachInput(options->text, [&](const std::string& input) {
-      // Bytes that are not UTF-8 become U+FFFD, as in the other subcommands,
-      // so one bad line does not stop the batch.
-      const std::string text = isValidUtf8(input) ? input : toUtf8(toUtf16(input));
-      const MtOutcome result = client.requestMachineTranslation(text, options->from, target).get();
-      if (!result && options->verbose) reportMtFailure(result.failure());
-      return toJson(result);
-    });
+  mt->callback([options, &command] {
+    if (!options->endpoint.empty()) command.options.mt.endpoint = options->endpoint;
+    command.action = [options](Services& services) {
+      const SourceLanguage source = sourceLanguageOf(options->from);
+      const LanguageCode target = targetLanguageOf(options->to);
+      forEachInput(options->text, [&](const std::string& input) {
+        // Bytes that are not UTF-8 become U+FFFD, as in the other subcommands,
+        // so one bad line does not stop the batch.
+        const std::string text = isValidUtf8(input) ? input : toUtf8(toUtf16(input));
+        const MtOutcome result =
+            services
+                .requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text), text, source, target)
+                .get();
+        if (!result && options->verbose) reportMtFailure(result.failure());
+        return toJson(result);
+      });
+    };
   });
 }
 

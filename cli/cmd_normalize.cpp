@@ -26,8 +26,9 @@ void registerNormalizeCommands(CLI::App& app) {
       ->capture_default_str();
   normalize->add_option("text", options->text, "Chat line (default: one line per input line on stdin)");
   normalize->callback([options] {
-    forEachInput(options->text,
-                 [&](const std::string& line) { return toJson(normalizeChat(line, options->language)); });
+    forEachInput(options->text, [&](const std::string& line) {
+      return toJson(normalizeChat(line, sourceLanguageOf(options->language)));
+    });
   });
 
   auto detectText = std::make_shared<std::optional<std::string>>();

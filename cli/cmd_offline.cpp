@@ -6,7 +6,6 @@
 #include <parlavista/language.h>
 #include <parlavista/lexicon.h>
 #include <parlavista/offline.h>
-#include <parlavista/working_entries.h>
 
 #include <memory>
 #include <optional>
@@ -37,11 +36,12 @@ void registerOfflineCommands(CLI::App& app, ServicesCommand& command) {
     command.options.datasets =
         std::make_shared<FolderDatasetSource>(options->assets.empty() ? defaultAssetsDir() : options->assets);
     command.action = [options](Services& services) {
-      // The panel hands over the loaded lexicon; the translator indexes it once.
-      OfflineTranslator translator(workingEntryList(services.lexicon()->entries, services.publishedEntries()));
-      const LanguageCode target = *parseLanguageCode(options->to);
+      // The panel hands over the loaded lexicon, as the bridge does.
+      const std::shared_ptr<const EntryList> entries = services.lexicon()->entries;
+      const SourceLanguage source = sourceLanguageOf(options->from);
+      const LanguageCode target = targetLanguageOf(options->to);
       forEachInput(options->text, [&](const std::string& line) {
-        return jsonString(translator.translate(std::string_view(line), options->from, target));
+        return jsonString(translateOffline(services, line, entries, source, target));
       });
     };
   });

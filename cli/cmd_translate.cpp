@@ -51,12 +51,13 @@ void registerTranslateCommands(CLI::App& app, ServicesCommand& command) {
       // The lexicon is loaded (and its entries published) before the first
       // line, as the overlay does at start.
       const std::shared_ptr<const EntryList> entries = services.lexicon()->entries;
-      const LanguageCode target = *parseLanguageCode(options->to);
+      const SourceLanguage source = sourceLanguageOf(options->from);
+      const LanguageCode target = targetLanguageOf(options->to);
       const ChatLineOptions lineOptions{.useLexicon = !options->noLexicon};
       forEachInput(options->text, [&](const std::string& line) {
         // The callback form, for the reason of a null.
         std::promise<ChatLineOutcome> outcome;
-        translateChatLine(services, line, entries, options->from, target, lineOptions,
+        translateChatLine(services, line, entries, source, target, lineOptions,
                           [&outcome](ChatLineOutcome out) { outcome.set_value(std::move(out)); });
         const ChatLineOutcome result = outcome.get_future().get();
         if (result.failure && options->verbose) reportMtFailure(*result.failure);

@@ -7,7 +7,7 @@ namespace parlavista::cli {
 // Each engine area registers its subcommands here (one function per cmd_*.cpp).
 void registerNormalizeCommands(CLI::App& app);
 void registerPhrasesCommands(CLI::App& app);
-void registerMtCommands(CLI::App& app);
+void registerMtCommands(CLI::App& app, ServicesCommand& command);
 void registerLexiconCommands(CLI::App& app, ServicesCommand& command);
 void registerTranslateCommands(CLI::App& app, ServicesCommand& command);
 void registerAssessCommands(CLI::App& app, ServicesCommand& command);
@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   parlavista::cli::registerNormalizeCommands(app);
   parlavista::cli::registerPhrasesCommands(app);
-  parlavista::cli::registerMtCommands(app);
   parlavista::cli::ServicesCommand servicesCommand;
+  parlavista::cli::registerMtCommands(app, servicesCommand);
   parlavista::cli::registerLexiconCommands(app, servicesCommand);
   parlavista::cli::registerTranslateCommands(app, servicesCommand);
   parlavista::cli::registerAssessCommands(app, servicesCommand);

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   parlavista::fuzz::Input input(data, size);
-  const char* source = parlavista::fuzz::kSources[input.choice(5)];
+  const auto source = *parlavista::parseSourceLanguage(parlavista::fuzz::kSources[input.choice(5)]);
   (void)parlavista::normalizeChat(input.rest(), source);
   (void)parlavista::detectSourceLanguage(input.rest());
   return 0;

@@ -4,12 +4,14 @@
 
 #include <parlavista/lexicon.h>
 #include <parlavista/offline.h>
+#include <parlavista/services.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const auto entries = std::make_shared<const parlavista::EntryList>(parlavista::buildBuiltinEntries());
+  static parlavista::Services services;
   parlavista::fuzz::Input input(data, size);
-  const char* source = parlavista::fuzz::kSources[input.choice(5)];
+  const auto source = *parlavista::parseSourceLanguage(parlavista::fuzz::kSources[input.choice(5)]);
   const auto target = static_cast<parlavista::LanguageCode>(input.choice(4));
-  (void)parlavista::translateOffline(input.rest(), entries, source, target);
+  (void)parlavista::translateOffline(services, input.rest(), entries, source, target);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include <parlavista/text.h>
 
+#include <algorithm>
+
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -9,26 +11,28 @@
 namespace parlavista {
 
 std::u16string toUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
+  // A byte gives at most one unit (a four-byte sequence gives two).
+  std::u16string out(utf8.size(), u'\0');
+  char16_t* unit = out.data();
   const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
   int32_t i = 0;
   const auto n = static_cast<int32_t>(utf8.size());
   while (i < n) {
     if (s[i] < 0x80) {
-      out.push_back(static_cast<char16_t>(s[i++]));
+      *unit++ = static_cast<char16_t>(s[i++]);
       continue;
     }
     UChar32 c;
     U8_NEXT(s, i, n, c);
     if (c < 0) c = 0xFFFD;
     if (c <= 0xFFFF) {
-      out.push_back(static_cast<char16_t>(c));
+      *unit++ = static_cast<char16_t>(c);
     } else {
-      out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-      out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+      *unit++ = static_cast<char16_t>(U16_LEAD(c));
+      *unit++ = static_cast<char16_t>(U16_TRAIL(c));
     }
   }
+  out.resize(static_cast<std::size_t>(unit - out.data()));
   return out;
 }
 
@@ -97,7 +101,18 @@ bool isAscii(std::string_view s) {
 
 }  // namespace
 
-std::u16string toLowerJs(std::u16string_view text) { return icuCase(text, u_strToLower); }
+std::u16string toLowerJs(std::u16string_view text) {
+  // Latin-1 text (most chat lines and lexicon forms) maps unit by unit: A to Z
+  // and À to Þ but × are the only units it lowers, each to the unit 0x20 above.
+  // Anything else goes through ICU.
+  if (std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x100; })) {
+    std::u16string out(text);
+    for (char16_t& unit : out)
+      if ((unit >= u'A' && unit <= u'Z') || (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7)) unit += 0x20;
+    return out;
+  }
+  return icuCase(text, u_strToLower);
+}
 std::u16string toUpperJs(std::u16string_view text) { return icuCase(text, u_strToUpper); }
 
 namespace {

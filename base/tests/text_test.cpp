@@ -44,6 +44,21 @@ TEST(Text, CaseMappingIsFullUnicode) {
   }
 }
 
+// Latin-1 text is lowered unit by unit without ICU; each unit, alone and
+// among others, must come out as ICU lowers it (a unit past Latin-1 sends the
+// whole text through ICU).
+TEST(Text, LatinOneLowersAsFullUnicode) {
+  std::u16string all;
+  for (char16_t unit = 0; unit < 0x100; ++unit) {
+    const std::u16string alone(1, unit);
+    const std::u16string throughIcu = toLowerJs(alone + u"\u0100");
+    ASSERT_EQ(throughIcu.size(), 2u) << int(unit);
+    EXPECT_EQ(toLowerJs(alone), throughIcu.substr(0, 1)) << int(unit);
+    all += unit;
+  }
+  EXPECT_EQ(toLowerJs(all) + u"\u0101", toLowerJs(all + u"\u0100"));
+}
+
 TEST(Text, TrimUsesJavaScriptWhitespace) {
   EXPECT_EQ(trimJs(std::string_view("\u00a0\u3000 \t salut \ufeff\u2028\n")), "salut");
   EXPECT_EQ(trimJs(std::string_view("\u200b x")), "\u200b x");  // zero-width space is not white space

@@ -35,9 +35,10 @@ std::size_t MtResultCache::size() const {
 
 namespace {
 
-std::string joinKey(std::string_view prefix, std::string_view source, LanguageCode target, std::string_view text) {
+std::string joinKey(std::string_view prefix, SourceLanguage setting, LanguageCode target, std::string_view text) {
   std::string key;
-  std::string_view targetName = languageName(target);
+  const std::string_view source = setting.name();
+  const std::string_view targetName = languageName(target);
   key.reserve(prefix.size() + source.size() + targetName.size() + text.size() + 2);
   key.append(prefix).append(source).append("|").append(targetName).append("|").append(text);
   return key;
@@ -45,16 +46,16 @@ std::string joinKey(std::string_view prefix, std::string_view source, LanguageCo
 
 }  // namespace
 
-std::string mtCacheKeyWithoutLexicon(std::string_view source, LanguageCode target, std::string_view chatBody) {
+std::string mtCacheKeyWithoutLexicon(SourceLanguage source, LanguageCode target, std::string_view chatBody) {
   return joinKey("nolx|", source, target, chatBody);
 }
 
-std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target, std::string_view workingText) {
+std::string mtCacheKeyWithLexicon(SourceLanguage source, LanguageCode target, std::string_view workingText) {
   return joinKey("", source, target, workingText);
 }
 
 void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
-                                     std::string_view source, LanguageCode target, MtCallback done) {
+                                     SourceLanguage source, LanguageCode target, MtCallback done) {
   if (auto hit = cache.lookup(key)) {
     if (done) done(std::move(*hit));
     return;
@@ -67,7 +68,7 @@ void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, con
 }
 
 std::future<MtOutcome> requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key,
-                                                       std::string text, std::string_view source, LanguageCode target) {
+                                                       std::string text, SourceLanguage source, LanguageCode target) {
   auto promise = std::make_shared<std::promise<MtOutcome>>();
   auto future = promise->get_future();
   requestCachedMachineTranslation(client, cache, key, std::move(text), source, target,

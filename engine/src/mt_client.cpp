@@ -71,8 +71,6 @@ std::string_view mtFailureCodeName(MtFailureCode code) {
   return "unknown";
 }
 
-bool isMtSource(std::string_view source) { return source == "auto" || parseLanguageCode(source).has_value(); }
-
 // State shared by a client and its worker threads. Worker threads keep it
 // alive, so a thread finishing after the client is gone touches valid memory.
 struct MtClient::Shared {
@@ -308,7 +306,7 @@ std::string endpointBase(std::string endpoint) {
 }
 
 MtOutcome translate(MtClient::Shared& shared, const std::string& base, const MtClientOptions& limits,
-                    const std::string& firstTarget, const std::string& text, const std::string& source,
+                    const std::string& firstTarget, const std::string& text, SourceLanguage source,
                     LanguageCode target) {
   FetchOutcome first = fetch(shared, base + firstTarget, limits);
   if (auto* failed = std::get_if<MtFailure>(&first)) return std::move(*failed);
@@ -318,7 +316,7 @@ MtOutcome translate(MtClient::Shared& shared, const std::string& base, const MtC
   if (!firstAnswer) return unreadableAnswer();
 
   std::string_view targetName = languageName(target);
-  if (source == "auto" && firstAnswer->detected == targetName) {
+  if (source.isAuto() && firstAnswer->detected == targetName) {
     // The text is already in the target language: translate it into the
     // other language of the pair instead.
     LanguageCode redirected = target == LanguageCode::fr ? LanguageCode::en : LanguageCode::fr;
@@ -425,13 +423,10 @@ MtClient::~MtClient() {
   shared_->idle.wait(lock, [this] { return shared_->running == 0; });
 }
 
-void MtClient::requestMachineTranslation(std::string text, std::string_view source, LanguageCode target,
+void MtClient::requestMachineTranslation(std::string text, SourceLanguage source, LanguageCode target,
                                          MtCallback done) {
-  if (!isMtSource(source)) {
-    throw EngineError(EngineErrorCode::UnknownLanguage, "unknown source language: " + std::string(source));
-  }
   // Encoding first: text that cannot be sent is refused before anything starts.
-  std::string firstTarget = mtRequestTarget(text, source, languageName(target));
+  std::string firstTarget = mtRequestTarget(text, source.name(), languageName(target));
 
   {
     std::lock_guard lock(shared_->mutex);
@@ -444,8 +439,8 @@ void MtClient::requestMachineTranslation(std::string text, std::string_view sour
   };
   try {
     std::thread([shared = shared_, base = endpointBase(endpoint()), limits = options_,
-                 firstTarget = std::move(firstTarget), text = std::move(text), source = std::string(source), target,
-                 done = std::move(done), finish] {
+                 firstTarget = std::move(firstTarget), text = std::move(text), source, target, done = std::move(done),
+                 finish] {
       std::optional<MtOutcome> result;
       try {
         result = translate(*shared, base, limits, firstTarget, text, source, target);
@@ -467,7 +462,7 @@ void MtClient::requestMachineTranslation(std::string text, std::string_view sour
   }
 }
 
-std::future<MtOutcome> MtClient::requestMachineTranslation(std::string text, std::string_view source,
+std::future<MtOutcome> MtClient::requestMachineTranslation(std::string text, SourceLanguage source,
                                                            LanguageCode target) {
   auto promise = std::make_shared<std::promise<MtOutcome>>();
   auto future = promise->get_future();

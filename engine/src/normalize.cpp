@@ -211,16 +211,9 @@ std::string normalizeIberianChat(std::string_view text, std::string_view languag
   return text.empty() ? std::string() : toUtf8(normalizeIberianChat(toUtf16(text), language));
 }
 
-NormalizationResult normalizeChat(std::string_view text, std::string_view language) {
+NormalizationResult normalizeChat(std::string_view text, SourceLanguage language) {
   const std::u16string utf16 = toUtf16(text);
-  LanguageCode code = LanguageCode::fr;
-  if (language == "auto") {
-    code = detectSourceLanguage(std::u16string_view(utf16));
-  } else if (auto parsed = parseLanguageCode(language)) {
-    code = *parsed;
-  } else {
-    throw EngineError(EngineErrorCode::UnknownLanguage, "unknown language \"" + std::string(language) + "\"");
-  }
+  const LanguageCode code = language.isAuto() ? detectSourceLanguage(std::u16string_view(utf16)) : *language.code();
   std::u16string normalized;
   switch (code) {
     case LanguageCode::fr: normalized = normalizeFrenchChat(std::u16string_view(utf16)); break;

@@ -59,10 +59,12 @@ TEST(MtResultCache, StoringAnExistingKeyReplacesValueAndKeepsItsPlace) {
 }
 
 TEST(MtResultCache, KeyForms) {
-  EXPECT_EQ(mtCacheKeyWithoutLexicon("auto", LanguageCode::en, "salut a tous"), "nolx|auto|en|salut a tous");
-  EXPECT_EQ(mtCacheKeyWithLexicon("auto", LanguageCode::en, "salut a tous"), "auto|en|salut a tous");
-  EXPECT_EQ(mtCacheKeyWithLexicon("pt", LanguageCode::fr, "ZzDofus0zZ ok"), "pt|fr|ZzDofus0zZ ok");
-  EXPECT_EQ(mtCacheKeyWithoutLexicon("es", LanguageCode::pt, ""), "nolx|es|pt|");
+  EXPECT_EQ(mtCacheKeyWithoutLexicon(SourceLanguage::automatic(), LanguageCode::en, "salut a tous"),
+            "nolx|auto|en|salut a tous");
+  EXPECT_EQ(mtCacheKeyWithLexicon(SourceLanguage::automatic(), LanguageCode::en, "salut a tous"),
+            "auto|en|salut a tous");
+  EXPECT_EQ(mtCacheKeyWithLexicon(LanguageCode::pt, LanguageCode::fr, "ZzDofus0zZ ok"), "pt|fr|ZzDofus0zZ ok");
+  EXPECT_EQ(mtCacheKeyWithoutLexicon(LanguageCode::es, LanguageCode::pt, ""), "nolx|es|pt|");
 }
 
 TEST(MtResultCache, ConcurrentStoresKeepTheBound) {
@@ -87,9 +89,11 @@ TEST(MtResultCache, SameKeyTwiceInARowSendsOneRequest) {
   MtClient client(MtClientOptions{server.endpoint(), 2s});
   MtResultCache cache;
   const std::string line = "Salut";
-  const std::string k = mtCacheKeyWithoutLexicon("auto", LanguageCode::en, line);
-  auto first = await(requestCachedMachineTranslation(client, cache, k, line, "auto", LanguageCode::en));
-  auto second = await(requestCachedMachineTranslation(client, cache, k, line, "auto", LanguageCode::en));
+  const std::string k = mtCacheKeyWithoutLexicon(SourceLanguage::automatic(), LanguageCode::en, line);
+  auto first =
+      await(requestCachedMachineTranslation(client, cache, k, line, SourceLanguage::automatic(), LanguageCode::en));
+  auto second =
+      await(requestCachedMachineTranslation(client, cache, k, line, SourceLanguage::automatic(), LanguageCode::en));
   ASSERT_TRUE(first);
   EXPECT_EQ(*first, (MtResult{"Hello", LanguageCode::en}));
   EXPECT_EQ(second, first);
@@ -104,9 +108,9 @@ TEST(MtResultCache, LexiconOnAndOffAreTwoEntries) {
   MtClient client(MtClientOptions{server.endpoint(), 2s});
   MtResultCache cache;
   const std::string line = "salut a tous";
-  for (const std::string& k :
-       {mtCacheKeyWithoutLexicon("fr", LanguageCode::en, line), mtCacheKeyWithLexicon("fr", LanguageCode::en, line)}) {
-    ASSERT_TRUE(await(requestCachedMachineTranslation(client, cache, k, line, "fr", LanguageCode::en)));
+  for (const std::string& k : {mtCacheKeyWithoutLexicon(LanguageCode::fr, LanguageCode::en, line),
+                               mtCacheKeyWithLexicon(LanguageCode::fr, LanguageCode::en, line)}) {
+    ASSERT_TRUE(await(requestCachedMachineTranslation(client, cache, k, line, LanguageCode::fr, LanguageCode::en)));
   }
   EXPECT_EQ(server.requests().size(), 2u);
   EXPECT_EQ(cache.size(), 2u);
@@ -123,14 +127,14 @@ TEST(MtResultCache, FailuresAreNotStored) {
   });
   MtClient client(MtClientOptions{server.endpoint(), 2s});
   MtResultCache cache;
-  const std::string k = mtCacheKeyWithLexicon("fr", LanguageCode::en, "ca marche");
+  const std::string k = mtCacheKeyWithLexicon(LanguageCode::fr, LanguageCode::en, "ca marche");
   const MtOutcome failed =
-      awaitOutcome(requestCachedMachineTranslation(client, cache, k, "ca marche", "fr", LanguageCode::en));
+      awaitOutcome(requestCachedMachineTranslation(client, cache, k, "ca marche", LanguageCode::fr, LanguageCode::en));
   ASSERT_FALSE(failed);
   // The caller gets the reason; the cache gets nothing.
   EXPECT_EQ(failed.failure(), (MtFailure{MtFailureCode::Status, 503, "status 503"}));
   EXPECT_EQ(cache.size(), 0u);
-  auto r = await(requestCachedMachineTranslation(client, cache, k, "ca marche", "fr", LanguageCode::en));
+  auto r = await(requestCachedMachineTranslation(client, cache, k, "ca marche", LanguageCode::fr, LanguageCode::en));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->text, "works");
   EXPECT_EQ(cache.lookup(k), r);
@@ -151,10 +155,10 @@ TEST(MtResultCache, OverlappingMissesForOneKeyBothSendAndTheLaterOneStays) {
   serverPtr = &server;
   MtClient client(MtClientOptions{server.endpoint(), 10s});
   MtResultCache cache;
-  const std::string k = mtCacheKeyWithLexicon("fr", LanguageCode::en, "encore");
-  auto a = requestCachedMachineTranslation(client, cache, k, "encore", "fr", LanguageCode::en);
+  const std::string k = mtCacheKeyWithLexicon(LanguageCode::fr, LanguageCode::en, "encore");
+  auto a = requestCachedMachineTranslation(client, cache, k, "encore", LanguageCode::fr, LanguageCode::en);
   ASSERT_TRUE(server.waitForRequests(1, 5s));
-  auto b = requestCachedMachineTranslation(client, cache, k, "encore", "fr", LanguageCode::en);
+  auto b = requestCachedMachineTranslation(client, cache, k, "encore", LanguageCode::fr, LanguageCode::en);
   auto rb = await(std::move(b));
   firstMayAnswer.set_value();
   auto ra = await(std::move(a));

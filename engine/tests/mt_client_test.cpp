@@ -69,7 +69,7 @@ TEST(MtClient, ConcatenatesSegmentsAndSkipsNullPieces) {
     json(res, mtAnswer(R"([["Hello ","Salut ",null,null,1],[null,"x"],[],["world","monde"],["!"]])", "fr"));
   });
   MtClient client(optionsFor(server));
-  auto r = await(client.requestMachineTranslation("Salut monde!", "fr", LanguageCode::en));
+  auto r = await(client.requestMachineTranslation("Salut monde!", LanguageCode::fr, LanguageCode::en));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->text, "Hello world!");
   EXPECT_EQ(r->effectiveTarget, LanguageCode::en);
@@ -79,7 +79,7 @@ TEST(MtClient, ConcatenatesSegmentsAndSkipsNullPieces) {
 TEST(MtClient, EmptySegmentListGivesEmptyText) {
   TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer("[]", "fr")); });
   MtClient client(optionsFor(server));
-  auto r = await(client.requestMachineTranslation("   ", "fr", LanguageCode::es));
+  auto r = await(client.requestMachineTranslation("   ", LanguageCode::fr, LanguageCode::es));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->text, "");
   EXPECT_EQ(r->effectiveTarget, LanguageCode::es);
@@ -91,7 +91,7 @@ TEST(MtClient, ExactQueryString) {
   TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["ok"]])", "fr")); });
   MtClient client(optionsFor(server));
   const std::string text = "Déjà vu & co + 100% 🎉 -_.!~*'()/?#=é\t";
-  ASSERT_TRUE(await(client.requestMachineTranslation(text, "auto", LanguageCode::en)));
+  ASSERT_TRUE(await(client.requestMachineTranslation(text, SourceLanguage::automatic(), LanguageCode::en)));
   auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
   // Expected encoding taken from node's encodeURIComponent.
@@ -105,7 +105,7 @@ TEST(MtClient, ExactQueryString) {
 TEST(MtClient, EndpointWithTrailingSlash) {
   TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["ok"]])", "fr")); });
   MtClient client(MtClientOptions{server.endpoint() + "/", kTestTimeout});
-  ASSERT_TRUE(await(client.requestMachineTranslation("a", "fr", LanguageCode::en)));
+  ASSERT_TRUE(await(client.requestMachineTranslation("a", LanguageCode::fr, LanguageCode::en)));
   EXPECT_EQ(server.requests().at(0).target.rfind("/translate_a/single?", 0), 0u);
 }
 
@@ -141,10 +141,10 @@ TEST(MtClient, SetEndpointMovesLaterRequests) {
   TestServer first([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["one"]])", "fr")); });
   TestServer second([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["two"]])", "fr")); });
   MtClient client(optionsFor(first));
-  EXPECT_EQ(await(client.requestMachineTranslation("a", "fr", LanguageCode::en))->text, "one");
+  EXPECT_EQ(await(client.requestMachineTranslation("a", LanguageCode::fr, LanguageCode::en))->text, "one");
   client.setEndpoint(second.endpoint() + "/");
   EXPECT_EQ(client.endpoint(), second.endpoint() + "/");
-  EXPECT_EQ(await(client.requestMachineTranslation("a", "fr", LanguageCode::en))->text, "two");
+  EXPECT_EQ(await(client.requestMachineTranslation("a", LanguageCode::fr, LanguageCode::en))->text, "two");
   EXPECT_EQ(engineErrorOf([&] { client.setEndpoint("file:///etc/passwd"); }), EngineErrorCode::BadEndpoint);
   EXPECT_EQ(client.endpoint(), second.endpoint() + "/");
   EXPECT_EQ(first.requests().size(), 1u);
@@ -157,11 +157,10 @@ TEST(MtClient, InvalidTextIsRefusedBeforeSending) {
   // A lone surrogate (CESU form), a truncated sequence, an overlong form, a stray continuation byte.
   for (std::string bad :
        {std::string("a\xED\xA0\x80"), std::string("caf\xC3"), std::string("\xC0\xAF"), std::string("x\x80y")}) {
-    EXPECT_EQ(engineErrorOf([&] { client.requestMachineTranslation(bad, "auto", LanguageCode::fr); }),
-              EngineErrorCode::MalformedText);
+    EXPECT_EQ(
+        engineErrorOf([&] { client.requestMachineTranslation(bad, SourceLanguage::automatic(), LanguageCode::fr); }),
+        EngineErrorCode::MalformedText);
   }
-  EXPECT_EQ(engineErrorOf([&] { client.requestMachineTranslation("ok", "de", LanguageCode::fr); }),
-            EngineErrorCode::UnknownLanguage);
   EXPECT_EQ(engineErrorOf([] { encodeUriComponent("\xED\xB0\x80"); }), EngineErrorCode::MalformedText);
   std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(server.requests().empty());
@@ -190,7 +189,7 @@ TEST(MtClient, RedirectWhenTextIsAlreadyInTarget) {
       }
     });
     MtClient client(optionsFor(server));
-    auto r = await(client.requestMachineTranslation("some text", "auto", c.target));
+    auto r = await(client.requestMachineTranslation("some text", SourceLanguage::automatic(), c.target));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text, "second");
     EXPECT_EQ(r->effectiveTarget, c.effective);
@@ -214,7 +213,7 @@ TEST(MtClient, NoRedirectForExplicitSourceOrOtherDetection) {
     TestServer server(
         [&](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["only"]])", detected)); });
     MtClient client(optionsFor(server));
-    auto r = await(client.requestMachineTranslation("texte", c.source, LanguageCode::fr));
+    auto r = await(client.requestMachineTranslation("texte", *parseSourceLanguage(c.source), LanguageCode::fr));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text, "only");
     EXPECT_EQ(r->effectiveTarget, LanguageCode::fr);
@@ -236,7 +235,7 @@ TEST(MtClient, RedirectSecondRequestFailureStatusKeepsFirstAnswer) {
       }
     });
     MtClient client(optionsFor(server));
-    auto r = await(client.requestMachineTranslation("Hello there", "auto", LanguageCode::en));
+    auto r = await(client.requestMachineTranslation("Hello there", SourceLanguage::automatic(), LanguageCode::en));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text, "Hello there");
     EXPECT_EQ(r->effectiveTarget, LanguageCode::en);
@@ -264,7 +263,7 @@ TEST(MtClient, RedirectSecondRequestBrokenGivesNull) {
       }
     });
     MtClient client(optionsFor(server));
-    auto r = await(client.requestMachineTranslation("Hello", "auto", LanguageCode::en));
+    auto r = await(client.requestMachineTranslation("Hello", SourceLanguage::automatic(), LanguageCode::en));
     EXPECT_EQ(failureCode(r), b == Break::cutConnection ? MtFailureCode::Network : MtFailureCode::UnreadableAnswer);
     EXPECT_EQ(server.requests().size(), 2u);
   }
@@ -344,7 +343,7 @@ TEST(MtClient, EveryRequestHasDeadlines) {
     limits.endpoint = server.endpoint();
     MtClient client(limits);
     const auto start = std::chrono::steady_clock::now();
-    auto r = await(client.requestMachineTranslation("Hello", "auto", LanguageCode::en));
+    auto r = await(client.requestMachineTranslation("Hello", SourceLanguage::automatic(), LanguageCode::en));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.ok(), c.succeeds);
     if (r) {
@@ -392,7 +391,7 @@ TEST(MtClient, FailuresSayWhy) {
     limits.endpoint = server->endpoint();
     if (c.endpoint == Endpoint::Refused) server.reset();  // nothing listens on the port any more
     MtClient client(limits);
-    const MtOutcome r = await(client.requestMachineTranslation("texte secret", "fr", LanguageCode::en));
+    const MtOutcome r = await(client.requestMachineTranslation("texte secret", LanguageCode::fr, LanguageCode::en));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.failure(), c.expected);
     // The page sees null, whatever the reason.
@@ -418,7 +417,7 @@ TEST(MtClient, SlowButSteadyBodyWithinTheBoundIsRead) {
   limits.lowSpeedBytes = 20;
   limits.lowSpeedTime = 200ms;
   MtClient client(limits);
-  auto r = await(client.requestMachineTranslation("texte", "fr", LanguageCode::en));
+  auto r = await(client.requestMachineTranslation("texte", LanguageCode::fr, LanguageCode::en));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->text, "steady");
 }
@@ -440,7 +439,7 @@ TEST(MtClient, MalformedFirstAnswersGiveNull) {
       json(res, c.body);
     });
     MtClient client(optionsFor(server));
-    const MtOutcome r = await(client.requestMachineTranslation("texte", "fr", LanguageCode::en));
+    const MtOutcome r = await(client.requestMachineTranslation("texte", LanguageCode::fr, LanguageCode::en));
     ASSERT_FALSE(r);
     if (c.status == 200) {
       EXPECT_EQ(r.failure(), (MtFailure{MtFailureCode::UnreadableAnswer, 0, "unreadable answer"}));
@@ -458,7 +457,7 @@ TEST(MtClient, ConnectionRefusedGivesNull) {
     port = server.port();
   }
   MtClient client(MtClientOptions{"http://127.0.0.1:" + std::to_string(port), kTestTimeout});
-  const MtOutcome r = await(client.requestMachineTranslation("texte", "fr", LanguageCode::en));
+  const MtOutcome r = await(client.requestMachineTranslation("texte", LanguageCode::fr, LanguageCode::en));
   ASSERT_FALSE(r);
   // libcurl's description, without the address.
   EXPECT_EQ(r.failure(), (MtFailure{MtFailureCode::Network, 0,
@@ -467,7 +466,7 @@ TEST(MtClient, ConnectionRefusedGivesNull) {
 
 TEST(MtClient, UnsupportedSchemeGivesNull) {
   MtClient client(MtClientOptions{"file:///etc", kTestTimeout});
-  EXPECT_EQ(failureCode(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en))),
+  EXPECT_EQ(failureCode(await(client.requestMachineTranslation("texte", LanguageCode::fr, LanguageCode::en))),
             MtFailureCode::Network);
 }
 
@@ -478,7 +477,7 @@ TEST(MtClient, LateResponseHeadTimesOut) {
   });
   MtClient client(shortHeadTimeoutFor(server));
   auto start = std::chrono::steady_clock::now();
-  const MtOutcome r = await(client.requestMachineTranslation("texte", "fr", LanguageCode::en));
+  const MtOutcome r = await(client.requestMachineTranslation("texte", LanguageCode::fr, LanguageCode::en));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.failure(), (MtFailure{MtFailureCode::TimeOut, 0, "time-out after 300 ms"}));
   // Given up at the time-out, not when the answer finally came.
@@ -498,7 +497,7 @@ TEST(MtClient, SlowBodyAfterTimelyHeadIsNotAborted) {
     });
   });
   MtClient client(shortHeadTimeoutFor(server));
-  auto r = await(client.requestMachineTranslation("lent", "fr", LanguageCode::en));
+  auto r = await(client.requestMachineTranslation("lent", LanguageCode::fr, LanguageCode::en));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->text, "slow ");
 }
@@ -532,7 +531,7 @@ TEST(MtClient, BodyLimit) {
       });
     });
     MtClient client(optionsFor(server));
-    auto r = await(client.requestMachineTranslation("gros", "fr", LanguageCode::en));
+    auto r = await(client.requestMachineTranslation("gros", LanguageCode::fr, LanguageCode::en));
     EXPECT_EQ(r.ok(), c.ok);
     if (r) {
       EXPECT_EQ(r->text, "big");
@@ -553,9 +552,9 @@ TEST(MtClient, OverlappingRequestsRunConcurrently) {
   });
   serverPtr = &server;
   MtClient client(MtClientOptions{server.endpoint(), 10s});
-  auto a = client.requestMachineTranslation("a", "fr", LanguageCode::en);
-  auto b = client.requestMachineTranslation("b", "fr", LanguageCode::en);
-  auto c = client.requestMachineTranslation("c", "fr", LanguageCode::en);
+  auto a = client.requestMachineTranslation("a", LanguageCode::fr, LanguageCode::en);
+  auto b = client.requestMachineTranslation("b", LanguageCode::fr, LanguageCode::en);
+  auto c = client.requestMachineTranslation("c", LanguageCode::fr, LanguageCode::en);
   EXPECT_EQ(await(std::move(a))->text, "a!");
   EXPECT_EQ(await(std::move(b))->text, "b!");
   EXPECT_EQ(await(std::move(c))->text, "c!");
@@ -577,7 +576,7 @@ TEST(MtClient, DestructionAbortsRunningRequests) {
   auto start = std::chrono::steady_clock::now();
   {
     MtClient client(optionsFor(server));
-    pending = client.requestMachineTranslation("Hello", "auto", LanguageCode::en);
+    pending = client.requestMachineTranslation("Hello", SourceLanguage::automatic(), LanguageCode::en);
     ASSERT_TRUE(server.waitForRequests(2, 5s));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -591,7 +590,7 @@ TEST(MtClient, CallbackFormRunsOnWorkerThread) {
   MtClient client(optionsFor(server));
   std::promise<std::pair<std::optional<MtResult>, std::thread::id>> got;
   auto f = got.get_future();
-  client.requestMachineTranslation("x", "fr", LanguageCode::pt, [&](MtOutcome r) {
+  client.requestMachineTranslation("x", LanguageCode::fr, LanguageCode::pt, [&](MtOutcome r) {
     got.set_value({std::move(r), std::this_thread::get_id()});
   });
   ASSERT_EQ(f.wait_for(20s), std::future_status::ready);
@@ -651,7 +650,7 @@ TEST(MtClient, UntrustedCertificateIsRefused) {
     EXPECT_EQ(res->status, 200);
   }
   MtClient client(MtClientOptions{server.endpoint("https"), 2s});
-  EXPECT_EQ(failureCode(await(client.requestMachineTranslation("texte", "fr", LanguageCode::en))),
+  EXPECT_EQ(failureCode(await(client.requestMachineTranslation("texte", LanguageCode::fr, LanguageCode::en))),
             MtFailureCode::Network);
   EXPECT_EQ(server.requests().size(), 1u);  // only the probe got through
 }

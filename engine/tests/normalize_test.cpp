@@ -53,7 +53,8 @@ class Detection : public ::testing::TestWithParam<DetectionCase> {};
 TEST_P(Detection, GuessesTheLanguage) {
   const DetectionCase& c = GetParam();
   EXPECT_EQ(languageName(detectSourceLanguage(std::string(c.text))), languageName(c.expected)) << c.text;
-  EXPECT_EQ(languageName(normalizeChat(c.text, "auto").detectedLanguage), languageName(c.expected)) << c.text;
+  EXPECT_EQ(languageName(normalizeChat(c.text, SourceLanguage::automatic()).detectedLanguage), languageName(c.expected))
+      << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Detection, ::testing::ValuesIn(kDetectionCases));
@@ -156,7 +157,7 @@ TEST_P(Normalization, RewritesTheDocumentedExamples) {
   const NormalizationCase& c = GetParam();
   EXPECT_EQ(normalizeWith(c.language, c.input), c.expected) << c.language << ": " << c.input;
   // The dispatcher runs the same normalizer and reports its language.
-  const NormalizationResult r = normalizeChat(c.input, c.language);
+  const NormalizationResult r = normalizeChat(c.input, *parseSourceLanguage(c.language));
   EXPECT_EQ(r.normalized, c.expected);
   EXPECT_EQ(languageName(r.detectedLanguage), c.language);
 }
@@ -165,11 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Samples, Normalization, ::testing::ValuesIn(kNormalizat
 
 TEST(NormalizeChat, EmptyAndBlankTextsAreFrenchAndUnchanged) {
   for (const char* text : {"", "   ", " \t "}) {
-    const NormalizationResult r = normalizeChat(text, "auto");
+    const NormalizationResult r = normalizeChat(text, SourceLanguage::automatic());
     EXPECT_EQ(r.normalized, text);
     EXPECT_EQ(r.detectedLanguage, LanguageCode::fr);
   }
-  for (const char* language : {"fr", "en", "es", "pt"}) EXPECT_EQ(normalizeChat("", language).normalized, "");
+  for (LanguageCode language : {LanguageCode::fr, LanguageCode::en, LanguageCode::es, LanguageCode::pt})
+    EXPECT_EQ(normalizeChat("", language).normalized, "");
   EXPECT_EQ(normalizeEnglishChat(std::string()), "");
   EXPECT_EQ(normalizeFrenchChat(std::string()), "");
   EXPECT_EQ(normalizeIberianChat(std::string(), "es"), "");
@@ -177,26 +179,12 @@ TEST(NormalizeChat, EmptyAndBlankTextsAreFrenchAndUnchanged) {
 
 TEST(NormalizeChat, ExplicitCodeIsUsedWithoutScoring) {
   // A French line with "en" runs the English rules and reports "en".
-  const NormalizationResult en = normalizeChat("slt, inv pls stp", "en");
+  const NormalizationResult en = normalizeChat("slt, inv pls stp", LanguageCode::en);
   EXPECT_EQ(en.detectedLanguage, LanguageCode::en);
   EXPECT_EQ(en.normalized, normalizeEnglishChat(std::string("slt, inv pls stp")));
   EXPECT_EQ(en.normalized, "slt, invite please stp");
   // A Spanish line with "fr" runs the French rules.
-  EXPECT_EQ(normalizeChat("busco grupo pa koli", "fr").detectedLanguage, LanguageCode::fr);
-}
-
-// An unknown code is an error, not a silent run of some language's rules
-// reported as that language.
-TEST(NormalizeChat, UnknownCodesAreRejected) {
-  for (const char* code : {"de", "", "AUTO", "FR", "xx", "pt "}) {
-    try {
-      normalizeChat("vc vem cmg? 5min", code);
-      ADD_FAILURE() << "accepted " << code;
-    } catch (const EngineError& e) {
-      EXPECT_EQ(e.code(), EngineErrorCode::UnknownLanguage) << code;
-      EXPECT_NE(std::string(e.what()).find(std::string("\"") + code + "\""), std::string::npos) << e.what();
-    }
-  }
+  EXPECT_EQ(normalizeChat("busco grupo pa koli", LanguageCode::fr).detectedLanguage, LanguageCode::fr);
 }
 
 TEST(NormalizeChat, AutoRunsTheDetectedLanguagesRules) {
@@ -207,7 +195,7 @@ TEST(NormalizeChat, AutoRunsTheDetectedLanguagesRules) {
       {"procuro grp pra calabouço", "pt"},
   };
   for (const auto& [line, language] : lines) {
-    const NormalizationResult r = normalizeChat(line, "auto");
+    const NormalizationResult r = normalizeChat(line, SourceLanguage::automatic());
     EXPECT_EQ(languageName(r.detectedLanguage), language) << line;
     EXPECT_EQ(r.normalized, normalizeWith(language, line)) << line;
   }
@@ -258,7 +246,7 @@ TEST(NormalizeChat, IsSafeToCallFromManyThreads) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kRounds; ++i) {
         const auto& [text, language] = inputs[(t + i) % inputs.size()];
-        results[t].push_back(normalizeChat(text, language));
+        results[t].push_back(normalizeChat(text, *parseSourceLanguage(language)));
       }
     });
   }
@@ -266,7 +254,7 @@ TEST(NormalizeChat, IsSafeToCallFromManyThreads) {
   for (int t = 0; t < kThreads; ++t) {
     for (int i = 0; i < kRounds; ++i) {
       const auto& [text, language] = inputs[(t + i) % inputs.size()];
-      const NormalizationResult expected = normalizeChat(text, language);
+      const NormalizationResult expected = normalizeChat(text, *parseSourceLanguage(language));
       EXPECT_EQ(results[t][i].normalized, expected.normalized);
       EXPECT_EQ(results[t][i].detectedLanguage, expected.detectedLanguage);
     }

@@ -3,6 +3,7 @@
 #include "engine_registry.h"
 
 #include "parlavista/categories.h"
+#include "parlavista/engine_error.h"
 #include "parlavista/engine_json.h"
 #include "parlavista/intelligibility.h"
 #include "parlavista/json.h"
@@ -26,6 +27,13 @@ namespace {
 LanguageCode language(const BridgeParams& params, const char* key, std::string_view fallback) {
   const std::string_view name = params.string(key, fallback);
   if (auto code = parseLanguageCode(name)) return *code;
+  throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(name) + "\"");
+}
+
+// A source setting: "auto" or a language code.
+SourceLanguage sourceLanguage(const BridgeParams& params, std::string_view fallback) {
+  const std::string_view name = params.string("source", fallback);
+  if (auto source = parseSourceLanguage(name)) return *source;
   throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(name) + "\"");
 }
 
@@ -76,7 +84,7 @@ std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
 // own thread when the request ends, so no bridge worker waits for it.
 void machineTranslationCall(Services& services, const EngineLog& log, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
-  const std::string_view source = params.string("source", "auto");
+  const SourceLanguage source = sourceLanguage(params, "auto");
   const std::string_view text = params.string("text");
   services.requestCachedMachineTranslation(mtCacheKeyWithoutLexicon(source, target, text), std::string(text), source,
                                            target, [reply, log](MtOutcome result) {
@@ -86,9 +94,13 @@ void machineTranslationCall(Services& services, const EngineLog& log, const Brid
                                            });
 }
 
-// {normalized, detectedLanguage}; `language` is "auto" or a language code.
+// {normalized, detectedLanguage}; `language` is "auto" or a language code
+// (another text is the engine's unknown-language error, as it always was).
 std::string normalizeChatCall(const BridgeParams& params) {
-  return toJson(normalizeChat(params.string("text"), params.string("language", "auto")));
+  const std::string_view name = params.string("language", "auto");
+  const std::optional<SourceLanguage> language = parseSourceLanguage(name);
+  if (!language) throw EngineError(EngineErrorCode::UnknownLanguage, "unknown language \"" + std::string(name) + "\"");
+  return toJson(normalizeChat(params.string("text"), *language));
 }
 
 std::string detectSourceLanguageCall(const BridgeParams& params) {
@@ -104,13 +116,13 @@ std::string renderPhrasePatternsCall(const BridgeParams& params) {
 // lexicon. `machineResult` is the pipeline's answer or null; without a
 // `target` the untranslated-words signal is off.
 std::string assessIntelligibilityCall(Services& services, const BridgeParams& params) {
-  const std::string_view source = params.string("source", "auto");
-  if (source != "auto") language(params, "source", "auto");  // rejects an unknown code
-  const std::string_view target = params.has("target") ? languageName(language(params, "target", "")) : "";
+  const SourceLanguage source = sourceLanguage(params, "auto");
+  std::optional<LanguageCode> target;
+  if (params.has("target")) target = language(params, "target", "");
   std::optional<std::string_view> machineResult;
   if (params.has("machineResult")) machineResult = params.string("machineResult");
-  return toJson(
-      assessIntelligibility(params.string("text"), source, services.lexicon()->entries, machineResult, target));
+  return toJson(assessIntelligibility(services, params.string("text"), source, services.lexicon()->entries,
+                                      machineResult, target));
 }
 
 // The translation of a chat line: a string, or null when the machine
@@ -120,9 +132,7 @@ std::string assessIntelligibilityCall(Services& services, const BridgeParams& pa
 // The answer comes when the machine translation does; no worker waits for it.
 void translateChatLineCall(Services& services, const EngineLog& log, const BridgeParams& params, EngineReply reply) {
   const LanguageCode target = language(params, "target", "en");
-  const std::string_view source = params.string("source", "auto");
-  if (!isMtSource(source))
-    throw HostError(HostErrorCode::BadParameters, "unknown language \"" + std::string(source) + "\"");
+  const SourceLanguage source = sourceLanguage(params, "auto");
   const ChatLineOptions options{.useLexicon = params.boolean("useLexicon") != false};
   translateChatLine(services, params.string("text"), services.lexicon()->entries, source, target, options,
                     [reply, log](ChatLineOutcome result) {
@@ -135,11 +145,9 @@ void translateChatLineCall(Services& services, const EngineLog& log, const Bridg
 // engine side: the working list is chosen from the loaded lexicon and the
 // published entries, and indexed once.
 std::string translateOfflineCall(Services& services, const BridgeParams& params) {
-  const std::string_view source = params.string("source", "fr");
-  if (source != "auto") language(params, "source", "fr");  // rejects an unknown code
+  const SourceLanguage source = sourceLanguage(params, "fr");
   const LanguageCode target = language(params, "target", "en");
-  return jsonString(translateOffline(params.string("text"), services.lexicon()->entries, source, target,
-                                     services.publishedEntries()));
+  return jsonString(translateOffline(services, params.string("text"), services.lexicon()->entries, source, target));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "window_commands.h"
 
 #include <parlavista/categories.h>
+#include <parlavista/engine_error.h>
 #include <parlavista/json.h>
 #include <parlavista/services.h>
 #include "mt_endpoint.h"
@@ -331,6 +332,20 @@ TEST(EngineFunctions, CategoryTableInTableOrder) {
     EXPECT_EQ(callEngineFunction("categoryTable", std::string(R"({"language":")") + language + "\"}"), expected + "]");
   }
   EXPECT_THROW(callEngineFunction("categoryTable", R"({"language":"de"})"), HostError);
+}
+
+// An unknown language is the engine's unknown-language error naming the code,
+// not a silent run of some language's rules reported as that language.
+TEST(EngineFunctions, NormalizeChatRejectsUnknownLanguages) {
+  for (const char* code : {"de", "", "AUTO", "FR", "xx", "pt "}) {
+    try {
+      callEngineFunction("normalizeChat", std::string(R"({"text":"vc vem cmg? 5min","language":")") + code + "\"}");
+      ADD_FAILURE() << "accepted " << code;
+    } catch (const parlavista::EngineError& e) {
+      EXPECT_EQ(e.code(), parlavista::EngineErrorCode::UnknownLanguage) << code;
+      EXPECT_NE(std::string(e.what()).find(std::string("\"") + code + "\""), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(BridgeTest, BadParametersAreHostErrorsWithTheirCode) {

@@ -6,13 +6,13 @@
 #include <parlavista/json.h>
 #include <parlavista/normalize.h>
 #include <parlavista/regex.h>
+#include <parlavista/services.h>
 #include <parlavista/term_tables.h>
 #include <parlavista/text.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <mutex>
 
 namespace parlavista {
 
@@ -82,11 +82,7 @@ void addEntryForm(KnownVocabulary& vocabulary, std::string_view form) {
 }
 
 // The language reported for a blank line: the source, French for "auto".
-LanguageCode blankLineLanguage(std::string_view source) {
-  if (source == "auto") return LanguageCode::fr;
-  if (auto code = parseLanguageCode(source)) return *code;
-  return LanguageCode::pt;  // normalizeChat runs every other code as Portuguese
-}
+LanguageCode blankLineLanguage(SourceLanguage source) { return source.code().value_or(LanguageCode::fr); }
 
 // The chat prefix removed, then a slash command (a line may have both);
 // coordinates, bracketed spans and percent variables each replaced by one
@@ -149,28 +145,10 @@ KnownVocabulary buildKnownVocabulary(std::span<const LexiconEntry> entries) {
   return vocabulary;
 }
 
-std::shared_ptr<const KnownVocabulary> knownVocabularyFor(const std::shared_ptr<const EntryList>& entries) {
-  if (!entries) {
-    static const auto empty = std::make_shared<const KnownVocabulary>(buildKnownVocabulary({}));
-    return empty;
-  }
-  static std::mutex mutex;
-  static std::weak_ptr<const EntryList> lastList;
-  static std::shared_ptr<const KnownVocabulary> lastVocabulary;
-  const std::lock_guard lock(mutex);
-  // A list that has ended cannot be locked, so a new list at its address is
-  // never taken for it.
-  if (lastList.lock() != entries) {
-    lastVocabulary = std::make_shared<const KnownVocabulary>(
-        buildKnownVocabulary(std::span<const LexiconEntry>(entries->begin(), entries->end())));
-    lastList = entries;
-  }
-  return lastVocabulary;
-}
-
-IntelligibilityReport assessIntelligibility(std::string_view text, std::string_view source,
+IntelligibilityReport assessIntelligibility(std::string_view text, SourceLanguage source,
                                             const KnownVocabulary& vocabulary,
-                                            std::optional<std::string_view> machineResult, std::string_view target) {
+                                            std::optional<std::string_view> machineResult,
+                                            std::optional<LanguageCode> target) {
   const Patterns& p = patterns();
   IntelligibilityReport report;
 
@@ -240,7 +218,7 @@ IntelligibilityReport assessIntelligibility(std::string_view text, std::string_v
     report.reasons.push_back(countLabel("broken_sms_fragments", fragment));
   }
   // Words of the line that came back unchanged from the machine translation.
-  if (machineResult && !machineResult->empty() && !target.empty() && languageName(report.detectedLanguage) != target) {
+  if (machineResult && !machineResult->empty() && target && report.detectedLanguage != *target) {
     const std::u16string result = toLowerJs(toUtf16(*machineResult));
     WordSet resultWords;
     for (std::u16string_view word : splitNonEmpty(result, p.tokenSeparator)) {
@@ -270,10 +248,11 @@ IntelligibilityReport assessIntelligibility(std::string_view text, std::string_v
   return report;
 }
 
-IntelligibilityReport assessIntelligibility(std::string_view text, std::string_view source,
+IntelligibilityReport assessIntelligibility(Services& services, std::string_view text, SourceLanguage source,
                                             const std::shared_ptr<const EntryList>& entries,
-                                            std::optional<std::string_view> machineResult, std::string_view target) {
-  return assessIntelligibility(text, source, *knownVocabularyFor(entries), machineResult, target);
+                                            std::optional<std::string_view> machineResult,
+                                            std::optional<LanguageCode> target) {
+  return assessIntelligibility(text, source, *services.knownVocabulary(entries), machineResult, target);
 }
 
 std::string toJson(const IntelligibilityReport& report) {

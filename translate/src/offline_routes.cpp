@@ -1,10 +1,10 @@
 // The three routes of the offline translator, over a view of the working
-// entry list (offline_steps.h).
-#include "offline_steps.h"
-
+// entry list.
 #include <parlavista/corrections.h>
 #include <parlavista/lexicon.h>
+#include <parlavista/lexicon_view.h>
 #include <parlavista/normalize.h>
+#include <parlavista/offline.h>
 #include <parlavista/phrases.h>
 #include <parlavista/rules.h>
 #include <parlavista/term_pattern.h>
@@ -16,9 +16,17 @@
 #include <array>
 #include <unordered_map>
 
-namespace parlavista::offline {
+namespace parlavista {
 
+namespace offline {
 namespace {
+
+// Internal tokens that stand for lexicon terms while the word rules run.
+struct OfflineToken {
+  std::u16string ph;      // "__OFFTOK_" + n + "__"
+  std::u16string target;  // the text put back at the end of the route
+};
+using OfflineTokenList = std::vector<OfflineToken>;
 
 // ---------------------------------------------------------------------------
 // Fixed tables, compiled once.
@@ -103,25 +111,19 @@ struct NameRules {
   }
 };
 
-std::string wordBoundaryPatternSource(std::string_view name) { return "\\b" + escapeRegExp(name) + "\\b"; }
-
-std::string termPatternSource(std::string_view name) { return "(?:^|\\b)" + escapeRegExp(name) + "(?=\\s|$|[.,?!])"; }
-
-NameRule nameRule(std::string_view name, std::string source, std::string_view replacement) {
-  return NameRule{toLowerJs(toUtf16(name)), rx::Regex::compile(source, "gi"), toUtf16(replacement)};
+NameRule nameRule(std::string_view name, TermShape shape, std::string_view replacement) {
+  return NameRule{toLowerJs(toUtf16(name)), termShapePattern(shape, name), toUtf16(replacement)};
 }
 
 // French to English: zones, then boss nicknames, then class names and nicknames.
 const NameRules& frenchNameRules() {
   static const NameRules list = [] {
     std::vector<NameRule> out;
-    for (const ZonePair& zone : ZoneTable) out.push_back(nameRule(zone.key, termPatternSource(zone.key), zone.en));
-    for (const BossNicknamePair& boss : BossNicknameTable)
-      out.push_back(nameRule(boss.key, termPatternSource(boss.key), boss.en));
+    for (const ZonePair& zone : ZoneTable) out.push_back(nameRule(zone.key, TermShape::Term, zone.en));
+    for (const BossNicknamePair& boss : BossNicknameTable) out.push_back(nameRule(boss.key, TermShape::Term, boss.en));
     for (const ClassNicknamePair& row : ClassNicknameTable) {
-      out.push_back(nameRule(row.key, wordBoundaryPatternSource(row.key), row.en));
-      for (std::string_view nickname : row.shortForms)
-        out.push_back(nameRule(nickname, wordBoundaryPatternSource(nickname), row.en));
+      out.push_back(nameRule(row.key, TermShape::Word, row.en));
+      for (std::string_view nickname : row.shortForms) out.push_back(nameRule(nickname, TermShape::Word, row.en));
     }
     return NameRules(std::move(out));
   }();
@@ -132,12 +134,9 @@ const NameRules& frenchNameRules() {
 const NameRules& englishNameRules() {
   static const NameRules list = [] {
     std::vector<NameRule> out;
-    for (const ZonePair& zone : ZoneTable)
-      out.push_back(nameRule(zone.en, wordBoundaryPatternSource(zone.en), zone.key));
-    for (const BossNicknamePair& boss : BossNicknameTable)
-      out.push_back(nameRule(boss.en, wordBoundaryPatternSource(boss.en), boss.key));
-    for (const ClassNicknamePair& row : ClassNicknameTable)
-      out.push_back(nameRule(row.en, wordBoundaryPatternSource(row.en), row.key));
+    for (const ZonePair& zone : ZoneTable) out.push_back(nameRule(zone.en, TermShape::Word, zone.key));
+    for (const BossNicknamePair& boss : BossNicknameTable) out.push_back(nameRule(boss.en, TermShape::Word, boss.key));
+    for (const ClassNicknamePair& row : ClassNicknameTable) out.push_back(nameRule(row.en, TermShape::Word, row.key));
     return NameRules(std::move(out));
   }();
   return list;
@@ -209,40 +208,46 @@ void restoreTokens(std::u16string& text, const OfflineTokenList& tokens) {
 
 void sortLongestFirst(std::vector<TermCandidate>& candidates) {
   std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const TermCandidate& a, const TermCandidate& b) { return a.form.size() > b.form.size(); });
+                   [](const TermCandidate& a, const TermCandidate& b) { return a.length > b.length; });
 }
 
+// What the lexicon steps of the routes work with.
+struct RouteLexicon {
+  const LexiconView& view;
+  TermPatternStore& patterns;
+  const LexiconEntry& entry(const TermCandidate& candidate) const { return view.entries()[candidate.entry]; }
+};
+
 // Each candidate found in the text becomes a token standing for its target.
-void tokenize(const LexiconView& lexicon, std::u16string& text, std::vector<TermCandidate> candidates, Shape shape,
-              OfflineTokenList& tokens) {
+template <typename TargetOf>
+void tokenize(const RouteLexicon& lexicon, std::u16string& text, std::vector<TermCandidate> candidates, TermShape shape,
+              TargetOf targetOf, OfflineTokenList& tokens) {
   sortLongestFirst(candidates);
-  std::vector<std::shared_ptr<const rx::Regex>> holder;
   for (const TermCandidate& candidate : candidates) {
-    const rx::Regex& pattern = lexicon.pattern(shape, candidate.form, holder);
-    if (!pattern.test(text)) continue;
-    tokens.push_back({tokenName(tokens.size()), candidate.target});
-    text = pattern.replaceLiteral(text, tokens.back().ph);
+    const std::shared_ptr<const rx::Regex> pattern = lexicon.patterns.get(shape, candidate.form);
+    if (!pattern->test(text)) continue;
+    tokens.push_back({tokenName(tokens.size()), toUtf16(targetOf(lexicon.entry(candidate)))});
+    text = pattern->replaceLiteral(text, tokens.back().ph);
   }
 }
 
 // Dungeon names: every form of the walk that matches is replaced; the forms
 // that may match are looked up again after each replacement.
-template <typename FormsFrom>
-void renderDungeons(const LexiconView& lexicon, std::u16string& text, Shape shape, FormsFrom formsFrom) {
-  std::vector<std::shared_ptr<const rx::Regex>> holder;
+template <typename FormsFrom, typename TargetOf>
+void renderDungeons(const RouteLexicon& lexicon, std::u16string& text, TermShape shape, FormsFrom formsFrom,
+                    TargetOf targetOf) {
   std::uint64_t from = 0;
   for (bool again = true; again;) {
     again = false;
     for (const TermCandidate& form : formsFrom(std::u16string_view(text), from)) {
-      const rx::Regex& pattern = lexicon.pattern(shape, form.form, holder);
-      auto out = pattern.replaceIfMatched(text, std::u16string_view(form.target));
+      const std::shared_ptr<const rx::Regex> pattern = lexicon.patterns.get(shape, form.form);
+      auto out = pattern->replaceIfMatched(text, std::u16string_view(targetOf(lexicon.entry(form))));
       if (!out) continue;
       text = std::move(*out);
       from = form.order + 1;
       again = true;
       break;
     }
-    holder.clear();
   }
 }
 
@@ -283,75 +288,6 @@ const RuleTable* pairRules(LanguageCode source, LanguageCode target, const RuleT
   return nullptr;
 }
 
-// ---------------------------------------------------------------------------
-// Routes
-
-// Pairs with Spanish or Portuguese.
-std::u16string routeIberian(const LexiconView& lexicon, std::u16string text, LanguageCode source, LanguageCode target) {
-  text = renderPhrasePatterns(text, target);
-  for (const ClassNameRule& rule : classNameRules()) {
-    if (auto out = rule.pattern.replaceIfMatched(text, std::u16string_view(rule.forms[static_cast<int>(target)])))
-      text = std::move(*out);
-  }
-  OfflineTokenList tokens;
-  tokenize(lexicon, text, lexicon.candidatesForPair(toLowerJs(text), source, target), Shape::TermBracket, tokens);
-  const RuleTable* second = nullptr;
-  if (const RuleTable* first = pairRules(source, target, &second)) apply(*first, text);
-  if (second) apply(*second, text);
-  restoreTokens(text, tokens);
-  apply(rules().pairPunctuation, text);
-  return std::u16string(trimJs(text));
-}
-
-// French to English.
-std::u16string routeFrenchToEnglish(const LexiconView& lexicon, std::u16string text, std::u16string_view input) {
-  const OfflineRules& r = rules();
-  const bool templateApplied = r.frEnSentences.applyFirstMatching(text);
-  apply(r.frEnIdioms, text);
-  text = renderPhrasePatterns(text, LanguageCode::en);
-  applyNameRules(frenchNameRules(), text);
-  apply(r.frEnCleanup, text);
-  if (mayHoldFrenchDungeon(text))
-    renderDungeons(lexicon, text, Shape::FrenchDungeon,
-                   [&](std::u16string_view t, std::uint64_t from) { return lexicon.frenchDungeonForms(t, from); });
-  if (auto out = r.djWord.replaceIfMatched(text, std::u16string_view(u"dungeon"))) text = std::move(*out);
-  OfflineTokenList tokens;
-  tokenize(lexicon, text, lexicon.frenchCandidates(toLowerJs(text)), Shape::Term, tokens);
-  if (!templateApplied) apply(r.frEnSentences, text);
-  apply(r.frEnWords, text);
-  apply(r.frEnFixes, text);
-  restoreTokens(text, tokens);
-  text = fixEnglishArticles(std::move(text));
-  finishPunctuation(text);
-  applyCapital(text, input);
-  return text;
-}
-
-// English to French.
-std::u16string routeEnglishToFrench(const LexiconView& lexicon, std::u16string text, std::u16string_view input) {
-  const OfflineRules& r = rules();
-  apply(r.enFrCleanup, text);
-  if (mayHoldEnglishDungeon(text))
-    renderDungeons(lexicon, text, Shape::EnglishDungeon,
-                   [&](std::u16string_view t, std::uint64_t from) { return lexicon.englishDungeonForms(t, from); });
-  apply(r.enFrSentences, text);
-  apply(r.enFrFixes, text);
-  apply(r.enFrIdioms, text);
-  applyNameRules(englishNameRules(), text);
-  std::vector<TermCandidate> candidates = lexicon.englishCandidates(toLowerJs(text));
-  sortLongestFirst(candidates);
-  std::vector<std::shared_ptr<const rx::Regex>> holder;
-  for (const TermCandidate& candidate : candidates) {
-    const rx::Regex& pattern = lexicon.pattern(Shape::Term, candidate.form, holder);
-    if (auto out = pattern.replaceIfMatched(text, std::u16string_view(candidate.target))) text = std::move(*out);
-  }
-  apply(r.enFrSentences, text);
-  apply(r.enFrFixes, text);
-  finishPunctuation(text);
-  applyCapital(text, input);
-  return text;
-}
-
 bool containsAsciiNoCase(std::u16string_view text, std::u16string_view word) {
   if (word.size() > text.size()) return false;
   for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
@@ -367,30 +303,14 @@ bool containsAsciiNoCase(std::u16string_view text, std::u16string_view word) {
   return false;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Shared helpers
-
-std::string shapeSource(Shape shape, std::u16string_view form) {
-  const std::string e = escapeRegExp(toUtf8(form));
-  switch (shape) {
-    case Shape::TermBracket: return "(?:^|\\b)" + e + "(?=\\s|$|[.,?!\\]])";
-    case Shape::Term: return "(?:^|\\b)" + e + "(?=\\s|$|[.,?!])";
-    case Shape::FrenchDungeon:
-      return "(?:^|\\b)(?:dj|donjon)(?:\\s+(?:du|de\\s+la|des|de\\s+l['']|d['']|de))?\\s+" + e + "(?=\\s|$|[-.,?!/])";
-    case Shape::EnglishDungeon: return "(?:^|\\b)" + e + "\\s+dungeon(?=\\s|$|[-.,?!/])";
-  }
-  return e;
+// Whether the text could hold a French ("dj", "donjon") or English ("dungeon") dungeon phrase.
+bool mayHoldFrenchDungeon(std::u16string_view text) {
+  return containsAsciiNoCase(text, u"dj") || containsAsciiNoCase(text, u"donjon");
 }
 
-std::u16string formOf(std::string_view utf8) { return toUtf16(utf8); }
+bool mayHoldEnglishDungeon(std::u16string_view text) { return containsAsciiNoCase(text, u"dungeon"); }
 
-bool isLevelForm(std::u16string_view k) {
-  static const rx::Regex level = rx::Regex::fromLiteral("/^(?:niveau|level|nivel|nível)\\s+\\d+$/i");
-  return level.test(k);
-}
-
+// `en` when it ends with "dungeon" (in any case), else `en` + " Dungeon".
 std::u16string englishDungeonName(std::string_view en) {
   const std::u16string name = toUtf16(en);
   const std::u16string lower = toLowerJs(name);
@@ -400,18 +320,95 @@ std::u16string englishDungeonName(std::string_view en) {
   return name + u" Dungeon";
 }
 
-bool mayHoldFrenchDungeon(std::u16string_view text) {
-  return containsAsciiNoCase(text, u"dj") || containsAsciiNoCase(text, u"donjon");
+// ---------------------------------------------------------------------------
+// Routes
+
+// Pairs with Spanish or Portuguese.
+std::u16string routeIberian(const RouteLexicon& lexicon, std::u16string text, LanguageCode source,
+                            LanguageCode target) {
+  text = renderPhrasePatterns(text, target);
+  for (const ClassNameRule& rule : classNameRules()) {
+    if (auto out = rule.pattern.replaceIfMatched(text, std::u16string_view(rule.forms[static_cast<int>(target)])))
+      text = std::move(*out);
+  }
+  OfflineTokenList tokens;
+  tokenize(
+      lexicon, text, lexicon.view.pairCandidates(toLowerJs(text), source, target), TermShape::TermBracket,
+      [&](const LexiconEntry& entry) { return formIn(entry, target); }, tokens);
+  const RuleTable* second = nullptr;
+  if (const RuleTable* first = pairRules(source, target, &second)) apply(*first, text);
+  if (second) apply(*second, text);
+  restoreTokens(text, tokens);
+  apply(rules().pairPunctuation, text);
+  return std::u16string(trimJs(text));
 }
 
-bool mayHoldEnglishDungeon(std::u16string_view text) { return containsAsciiNoCase(text, u"dungeon"); }
+// French to English.
+std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string text, std::u16string_view input) {
+  const OfflineRules& r = rules();
+  const bool templateApplied = r.frEnSentences.applyFirstMatching(text);
+  apply(r.frEnIdioms, text);
+  text = renderPhrasePatterns(text, LanguageCode::en);
+  applyNameRules(frenchNameRules(), text);
+  apply(r.frEnCleanup, text);
+  if (mayHoldFrenchDungeon(text))
+    renderDungeons(
+        lexicon, text, TermShape::FrenchDungeon,
+        [&](std::u16string_view t, std::uint64_t from) { return lexicon.view.frenchDungeonForms(t, from); },
+        [](const LexiconEntry& entry) { return englishDungeonName(entry.en); });
+  if (auto out = r.djWord.replaceIfMatched(text, std::u16string_view(u"dungeon"))) text = std::move(*out);
+  OfflineTokenList tokens;
+  tokenize(
+      lexicon, text, lexicon.view.frenchCandidates(toLowerJs(text)), TermShape::Term,
+      [](const LexiconEntry& entry) { return entry.en; }, tokens);
+  if (!templateApplied) apply(r.frEnSentences, text);
+  apply(r.frEnWords, text);
+  apply(r.frEnFixes, text);
+  restoreTokens(text, tokens);
+  text = fixEnglishArticles(std::move(text));
+  finishPunctuation(text);
+  applyCapital(text, input);
+  return text;
+}
 
-std::u16string translateWith(const LexiconView& lexicon, std::u16string_view input, std::string_view sourceSetting,
-                             LanguageCode target) {
+// English to French.
+std::u16string routeEnglishToFrench(const RouteLexicon& lexicon, std::u16string text, std::u16string_view input) {
+  const OfflineRules& r = rules();
+  apply(r.enFrCleanup, text);
+  if (mayHoldEnglishDungeon(text))
+    renderDungeons(
+        lexicon, text, TermShape::EnglishDungeon,
+        [&](std::u16string_view t, std::uint64_t from) { return lexicon.view.englishDungeonForms(t, from); },
+        [](const LexiconEntry& entry) { return u"donjon " + toUtf16(entry.fr); });
+  apply(r.enFrSentences, text);
+  apply(r.enFrFixes, text);
+  apply(r.enFrIdioms, text);
+  applyNameRules(englishNameRules(), text);
+  std::vector<TermCandidate> candidates = lexicon.view.englishCandidates(toLowerJs(text));
+  sortLongestFirst(candidates);
+  for (const TermCandidate& candidate : candidates) {
+    const std::u16string french = toUtf16(lexicon.entry(candidate).fr);
+    if (auto out = lexicon.patterns.get(TermShape::Term, candidate.form)->replaceIfMatched(text, french))
+      text = std::move(*out);
+  }
+  apply(r.enFrSentences, text);
+  apply(r.enFrFixes, text);
+  finishPunctuation(text);
+  applyCapital(text, input);
+  return text;
+}
+
+}  // namespace
+}  // namespace offline
+
+std::u16string translateOffline(const LexiconView& view, TermPatternStore& patterns, std::u16string_view input,
+                                SourceLanguage sourceSetting, LanguageCode target) {
+  using namespace offline;
   if (trimJs(input).empty()) return std::u16string(input);
-  std::optional<LanguageCode> source = parseLanguageCode(sourceSetting);
-  if (!source && sourceSetting == "auto") source = detectSourceLanguage(input);
-  if (!source || *source == target) return std::u16string(input);
+  const std::optional<LanguageCode> source =
+      sourceSetting.isAuto() ? detectSourceLanguage(input) : sourceSetting.code();
+  if (*source == target) return std::u16string(input);
+  const RouteLexicon lexicon{view, patterns};
 
   // Prefix: a slash command only.
   std::u16string_view line = trimJs(input);
@@ -426,8 +423,10 @@ std::u16string translateWith(const LexiconView& lexicon, std::u16string_view inp
   const bool bracketed = rules().bracketed.test(text);
   const std::u16string key =
       bracketed ? toLowerJs(trimJs(std::u16string_view(text).substr(1, text.size() - 2))) : toLowerJs(text);
-  if (auto answer = lexicon.wholeLineAnswer(key, *source, target))
-    return prefix + (bracketed ? u"[" + *answer + u"]" : *answer);
+  if (auto entry = view.wholeLineAnswer(key, *source, target)) {
+    const std::u16string answer = toUtf16(renderingFor(view.entries()[*entry], target));
+    return prefix + (bracketed ? u"[" + answer + u"]" : answer);
+  }
 
   switch (*source) {
     case LanguageCode::fr: text = normalizeFrenchChat(text); break;
@@ -442,4 +441,4 @@ std::u16string translateWith(const LexiconView& lexicon, std::u16string_view inp
   return prefix + routeEnglishToFrench(lexicon, std::move(text), input);
 }
 
-}  // namespace parlavista::offline
+}  // namespace parlavista

@@ -1,17 +1,14 @@
 #include "parlavista/pipeline.h"
 
-#include "entry_forms.h"
-
 #include "parlavista/chat_prefix.h"
 #include "parlavista/corrections.h"
+#include "parlavista/lexicon_view.h"
 #include "parlavista/services.h"
-#include "parlavista/term_index.h"
 #include "parlavista/term_pattern.h"
-#include "parlavista/term_stop_words.h"
 #include "parlavista/translate_error.h"
-#include "parlavista/working_entries.h"
 
 #include <parlavista/engine_error.h>
+#include <parlavista/literal_set.h>
 #include <parlavista/mt_cache.h>
 #include <parlavista/normalize.h>
 #include <parlavista/phrases.h>
@@ -22,160 +19,28 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <mutex>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 namespace parlavista {
 
 namespace {
 
-// --- patterns of the line-level steps ----------------------------------------
+// --- patterns of the line-level stages ----------------------------------------
 
-const rx::Regex& wholeBracketPattern() {
-  static const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/^\[[^\]]+\]$/)re");
-  return pattern;
-}
-const rx::Regex& coordinatesPattern() {
-  static const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/\[\s*-?\d+\s*,\s*-?\d+\s*\]/g)re");
-  return pattern;
-}
-const rx::Regex& percentVariablePattern() {
-  static const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/%[a-zA-Z0-9_]+%/g)re");
-  return pattern;
-}
-const rx::Regex& bracketedSpanPattern() {
-  static const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/\[([^\]]+)\]/g)re");
-  return pattern;
-}
-const rx::Regex& bracketWordPattern() {
-  static const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/^(?:pl|b8|b4|xp|pvm|pvp|ava|fm)$/i)re");
-  return pattern;
-}
-const rx::Regex& quantityPrefixPattern() {
-  static const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/^(\d+\s*x?\s*|\s*x\s*\d+\s*)/i)re");
-  return pattern;
-}
-const rx::Regex& quantitySuffixPattern() {
-  static const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/(\s*x\s*\d+|\s+\d+)$/i)re");
-  return pattern;
-}
-const rx::Regex& levelFormPattern() {
-  static const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/^(?:niveau|level|nivel|n[ií]vel)\s+\d+$/i)re");
-  return pattern;
-}
-
-// The four shapes of a dungeon phrase around a term E, in the order they are
-// tried: French, English, Spanish, Portuguese.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kDungeonShapes = {{
-    {R"re((?:^|\b)(?:dj|donjon)(?:\s+(?:du|de\s+la|des|de\s+l['']|d['']|de))?\s+)re", R"re((?=\s|$|[-.,?!/]))re"},
-    {R"re((?:^|\b))re", R"re(\s+dungeon(?=\s|$|[-.,?!/]))re"},
-    {R"re((?:^|\b)(?:mazmorra|mazmo)(?:\s+(?:de\s+la|del|de))?\s+)re", R"re((?=\s|$|[-.,?!/]))re"},
-    {R"re((?:^|\b)(?:calabou[çc]o|cala)(?:\s+(?:do|da|de))?\s+)re", R"re((?=\s|$|[-.,?!/]))re"},
-}};
-
-// --- compiled term patterns ----------------------------------------------------
-
-// Patterns built from terms depend on the term only: each is compiled the
-// first time a line needs it and kept for later lines. The store is bounded;
-// when full it starts over (patterns already handed out stay alive).
-class TermPatternStore {
- public:
-  using Shapes = std::array<rx::Regex, 4>;
-
-  std::shared_ptr<const rx::Regex> boundary(std::string_view term) {
-    return get(boundaries_, term, [&] { return std::make_shared<const rx::Regex>(termBoundaryPattern(term)); });
-  }
-
-  std::shared_ptr<const Shapes> dungeonShapes(std::string_view term) {
-    return get(shapes_, term, [&] {
-      const std::string escaped = escapeRegExp(term);
-      auto compile = [&](std::size_t i) {
-        return rx::Regex::compile(
-            std::string(kDungeonShapes[i].first) + escaped + std::string(kDungeonShapes[i].second), "gi");
-      };
-      return std::make_shared<const Shapes>(Shapes{compile(0), compile(1), compile(2), compile(3)});
-    });
-  }
-
- private:
-  static constexpr std::size_t kCapacity = 20000;
-
-  template <typename T, typename Make>
-  std::shared_ptr<const T> get(std::unordered_map<std::string, std::shared_ptr<const T>>& map, std::string_view term,
-                               Make make) {
-    {
-      std::lock_guard lock(mutex_);
-      if (auto it = map.find(std::string(term)); it != map.end()) return it->second;
-    }
-    std::shared_ptr<const T> made = make();
-    std::lock_guard lock(mutex_);
-    if (map.size() >= kCapacity) map.clear();
-    return map.try_emplace(std::string(term), std::move(made)).first->second;
-  }
-
-  std::mutex mutex_;
-  std::unordered_map<std::string, std::shared_ptr<const rx::Regex>> boundaries_;
-  std::unordered_map<std::string, std::shared_ptr<const Shapes>> shapes_;
+struct LinePatterns {
+  rx::Regex wholeBracket = rx::Regex::fromLiteral(R"re(/^\[[^\]]+\]$/)re");
+  rx::Regex coordinates = rx::Regex::fromLiteral(R"re(/\[\s*-?\d+\s*,\s*-?\d+\s*\]/g)re");
+  rx::Regex percentVariable = rx::Regex::fromLiteral(R"re(/%[a-zA-Z0-9_]+%/g)re");
+  rx::Regex bracketedSpan = rx::Regex::fromLiteral(R"re(/\[([^\]]+)\]/g)re");
+  rx::Regex bracketWord = rx::Regex::fromLiteral(R"re(/^(?:pl|b8|b4|xp|pvm|pvp|ava|fm)$/i)re");
+  rx::Regex quantityPrefix = rx::Regex::fromLiteral(R"re(/^(\d+\s*x?\s*|\s*x\s*\d+\s*)/i)re");
+  rx::Regex quantitySuffix = rx::Regex::fromLiteral(R"re(/(\s*x\s*\d+|\s+\d+)$/i)re");
 };
 
-TermPatternStore& termPatterns() {
-  static TermPatternStore store;
-  return store;
-}
-
-// --- languages and renderings ----------------------------------------------------
-
-std::size_t languageIndex(LanguageCode code) { return static_cast<std::size_t>(code); }
-
-// Whether a form of this field is compared with the key of a lookup for
-// `source` (nullopt: "auto").
-bool lookedUp(TermForm::Field field, std::optional<LanguageCode> source) {
-  using Field = TermForm::Field;
-  if (!source) return true;
-  switch (*source) {
-    case LanguageCode::fr: return field == Field::fr || field == Field::alias;
-    case LanguageCode::en: return field == Field::en;
-    case LanguageCode::es: return field == Field::es;
-    case LanguageCode::pt: return field == Field::pt;
-  }
-  return false;
-}
-
-bool lowerEquals(std::string_view form, std::u16string_view key) {
-  return !form.empty() && toLowerJs(toUtf16(form)) == key;
-}
-
-// The source-form match: whether the entry answers a lower-cased key.
-bool answersKey(const LexiconEntry& entry, std::u16string_view key, std::optional<LanguageCode> source) {
-  if (!source || *source == LanguageCode::fr) {
-    if (lowerEquals(entry.fr, key)) return true;
-    if (!source && (lowerEquals(entry.en, key) || lowerEquals(formIn(entry, LanguageCode::es), key) ||
-                    lowerEquals(formIn(entry, LanguageCode::pt), key)))
-      return true;
-    for (std::string_view alias : entry.aliases())
-      if (lowerEquals(alias, key)) return true;
-    return false;
-  }
-  return lowerEquals(formIn(entry, *source), key);
-}
-
-// The first entry of the list that answers the key (every entry has a
-// rendering: its `fr` at least).
-const LexiconEntry* findAnswer(const EntryList& working, const TermIndex* index, std::u16string_view key,
-                               std::optional<LanguageCode> source) {
-  if (!index) {
-    for (const LexiconEntry& entry : working)
-      if (answersKey(entry, key, source)) return &entry;
-    return nullptr;
-  }
-  // The key is trimmed, so a form equal to it is among the forms whose
-  // trimmed text equals it.
-  for (const TermForm& form : index->formsWithTrimmedLowerText(key)) {
-    if (lookedUp(form.field, source) && lowerEquals(index->text(form), key)) return &working[form.entry];
-  }
-  return nullptr;
+const LinePatterns& linePatterns() {
+  static const LinePatterns patterns;
+  return patterns;
 }
 
 // --- protection ------------------------------------------------------------------
@@ -188,6 +53,17 @@ bool protect(std::u16string& text, const rx::Regex& pattern, PlaceholderTable& p
   if (!rewritten) return false;
   text = std::move(*rewritten);
   return true;
+}
+
+// The answer of the lexicon to a whole line or a bracket's contents (a
+// trimmed, lower-cased key): the first answering entry's rendering. An empty
+// key answers nothing.
+std::optional<std::u16string> answerOf(const LexiconView& lexicon, std::u16string_view key, SourceLanguage source,
+                                       LanguageCode target) {
+  if (key.empty()) return std::nullopt;
+  const std::optional<std::uint32_t> entry = lexicon.wholeLineAnswer(key, source, target);
+  if (!entry) return std::nullopt;
+  return toUtf16(renderingFor(lexicon.entries()[*entry], target));
 }
 
 // --- the built-in tables' terms -------------------------------------------------
@@ -211,10 +87,10 @@ struct TableTerms {
     for (const Term& t : terms) keys.push_back(rx::canonicalizeCase(toUtf16(t.term)));
     set = LiteralSet(keys);
   }
-  // Which terms can match in `text`: all of them when searching literally.
-  std::vector<bool> candidates(std::u16string_view text, TermSearch search) const {
-    std::vector<bool> found(terms.size(), search == TermSearch::Literal);
-    if (search == TermSearch::Indexed) set.markOccurring(rx::canonicalizeCase(text), found);
+  // Which terms can match in `text`.
+  std::vector<bool> candidates(std::u16string_view text) const {
+    std::vector<bool> found(terms.size(), false);
+    set.markOccurring(rx::canonicalizeCase(text), found);
     return found;
   }
 };
@@ -249,20 +125,21 @@ const BuiltinTerms& builtinTerms() {
   return terms;
 }
 
-// Steps 12 to 14: each term's boundary pattern, protected with its row's form
-// for the target.
+// Stage 11: each term's boundary pattern, protected with its row's form for
+// the target.
 void protectTableTerms(const TableTerms& list, std::u16string& text, PlaceholderTable& placeholders,
-                       LanguageCode target, TermSearch search) {
-  std::vector<bool> candidates = list.candidates(text, search);
+                       LanguageCode target, TermPatternStore& patterns) {
+  std::vector<bool> candidates = list.candidates(text);
   for (std::size_t i = 0; i < list.terms.size(); ++i) {
     if (!candidates[i]) continue;
     const TableTerms::Term& term = list.terms[i];
-    if (protect(text, *termPatterns().boundary(term.term), placeholders, toUtf16(term.forms[languageIndex(target)])))
-      candidates = list.candidates(text, search);
+    if (protect(text, *patterns.get(TermShape::Boundary, term.term), placeholders,
+                toUtf16(term.forms[static_cast<std::size_t>(target)])))
+      candidates = list.candidates(text);
   }
 }
 
-// --- dungeon phrases (step 10) -----------------------------------------------------
+// --- dungeon phrases (stage 9) -----------------------------------------------------
 
 std::u16string dungeonRendering(std::array<std::string_view, 4> forms, LanguageCode target) {
   switch (target) {
@@ -282,148 +159,46 @@ std::array<std::string_view, 4> dungeonItemForms(const LexiconEntry& entry) {
   return {entry.fr, en, orFallback(formIn(entry, LanguageCode::es)), orFallback(formIn(entry, LanguageCode::pt))};
 }
 
-bool isDungeonItem(const LexiconEntry& entry) {
-  return entry.category == "boss" || entry.category == "monster" || entry.fr.find("Comte") != std::string_view::npos ||
-         entry.fr.find("Nidas") != std::string_view::npos;
-}
-
 // Tries the four shapes of one term; returns whether any protected.
 bool protectDungeonTerm(std::string_view term, const std::u16string& rendering, std::u16string& text,
-                        PlaceholderTable& placeholders) {
+                        PlaceholderTable& placeholders, TermPatternStore& patterns) {
   bool any = false;
-  for (const rx::Regex& shape : *termPatterns().dungeonShapes(term))
-    any = protect(text, shape, placeholders, rendering) || any;
+  for (TermShape shape : kDungeonShapes)
+    any = protect(text, *patterns.get(shape, term), placeholders, rendering) || any;
   return any;
 }
 
-void protectDungeonPhrases(const EntryList& working, const TermIndex* index, std::u16string& text,
-                           PlaceholderTable& placeholders, LanguageCode target, TermSearch search) {
+void protectDungeonPhrases(const LexiconView& lexicon, std::u16string& text, PlaceholderTable& placeholders,
+                           LanguageCode target, TermPatternStore& patterns) {
   const TableTerms& bosses = builtinTerms().dungeonBosses;
-  std::vector<bool> candidates = bosses.candidates(text, search);
+  std::vector<bool> candidates = bosses.candidates(text);
   for (std::size_t i = 0; i < bosses.terms.size(); ++i) {
     if (!candidates[i]) continue;
     const TableTerms::Term& term = bosses.terms[i];
-    if (protectDungeonTerm(term.term, dungeonRendering(term.forms, target), text, placeholders))
-      candidates = bosses.candidates(text, search);
+    if (protectDungeonTerm(term.term, dungeonRendering(term.forms, target), text, placeholders, patterns))
+      candidates = bosses.candidates(text);
   }
-
-  auto tryForm = [&](const LexiconEntry& entry, TermForm form) {
-    const std::string_view term = formText(entry, form);
-    if (term.empty() || jsLength(term) < 2) return false;
-    return protectDungeonTerm(term, dungeonRendering(dungeonItemForms(entry), target), text, placeholders);
-  };
-
-  if (search == TermSearch::Literal) {
-    for (std::uint32_t i = 0; i < working.size(); ++i) {
-      const LexiconEntry& entry = working[i];
-      if (!isDungeonItem(entry)) continue;
-      for (TermForm::Field field : {TermForm::Field::fr, TermForm::Field::en, TermForm::Field::es, TermForm::Field::pt})
-        tryForm(entry, {i, field, 0});
-      for (std::size_t a = 0; a < entry.aliases().size(); ++a)
-        tryForm(entry, {i, TermForm::Field::alias, static_cast<std::uint16_t>(a)});
-    }
-    return;
-  }
-  // Only the forms present in the text can match; after each protection the
-  // text is asked again, and the walk goes on after the form just tried.
-  std::vector<TermForm> forms = index->formsMatchingCaseless(text);
-  for (std::size_t k = 0; k < forms.size();) {
-    const TermForm form = forms[k];
-    const LexiconEntry& entry = working[form.entry];
-    if (isDungeonItem(entry) && tryForm(entry, form)) {
-      forms = index->formsMatchingCaseless(text);
-      k = static_cast<std::size_t>(std::upper_bound(forms.begin(), forms.end(), form) - forms.begin());
-    } else {
-      ++k;
-    }
-  }
-}
-
-// --- lexicon candidates (step 15) ---------------------------------------------------
-
-struct Candidate {
-  std::string_view cand;
-  std::string_view target;
-  std::size_t length;  // of cand, in UTF-16 units
-};
-
-// The candidate forms of an entry for `source`, in their order.
-template <typename Fn>
-void forEachCandidateForm(const LexiconEntry& entry, std::uint32_t i, std::optional<LanguageCode> source, Fn&& fn) {
-  using Field = TermForm::Field;
-  auto aliases = [&] {
-    for (std::size_t a = 0; a < entry.aliases().size(); ++a)
-      fn(TermForm{i, Field::alias, static_cast<std::uint16_t>(a)});
-  };
-  if (!source) {
-    fn(TermForm{i, Field::fr, 0});
-    aliases();
-    fn(TermForm{i, Field::en, 0});
-    fn(TermForm{i, Field::es, 0});
-    fn(TermForm{i, Field::pt, 0});
-  } else if (*source == LanguageCode::fr) {
-    fn(TermForm{i, Field::fr, 0});
-    aliases();
-  } else {
-    fn(TermForm{i, *source == LanguageCode::en ? Field::en : *source == LanguageCode::es ? Field::es : Field::pt, 0});
-  }
-}
-
-std::vector<Candidate> collectCandidates(const EntryList& working, const TermIndex* index, std::u16string_view lower,
-                                         std::optional<LanguageCode> source, LanguageCode target) {
-  std::vector<Candidate> candidates;
-  auto consider = [&](const LexiconEntry& entry, std::string_view targetForm, TermForm form) {
-    const std::string_view text = formText(entry, form);
-    if (text.empty()) return;
-    const std::size_t length = jsLength(text);
-    if (length < 3) return;
-    const std::u16string lowered = toLowerJs(toUtf16(text));
-    const std::u16string_view k = trimJs(lowered);
-    const std::string kUtf8 = toUtf8(k);
-    if (isTermStopWord(kUtf8)) return;
-    if (levelFormPattern().test(k)) return;
-    if (entry.context_sensitive && k.find(u' ') == std::u16string_view::npos) return;
-    if (lower.find(k) == std::u16string_view::npos) return;
-    candidates.push_back({text, targetForm, length});
-  };
-  if (!index) {
-    for (std::uint32_t i = 0; i < working.size(); ++i) {
-      const LexiconEntry& entry = working[i];
-      const std::string_view targetForm = formIn(entry, target);
-      if (targetForm.empty()) continue;
-      forEachCandidateForm(entry, i, source, [&](TermForm form) { consider(entry, targetForm, form); });
-    }
-  } else {
-    // The forms present in the text, taken entry by entry in the order the
-    // source gives them.
-    const std::vector<TermForm> present = index->formsInLowerText(lower);
-    for (std::size_t k = 0; k < present.size();) {
-      const std::uint32_t i = present[k].entry;
-      std::size_t end = k;
-      while (end < present.size() && present[end].entry == i) ++end;
-      const LexiconEntry& entry = working[i];
-      const std::string_view targetForm = formIn(entry, target);
-      if (!targetForm.empty()) {
-        forEachCandidateForm(entry, i, source, [&](TermForm form) {
-          if (std::binary_search(present.begin() + k, present.begin() + end, form)) consider(entry, targetForm, form);
-        });
+  // The forms that may match are asked again after each protection, and the
+  // walk goes on after the form just tried.
+  std::uint64_t from = 0;
+  for (bool again = true; again;) {
+    again = false;
+    for (const TermCandidate& form : lexicon.chatLineDungeonForms(text, from)) {
+      const LexiconEntry& entry = lexicon.entries()[form.entry];
+      if (protectDungeonTerm(form.form, dungeonRendering(dungeonItemForms(entry), target), text, placeholders,
+                             patterns)) {
+        from = form.order + 1;
+        again = true;
+        break;
       }
-      k = end;
     }
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.length > b.length; });
-  return candidates;
 }
 
-std::optional<LanguageCode> parseSource(std::string_view source) {
-  if (source == "auto") return std::nullopt;
-  if (auto code = parseLanguageCode(source)) return code;
-  throw TranslateError(TranslateErrorCode::UnknownLanguage, "unknown source language \"" + std::string(source) + "\"");
-}
+// --- stages around normalization ---------------------------------------------------
 
-std::u16string normalizeFor(std::u16string_view text, std::optional<LanguageCode> source) {
-  const LanguageCode language = source ? *source : detectSourceLanguage(text);
+std::u16string normalizeFor(std::u16string_view text, SourceLanguage source) {
+  const LanguageCode language = source.isAuto() ? detectSourceLanguage(text) : *source.code();
   switch (language) {
     case LanguageCode::fr: return normalizeFrenchChat(text);
     case LanguageCode::en: return normalizeEnglishChat(text);
@@ -444,119 +219,130 @@ std::u16string withoutWhitespace(std::u16string_view text) {
 
 }  // namespace
 
-PreparedChatLine prepareChatLine(std::u16string_view text, const EntryList& working, const TermIndex* index,
-                                 std::string_view source, LanguageCode target, ChatLineOptions options,
-                                 TermSearch search) {
-  const std::optional<LanguageCode> sourceCode = parseSource(source);
-  if (search == TermSearch::Literal) index = nullptr;
+PreparedChatLine prepareChatLine(std::u16string_view text, const LexiconView& lexicon, TermPatternStore& patterns,
+                                 SourceLanguage source, LanguageCode target, ChatLineOptions options) {
+  const LinePatterns& p = linePatterns();
   PreparedChatLine line;
   line.text = std::u16string(text);
 
   // 1. Nothing to translate.
-  if (trimJs(text).empty() || sourceCode == target) return line;
+  if (trimJs(text).empty() || source == target) return line;
 
-  // 3. Chat prefix.
+  // 2. Chat prefix.
   ChatPrefixSplit split = splitChatPrefix(text);
   if (split.body.empty()) return line;
   line.prefix = std::move(split.prefix);
   std::u16string& work = line.text;
   work = std::move(split.body);
 
-  // 4. Without the lexicon the body goes out as it is.
+  // 3. Without the lexicon the body goes out as it is.
   if (!options.useLexicon) {
     line.outcome = PreparedChatLine::Outcome::NoLexicon;
     return line;
   }
 
-  // 5. A line that is one lexicon term.
+  // 4. A line that is one lexicon term.
   {
-    const bool bracketed = wholeBracketPattern().test(std::u16string_view(work));
+    const bool bracketed = p.wholeBracket.test(std::u16string_view(work));
     const std::u16string key =
         bracketed ? toLowerJs(trimJs(std::u16string_view(work).substr(1, work.size() - 2))) : toLowerJs(work);
-    if (const LexiconEntry* entry = findAnswer(working, index, key, sourceCode)) {
-      const std::u16string rendering = toUtf16(renderingFor(*entry, target));
+    if (auto rendering = answerOf(lexicon, key, source, target)) {
       line.outcome = PreparedChatLine::Outcome::Answered;
-      line.text = line.prefix + (bracketed ? u"[" + rendering + u"]" : rendering);
+      line.text = line.prefix + (bracketed ? u"[" + *rendering + u"]" : *rendering);
       return line;
     }
   }
   line.outcome = PreparedChatLine::Outcome::Request;
   PlaceholderTable& placeholders = line.placeholders;
 
-  // 6. Map coordinates.
-  work = coordinatesPattern().replace(
-      work, [&](const rx::Match& m) { return placeholders.add(withoutWhitespace(m.whole())); });
-  // 7. Percent variables.
-  work = percentVariablePattern().replace(
-      work, [&](const rx::Match& m) { return placeholders.add(std::u16string(m.whole())); });
-  // 8. Bracketed spans: chat words, then item links with their quantity marks.
-  work = bracketedSpanPattern().replace(work, [&](const rx::Match& m) -> std::u16string {
+  // 5. Map coordinates.
+  work =
+      p.coordinates.replace(work, [&](const rx::Match& m) { return placeholders.add(withoutWhitespace(m.whole())); });
+  // 6. Percent variables.
+  work =
+      p.percentVariable.replace(work, [&](const rx::Match& m) { return placeholders.add(std::u16string(m.whole())); });
+  // 7. Bracketed spans: chat words, then item links with their quantity marks.
+  work = p.bracketedSpan.replace(work, [&](const rx::Match& m) -> std::u16string {
     const std::u16string_view inner = trimJs(m.group(1));
-    if (bracketWordPattern().test(inner)) return placeholders.add(u"[" + toUpperJs(inner) + u"]");
+    if (p.bracketWord.test(inner)) return placeholders.add(u"[" + toUpperJs(inner) + u"]");
     std::u16string_view quantityPrefix, quantitySuffix, name = inner;
-    if (auto q = quantityPrefixPattern().exec(inner); q && q->whole().size() < inner.size()) {
+    if (auto q = p.quantityPrefix.exec(inner); q && q->whole().size() < inner.size()) {
       quantityPrefix = q->whole();
       name = trimJs(inner.substr(q->end()));
-    } else if (auto s = quantitySuffixPattern().exec(inner); s && s->whole().size() < inner.size()) {
+    } else if (auto s = p.quantitySuffix.exec(inner); s && s->whole().size() < inner.size()) {
       quantitySuffix = s->whole();
       name = trimJs(inner.substr(0, s->index()));
     }
-    if (const LexiconEntry* entry = findAnswer(working, index, toLowerJs(name), sourceCode)) {
-      return placeholders.add(u"[" + std::u16string(quantityPrefix) + toUtf16(renderingFor(*entry, target)) +
-                              std::u16string(quantitySuffix) + u"]");
+    if (auto rendering = answerOf(lexicon, toLowerJs(name), source, target)) {
+      return placeholders.add(u"[" + std::u16string(quantityPrefix) + *rendering + std::u16string(quantitySuffix) +
+                              u"]");
     }
     return std::u16string(m.whole());
   });
 
-  // 9. Normalization.
-  work = normalizeFor(work, sourceCode);
+  // 8. Normalization.
+  work = normalizeFor(work, source);
 
-  // 10. Dungeon phrases.
-  protectDungeonPhrases(working, index, work, placeholders, target, search);
+  // 9. Dungeon phrases.
+  protectDungeonPhrases(lexicon, work, placeholders, target, patterns);
 
-  // 11. Chat phrases.
+  // 10. Chat phrases.
   work = applyPhrasePatterns(std::move(work), target,
                              [&](const PhraseMatch& match) { return placeholders.add(match.rendering); });
 
-  // 12 to 14. Class, boss and family names.
+  // 11. Class, boss and family names.
   const BuiltinTerms& builtin = builtinTerms();
-  protectTableTerms(builtin.classes, work, placeholders, target, search);
-  protectTableTerms(builtin.bosses, work, placeholders, target, search);
-  protectTableTerms(builtin.families, work, placeholders, target, search);
+  protectTableTerms(builtin.classes, work, placeholders, target, patterns);
+  protectTableTerms(builtin.bosses, work, placeholders, target, patterns);
+  protectTableTerms(builtin.families, work, placeholders, target, patterns);
 
-  // 15. Lexicon terms, longest first.
-  const std::u16string lower = toLowerJs(work);
-  for (const Candidate& candidate : collectCandidates(working, index, lower, sourceCode, target))
-    protect(work, *termPatterns().boundary(candidate.cand), placeholders, toUtf16(candidate.target));
+  // 12. Lexicon terms, longest first.
+  std::vector<TermCandidate> candidates = lexicon.chatLineCandidates(toLowerJs(work), source, target);
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const TermCandidate& a, const TermCandidate& b) { return a.length > b.length; });
+  for (const TermCandidate& candidate : candidates) {
+    const std::string_view rendering = formIn(lexicon.entries()[candidate.entry], target);
+    protect(work, *patterns.get(TermShape::Boundary, candidate.form), placeholders, toUtf16(rendering));
+  }
   return line;
 }
 
+PreparedChatLine prepareChatLine(Services& services, std::u16string_view text,
+                                 const std::shared_ptr<const EntryList>& entries, SourceLanguage source,
+                                 LanguageCode target, ChatLineOptions options) {
+  if (!options.useLexicon) {
+    // The lexicon is not consulted: no index to build.
+    const auto none = indexedLexicon(nullptr);
+    return prepareChatLine(text, *none, services.termPatterns(), source, target, options);
+  }
+  const auto lexicon = indexedLexicon(services.termIndex(services.workingEntries(entries)));
+  return prepareChatLine(text, *lexicon, services.termPatterns(), source, target, options);
+}
+
 std::u16string finishChatLine(const PreparedChatLine& prepared, std::u16string_view translated,
-                              LanguageCode resultLanguage) {
-  std::u16string text = prepared.placeholders.restore(std::u16string(translated));
+                              LanguageCode resultLanguage, RestorePatterns& restorePatterns) {
+  // 14. Restoration.
+  std::u16string text = prepared.placeholders.restore(std::u16string(translated), restorePatterns);
+  // 15. Corrections.
   text = correctTranslation(std::move(text), resultLanguage);
+  // 16. The prefix in front of the trimmed result.
   return prepared.prefix + std::u16string(trimJs(text));
 }
 
-std::string chatLineCacheKey(const PreparedChatLine& prepared, std::string_view source, LanguageCode target) {
+std::string chatLineCacheKey(const PreparedChatLine& prepared, SourceLanguage source, LanguageCode target) {
   const std::string text = toUtf8(prepared.text);
   if (prepared.outcome == PreparedChatLine::Outcome::NoLexicon) return mtCacheKeyWithoutLexicon(source, target, text);
   return mtCacheKeyWithLexicon(source, target, text);
 }
 
 void translateChatLine(Services& services, std::string_view text, std::shared_ptr<const EntryList> entries,
-                       std::string_view source, LanguageCode target, ChatLineOptions options, ChatLineCallback done) {
-  parseSource(source);
+                       SourceLanguage source, LanguageCode target, ChatLineOptions options, ChatLineCallback done) {
   // Text that is not well-formed UTF-8 cannot be sent: without the lexicon
   // that is the caller's error; with it, a line that needs a request gives
   // nothing.
   const bool sendable = isValidUtf8(text);
-  const std::u16string input = toUtf16(text);
-  const std::shared_ptr<const EntryList> working = services.workingEntries(entries);
-  std::shared_ptr<const TermIndex> index;
-  if (options.useLexicon) index = services.termIndex(working);
-  auto prepared = std::make_shared<PreparedChatLine>(
-      prepareChatLine(input, *working, index.get(), source, target, options, TermSearch::Indexed));
+  auto prepared =
+      std::make_shared<PreparedChatLine>(prepareChatLine(services, toUtf16(text), entries, source, target, options));
 
   switch (prepared->outcome) {
     case PreparedChatLine::Outcome::Unchanged: done({std::string(text), std::nullopt}); return;
@@ -575,16 +361,18 @@ void translateChatLine(Services& services, std::string_view text, std::shared_pt
       if (!sendable) return done({std::nullopt, MtFailure{MtFailureCode::MalformedText, 0, kMalformedText}});
       break;
   }
-  // From the request on, any error gives nothing. `done` is called once,
-  // whether the answer comes from the cache (at once) or later.
+  // 13. The machine translation. From the request on, any error gives
+  // nothing. `done` is called once, whether the answer comes from the cache
+  // (at once) or later.
   auto called = std::make_shared<std::atomic<bool>>(false);
-  auto finish = [prepared, done, called](MtOutcome result) {
+  RestorePatterns& restorePatterns = services.restorePatterns();
+  auto finish = [prepared, done, called, &restorePatterns](MtOutcome result) {
     ChatLineOutcome out;
     if (!result) {
       out.failure = result.failure();
     } else {
       try {
-        out.text = toUtf8(finishChatLine(*prepared, toUtf16(result->text), result->effectiveTarget));
+        out.text = toUtf8(finishChatLine(*prepared, toUtf16(result->text), result->effectiveTarget, restorePatterns));
       } catch (const std::exception& e) {
         out.failure = MtFailure{MtFailureCode::UnreadableAnswer, 0, std::string("unreadable answer: ") + e.what()};
       }
@@ -607,7 +395,7 @@ void translateChatLine(Services& services, std::string_view text, std::shared_pt
 
 std::future<std::optional<std::string>> translateChatLine(Services& services, std::string_view text,
                                                           std::shared_ptr<const EntryList> entries,
-                                                          std::string_view source, LanguageCode target,
+                                                          SourceLanguage source, LanguageCode target,
                                                           ChatLineOptions options) {
   auto promise = std::make_shared<std::promise<std::optional<std::string>>>();
   auto future = promise->get_future();

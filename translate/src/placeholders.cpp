@@ -3,9 +3,6 @@
 #include <parlavista/regex.h>
 #include <parlavista/text.h>
 
-#include <deque>
-#include <mutex>
-
 namespace parlavista {
 
 std::u16string PlaceholderTable::placeholderFor(std::size_t index) {
@@ -21,17 +18,14 @@ std::string restorePatternSource(std::size_t index) {
   return R"((?:Zz|ZZ|zz)[\s_\-]*Dofus[\s_\-]*)" + std::to_string(index) + R"([\s_\-]*(?:zZ|ZZ|zz))";
 }
 
-namespace {
-
-// Restore patterns are the same for every line: compiled once per index and
-// kept for the life of the process (a deque keeps references stable).
-const rx::Regex& restorePattern(std::size_t index) {
-  static std::mutex mutex;
-  static std::deque<rx::Regex> patterns;
-  std::lock_guard lock(mutex);
-  while (patterns.size() <= index) patterns.push_back(rx::Regex::compile(restorePatternSource(patterns.size()), "gi"));
-  return patterns[index];
+const rx::Regex& RestorePatterns::operator[](std::size_t index) {
+  std::lock_guard lock(mutex_);
+  while (patterns_.size() <= index)
+    patterns_.push_back(rx::Regex::compile(restorePatternSource(patterns_.size()), "gi"));
+  return patterns_[index];
 }
+
+namespace {
 
 // Every placeholder, however mangled, still spells "dofus": a text without it
 // has nothing to restore.
@@ -46,12 +40,12 @@ bool mayHoldPlaceholder(std::u16string_view text) {
 
 }  // namespace
 
-std::u16string PlaceholderTable::restore(std::u16string text) const {
+std::u16string PlaceholderTable::restore(std::u16string text, RestorePatterns& patterns) const {
   for (int pass = 0; pass < 3; ++pass) {
     if (!mayHoldPlaceholder(text)) break;
     bool restored = false;
     for (std::size_t i = pairs_.size(); i-- > 0;) {
-      if (auto next = restorePattern(i).replaceLiteralIfMatched(text, pairs_[i].target)) {
+      if (auto next = patterns[i].replaceLiteralIfMatched(text, pairs_[i].target)) {
         text = std::move(*next);
         restored = true;
       }

@@ -1,6 +1,6 @@
 #include "parlavista/services.h"
 
-#include "parlavista/offline.h"
+#include "parlavista/intelligibility.h"
 #include "parlavista/term_index.h"
 #include "parlavista/working_entries.h"
 
@@ -32,11 +32,11 @@ Services::Services(ServicesOptions options)
 Services::~Services() = default;
 
 std::future<MtOutcome> Services::requestCachedMachineTranslation(const std::string& key, std::string text,
-                                                                 std::string_view source, LanguageCode target) {
+                                                                 SourceLanguage source, LanguageCode target) {
   return parlavista::requestCachedMachineTranslation(client_, cache_, key, std::move(text), source, target);
 }
 
-void Services::requestCachedMachineTranslation(const std::string& key, std::string text, std::string_view source,
+void Services::requestCachedMachineTranslation(const std::string& key, std::string text, SourceLanguage source,
                                                LanguageCode target, MtCallback done) {
   parlavista::requestCachedMachineTranslation(client_, cache_, key, std::move(text), source, target, std::move(done));
 }
@@ -76,11 +76,23 @@ std::shared_ptr<const TermIndex> Services::termIndex(const std::shared_ptr<const
   return indexes_.back();
 }
 
+std::shared_ptr<const WordSet> Services::knownVocabulary(const std::shared_ptr<const EntryList>& entries) {
+  std::lock_guard lock(vocabularyMutex_);
+  // A list that has ended cannot be locked, so a new list at its address is
+  // never taken for it.
+  const bool same = vocabulary_ && (entries ? vocabularyList_.lock() == entries : vocabularyOfNone_);
+  if (!same) {
+    vocabulary_ = std::make_shared<const WordSet>(
+        entries ? buildKnownVocabulary(std::span<const LexiconEntry>(entries->begin(), entries->end()))
+                : buildKnownVocabulary({}));
+    vocabularyList_ = entries;
+    vocabularyOfNone_ = !entries;
+  }
+  return vocabulary_;
+}
+
 void Services::prepareTranslation() {
-  const std::shared_ptr<const EntryList> entries = lexicon()->entries;
-  termIndex(workingEntries(entries));
-  // An empty line builds the translator of these lists and translates nothing.
-  translateOffline("", entries, "fr", LanguageCode::en, publishedEntries());
+  termIndex(workingEntries(lexicon()->entries));
   lexiconSearchIndex();
 }
 

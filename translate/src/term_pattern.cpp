@@ -4,12 +4,68 @@
 
 namespace parlavista {
 
-std::string termBoundaryPatternSource(std::string_view term) {
-  return R"((?:^|\b))" + escapeRegExp(term) + R"((?=\s|$|[-.,?!/]))";
+namespace {
+
+struct ShapeText {
+  std::string_view before, after;
+};
+
+// By TermShape.
+constexpr std::array<ShapeText, kTermShapeCount> kShapes = {{
+    {R"((?:^|\b))", R"((?=\s|$|[-.,?!/]))"},
+    {R"((?:^|\b))", R"((?=\s|$|[.,?!]))"},
+    {R"((?:^|\b))", R"((?=\s|$|[.,?!\]]))"},
+    {R"(\b)", R"(\b)"},
+    {R"((?:^|\b)(?:dj|donjon)(?:\s+(?:du|de\s+la|des|de\s+l['']|d['']|de))?\s+)", R"((?=\s|$|[-.,?!/]))"},
+    {R"((?:^|\b))", R"(\s+dungeon(?=\s|$|[-.,?!/]))"},
+    {R"((?:^|\b)(?:mazmorra|mazmo)(?:\s+(?:de\s+la|del|de))?\s+)", R"((?=\s|$|[-.,?!/]))"},
+    {R"((?:^|\b)(?:calabou[çc]o|cala)(?:\s+(?:do|da|de))?\s+)", R"((?=\s|$|[-.,?!/]))"},
+}};
+
+}  // namespace
+
+std::string termShapeSource(TermShape shape, std::string_view term) {
+  const ShapeText& text = kShapes[static_cast<std::size_t>(shape)];
+  return std::string(text.before) + escapeRegExp(term) + std::string(text.after);
 }
 
-rx::Regex termBoundaryPattern(std::string_view term) {
-  return rx::Regex::compile(termBoundaryPatternSource(term), "gi");
+rx::Regex termShapePattern(TermShape shape, std::string_view term) {
+  return rx::Regex::compile(termShapeSource(shape, term), "gi");
+}
+
+std::string termBoundaryPatternSource(std::string_view term) { return termShapeSource(TermShape::Boundary, term); }
+
+rx::Regex termBoundaryPattern(std::string_view term) { return termShapePattern(TermShape::Boundary, term); }
+
+bool isLevelForm(std::u16string_view lowerTrimmed) {
+  static const rx::Regex level = rx::Regex::fromLiteral(R"re(/^(?:niveau|level|nivel|n[ií]vel)\s+\d+$/i)re");
+  // Every such form starts with n or l (in either case: the pattern ignores case).
+  if (lowerTrimmed.empty()) return false;
+  const char16_t first = lowerTrimmed[0] | 0x20;
+  if (first != u'n' && first != u'l') return false;
+  return level.test(lowerTrimmed);
+}
+
+std::shared_ptr<const rx::Regex> TermPatternStore::get(TermShape shape, std::string_view term) {
+  Map& map = patterns_[static_cast<std::size_t>(shape)];
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = map.find(term); it != map.end()) return it->second;
+  }
+  auto compiled = std::make_shared<const rx::Regex>(termShapePattern(shape, term));
+  std::lock_guard lock(mutex_);
+  if (size_ >= kCapacity) {
+    for (Map& m : patterns_) m.clear();
+    size_ = 0;
+  }
+  auto [it, added] = map.try_emplace(std::string(term), std::move(compiled));
+  if (added) ++size_;
+  return it->second;
+}
+
+std::size_t TermPatternStore::size() const {
+  std::lock_guard lock(mutex_);
+  return size_;
 }
 
 }  // namespace parlavista

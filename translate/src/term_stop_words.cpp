@@ -1,5 +1,8 @@
 #include "parlavista/term_stop_words.h"
+#include "parlavista/chat_word_sets.h"
 #include "parlavista/translate_error.h"
+
+#include <parlavista/text.h>
 
 #include <parlavista/rules.h>
 
@@ -26,6 +29,15 @@ const StopWordSet& TermStopWords() {
 bool isTermStopWord(std::string_view lowerTrimmed) {
   const StopWordSet& words = TermStopWords();
   return words.find(lowerTrimmed) != words.end();
+}
+
+bool isTermStopWord(std::u16string_view lowerTrimmed) {
+  static const WordSet words = [] {
+    WordSet set;
+    for (const std::string& word : TermStopWords()) set.add(toUtf16(word));
+    return set;
+  }();
+  return words.contains(lowerTrimmed);
 }
 
 }  // namespace parlavista

@@ -17,6 +17,8 @@
 #include <simdjson.h>
 
 #include <iostream>
+#include <span>
+#include <stdexcept>
 #include <string>
 
 using namespace parlavista;
@@ -66,13 +68,22 @@ int vocabulary(const std::string& assets) {
            ',' + (entry.pt ? jsonString(*entry.pt) : "null") + ']';
   }
   out += "],\"vocabulary\":[";
-  for (const std::u16string& word : knownVocabularyFor(entries)->sortedWords()) appendList(out, {toUtf8(word)});
+  const KnownVocabulary known = buildKnownVocabulary(std::span<const LexiconEntry>(entries->begin(), entries->end()));
+  for (const std::u16string& word : known.sortedWords()) appendList(out, {toUtf8(word)});
   std::cout << out << "]}\n";
   return 0;
 }
 
-int assess(const std::string& assets, const std::string& source, const std::string& target) {
+int assess(const std::string& assets, const std::string& sourceName, const std::string& targetName) {
   const auto entries = loadEntries(assets);
+  const KnownVocabulary known = buildKnownVocabulary(std::span<const LexiconEntry>(entries->begin(), entries->end()));
+  const std::optional<SourceLanguage> source = parseSourceLanguage(sourceName);
+  if (!source) throw std::invalid_argument("unknown source " + sourceName);
+  std::optional<LanguageCode> target;
+  if (!targetName.empty()) {
+    target = parseLanguageCode(targetName);
+    if (!target) throw std::invalid_argument("unknown target " + targetName);
+  }
   simdjson::dom::parser parser;
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -80,7 +91,7 @@ int assess(const std::string& assets, const std::string& source, const std::stri
     const std::string text(pair.at(0).get_string().value());
     std::optional<std::string> machineResult;
     if (!pair.at(1).value().is_null()) machineResult = std::string(pair.at(1).get_string().value());
-    std::cout << toJson(assessIntelligibility(text, source, entries, machineResult, target)) << '\n';
+    std::cout << toJson(assessIntelligibility(text, *source, known, machineResult, target)) << '\n';
   }
   return 0;
 }

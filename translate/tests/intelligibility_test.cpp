@@ -3,6 +3,7 @@
 #include <parlavista/intelligibility.h>
 
 #include <parlavista/lexicon.h>
+#include <parlavista/services.h>
 #include <parlavista/term_tables.h>
 #include <parlavista/text.h>
 
@@ -15,6 +16,29 @@
 
 namespace parlavista {
 namespace {
+
+Services& testServices() {
+  static Services services(ServicesOptions{.datasets = nullptr, .warn = [](const std::string&) {}, .mt = {}});
+  return services;
+}
+
+// The heuristics with the languages written as text ("" for no target).
+std::optional<LanguageCode> targetOf(std::string_view target) {
+  if (target.empty()) return std::nullopt;
+  return *parseLanguageCode(target);
+}
+
+IntelligibilityReport assess(std::string_view text, std::string_view source, const KnownVocabulary& vocabulary,
+                             std::optional<std::string_view> machineResult, std::string_view target) {
+  return assessIntelligibility(text, *parseSourceLanguage(source), vocabulary, machineResult, targetOf(target));
+}
+
+IntelligibilityReport assess(std::string_view text, std::string_view source,
+                             const std::shared_ptr<const EntryList>& entries,
+                             std::optional<std::string_view> machineResult, std::string_view target) {
+  return assessIntelligibility(testServices(), text, *parseSourceLanguage(source), entries, machineResult,
+                               targetOf(target));
+}
 
 struct Form {
   std::string fr;
@@ -66,7 +90,7 @@ TEST_P(AssessTest, GivesTheReport) {
   const auto entries = makeEntries(fixtureForms());
   std::optional<std::string_view> machineResult;
   if (c.machineResult) machineResult = *c.machineResult;
-  EXPECT_EQ(toJson(assessIntelligibility(c.text, c.source, entries, machineResult, c.target)), c.report) << c.text;
+  EXPECT_EQ(toJson(assess(c.text, c.source, entries, machineResult, c.target)), c.report) << c.text;
 }
 
 // The report as toJson writes it.
@@ -188,7 +212,7 @@ TEST(KnownVocabulary, ReadsOnlyTheFirst4000Entries) {
   const KnownVocabulary vocabulary = buildKnownVocabulary(std::span(entries->begin(), entries->end()));
   EXPECT_TRUE(vocabulary.contains(u"vrrkt"));
   EXPECT_FALSE(vocabulary.contains(u"wrrkt"));
-  EXPECT_EQ(toJson(assessIntelligibility("vrrkt wrrkt", "en", entries, std::nullopt, "fr")),
+  EXPECT_EQ(toJson(assess("vrrkt wrrkt", "en", entries, std::nullopt, "fr")),
             report(false, "2", {"unrecognized_consonant_sms(1)"}, {"wrrkt"}, "en"));
 }
 
@@ -201,8 +225,7 @@ TEST(KnownVocabulary, ReuseGivesTheSameReportsAsRebuilding) {
     const KnownVocabulary fresh = buildKnownVocabulary(
         entries ? std::span<const LexiconEntry>(entries->begin(), entries->end()) : std::span<const LexiconEntry>());
     for (const std::string& line : lines) {
-      EXPECT_EQ(assessIntelligibility(line, "en", entries, "brrr zzz q z", "fr"),
-                assessIntelligibility(line, "en", fresh, "brrr zzz q z", "fr"))
+      EXPECT_EQ(assess(line, "en", entries, "brrr zzz q z", "fr"), assess(line, "en", fresh, "brrr zzz q z", "fr"))
           << line;
     }
   };
@@ -210,7 +233,7 @@ TEST(KnownVocabulary, ReuseGivesTheSameReportsAsRebuilding) {
   check(second);
   check(first);
   check(nullptr);
-  EXPECT_EQ(knownVocabularyFor(first), knownVocabularyFor(first));
+  EXPECT_EQ(testServices().knownVocabulary(first), testServices().knownVocabulary(first));
 
   // A list that ended is never mistaken for a new one, wherever that lives.
   first.reset();

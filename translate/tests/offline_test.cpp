@@ -1,12 +1,15 @@
 // The offline translator: the rule tables it runs, its three routes on the
-// cases that show each rule of the algorithm, and the indexed translator
-// against the literal reference (offline_literal.h) on chat corpora and on
-// fuzzed lines.
-#include "offline_literal.h"
+// cases that show each rule of the algorithm, and the translator over the term
+// index against the literal reference (literal_lexicon.h) on chat corpora and
+// on fuzzed lines.
+#include "literal_lexicon.h"
 
 #include <parlavista/lexicon.h>
 #include <parlavista/offline.h>
 #include <parlavista/rules.h>
+#include <parlavista/services.h>
+#include <parlavista/term_index.h>
+#include <parlavista/term_pattern.h>
 #include <parlavista/term_tables.h>
 #include <parlavista/text.h>
 #include <parlavista/working_entries.h>
@@ -20,7 +23,15 @@
 namespace parlavista {
 namespace {
 
-using offline::LiteralLexicon;
+// The line translated over a view of the list, as a test gives its languages.
+std::string translated(const LexiconView& lexicon, const std::string& text, const char* source, LanguageCode target) {
+  TermPatternStore patterns;
+  return toUtf8(translateOffline(lexicon, patterns, toUtf16(text), *parseSourceLanguage(source), target));
+}
+
+std::unique_ptr<const LexiconView> indexed(const std::shared_ptr<const EntryList>& list) {
+  return indexedLexicon(std::make_shared<const TermIndex>(list));
+}
 
 // The lexicon the program ships, loaded once.
 std::shared_ptr<const EntryList> shippedEntries() {
@@ -84,11 +95,9 @@ class OfflineCases : public ::testing::TestWithParam<Case> {};
 TEST_P(OfflineCases, Translates) {
   const Case& c = GetParam();
   const auto list = c.lexicon == Lexicon::Shipped ? shippedEntries() : baseWith(c.extra);
-  OfflineTranslator translator(list);
-  EXPECT_EQ(translator.translate(std::string_view(c.text), c.source, c.target), c.expected);
+  EXPECT_EQ(translated(*indexed(list), c.text, c.source, c.target), c.expected);
   // The literal reference agrees on every case.
-  LiteralLexicon literal(list);
-  EXPECT_EQ(toUtf8(offline::translateWith(literal, toUtf16(c.text), c.source, c.target)), c.expected);
+  EXPECT_EQ(translated(LiteralLexicon(list), c.text, c.source, c.target), c.expected);
 }
 
 using L = LanguageCode;
@@ -130,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
              Lexicon::Base,
              {entry("La Bourde", "La Bourde")}}));
 
-// The indexed translator against the literal reference.
+// The translator over the term index against the literal reference.
 
 struct Pair {
   const char* source;
@@ -141,12 +150,14 @@ const Pair kPairs[] = {{"fr", L::en}, {"en", L::fr}, {"fr", L::es},   {"fr", L::
                        {"es", L::pt}, {"pt", L::es}, {"auto", L::en}, {"auto", L::fr}};
 
 void expectSame(const std::shared_ptr<const EntryList>& list, const std::vector<std::string>& lines) {
-  OfflineTranslator indexed(list);
-  LiteralLexicon literal(list);
+  const auto index = indexed(list);
+  const LiteralLexicon literal(list);
+  TermPatternStore patterns;
   for (const std::string& line : lines) {
     for (const Pair& pair : kPairs) {
-      const std::string expected = toUtf8(offline::translateWith(literal, toUtf16(line), pair.source, pair.target));
-      ASSERT_EQ(indexed.translate(std::string_view(line), pair.source, pair.target), expected)
+      const std::string expected = translated(literal, line, pair.source, pair.target);
+      const SourceLanguage source = *parseSourceLanguage(pair.source);
+      ASSERT_EQ(toUtf8(translateOffline(*index, patterns, toUtf16(line), source, pair.target)), expected)
           << line << " (" << pair.source << " -> " << languageName(pair.target) << ")";
     }
   }
@@ -352,17 +363,33 @@ TEST(OfflineIndexed, AgreesWithLiteralOnShippedLexicon) {
   expectSame(shippedEntries(), lines);
 }
 
-// The process-wide entry point picks the working list and keeps its index.
+ServicesOptions quietServices(const std::string& assets) {
+  ServicesOptions options;
+  options.datasets = std::make_shared<FolderDatasetSource>(assets);
+  options.warn = [](const std::string&) {};
+  return options;
+}
+
+// The entry point picks the working list with the services' published
+// entries, and keeps its index.
 TEST(OfflineEntryPoint, ChoosesTheWorkingList) {
   auto handed = std::make_shared<EntryList>();
-  handed->push_back(entry("La Bourde", "La Bourde"));
-  // A small handed list comes after the base term table.
-  EXPECT_EQ(translateOffline("je fais la bourde", handed, "fr", L::en), "I am doing La Bourde");
+  handed->push_back(entry("La Bourde", "The Blunder"));
+  // Nothing published: a small handed list comes after the base term table.
+  Services unpublished(quietServices(std::string(LEXICON_FIXTURES) + "/none"));
+  EXPECT_EQ(translateOffline(unpublished, "je fais la bourde", handed, L::fr, L::en), "I am doing The Blunder");
   // A large published list is used in its place.
-  EXPECT_EQ(translateOffline("[Bouftou Royal]", handed, "fr", L::en, shippedEntries()), "[Royal Gobball]");
-  EXPECT_EQ(translateOffline("[Bouftou Royal]", nullptr, "fr", L::en, shippedEntries()), "[Royal Gobball]");
+  Services services(quietServices(defaultAssetsDir()));
+  services.lexicon();
+  ASSERT_GT(services.publishedEntries()->size(), 500u);
+  EXPECT_EQ(translateOffline(services, "[Bouftou Royal]", handed, L::fr, L::en), "[Royal Gobball]");
+  EXPECT_EQ(translateOffline(services, "[Bouftou Royal]", nullptr, L::fr, L::en), "[Royal Gobball]");
+  EXPECT_EQ(translateOffline(services, "je fais la bourde", handed, L::fr, L::en), "I am doing the bourde");
   // A large handed list wins over the published one.
-  EXPECT_EQ(translateOffline("[Bouftou Royal]", shippedEntries(), "fr", L::en, baseWith({})), "[Royal Gobball]");
+  auto large = std::make_shared<EntryList>();
+  for (int i = 0; i < 501; ++i) large->push_back(entry("La Bourde", "The Blunder"));
+  EXPECT_EQ(translateOffline(services, "je fais la bourde", large, L::fr, L::en), "I am doing The Blunder");
+  EXPECT_EQ(translateOffline(services, "[Bouftou Royal]", large, L::fr, L::en), "[Bouftou Royal]");
 }
 
 }  // namespace

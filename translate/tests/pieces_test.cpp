@@ -45,7 +45,8 @@ TEST_P(Restore, PutsTargetsBack) {
   const RestoreCase& c = GetParam();
   PlaceholderTable table;
   for (const char16_t* target : c.targets) table.add(target);
-  EXPECT_EQ(utf8(table.restore(c.translated)), utf8(c.restored));
+  RestorePatterns patterns;
+  EXPECT_EQ(utf8(table.restore(c.translated, patterns)), utf8(c.restored));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,8 +3,11 @@
 // placeholders, redirects and failures.
 #include <parlavista/pipeline.h>
 #include <parlavista/services.h>
+#include <parlavista/term_index.h>
+#include <parlavista/term_pattern.h>
 #include <parlavista/text.h>
 
+#include "literal_lexicon.h"
 #include "mt_endpoint.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +73,7 @@ ServicesOptions optionsFor(const TestServer& server, std::shared_ptr<const Datas
 std::optional<std::string> translate(Services& services, const std::string& text, std::string_view source,
                                      LanguageCode target, std::shared_ptr<const EntryList> entries = nullptr,
                                      ChatLineOptions options = {}) {
-  auto future = translateChatLine(services, text, std::move(entries), source, target, options);
+  auto future = translateChatLine(services, text, std::move(entries), *parseSourceLanguage(source), target, options);
   if (future.wait_for(20s) != std::future_status::ready) {
     ADD_FAILURE() << "translation did not finish: " << text;
     return std::nullopt;
@@ -190,8 +193,9 @@ TEST(Pipeline, APhraseCapturingAnEarlierPlaceholderIsRestoredInFull) {
   Services services(optionsFor(server));
   // The dungeon phrase is protected first; a phrase row that captures it nests
   // that placeholder inside its own target.
-  const auto prepared = prepareChatLine(u"LF dj bouftou royal", *ShippedLexicon::entries(), nullptr, "fr",
-                                        LanguageCode::en, {}, TermSearch::Literal);
+  TermPatternStore patterns;
+  const auto prepared = prepareChatLine(u"LF dj bouftou royal", LiteralLexicon(ShippedLexicon::entries()), patterns,
+                                        LanguageCode::fr, LanguageCode::en, {});
   ASSERT_EQ(prepared.outcome, PreparedChatLine::Outcome::Request);
   const auto result = translate(services, "LF dj bouftou royal", "fr", LanguageCode::en, ShippedLexicon::entries());
   ASSERT_TRUE(result);
@@ -270,7 +274,7 @@ TEST(Pipeline, ALineThatGivesNothingSaysWhy) {
   auto outcome = [&](const std::string& text, ChatLineOptions options) {
     std::promise<ChatLineOutcome> promise;
     auto future = promise.get_future();
-    translateChatLine(services, text, nullptr, "fr", LanguageCode::en, options,
+    translateChatLine(services, text, nullptr, LanguageCode::fr, LanguageCode::en, options,
                       [&promise](ChatLineOutcome out) { promise.set_value(std::move(out)); });
     if (future.wait_for(20s) != std::future_status::ready) {
       ADD_FAILURE() << "translation did not finish: " << text;
@@ -302,11 +306,25 @@ TEST(Pipeline, ALineThatGivesNothingSaysWhy) {
   EXPECT_EQ(out.failure, std::nullopt);
 }
 
-TEST(Pipeline, AnUnknownSourceIsRefused) {
-  Endpoint endpoint;
-  TestServer server(endpoint.handler());
-  Services services(optionsFor(server));
-  EXPECT_THROW(translate(services, "salut", "de", LanguageCode::en), TranslateError);
+// A source setting is parsed once, where it comes in: "auto" or a language
+// code, exactly.
+TEST(Pipeline, ASourceSettingIsAutoOrALanguageCode) {
+  const std::pair<const char*, std::optional<SourceLanguage>> cases[] = {
+      {"auto", SourceLanguage::automatic()},
+      {"fr", LanguageCode::fr},
+      {"en", LanguageCode::en},
+      {"es", LanguageCode::es},
+      {"pt", LanguageCode::pt},
+      {"de", std::nullopt},
+      {"AUTO", std::nullopt},
+      {"Fr", std::nullopt},
+      {"", std::nullopt},
+      {" fr", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(parseSourceLanguage(text), expected) << text;
+    if (expected) EXPECT_EQ(expected->name(), text);
+  }
 }
 
 // --- the lexicon steps on small handed lists -----------------------------------------
@@ -330,9 +348,12 @@ TEST_P(LexiconSteps, ProtectAsExpected) {
   const auto handed = listOf(c.entries);
   Services services(ServicesOptions{.datasets = nullptr, .warn = nullptr, .mt = {.endpoint = "http://127.0.0.1:9"}});
   const auto working = services.workingEntries(handed);
-  for (TermSearch search : {TermSearch::Indexed, TermSearch::Literal}) {
+  const auto indexed = indexedLexicon(services.termIndex(working));
+  const LiteralLexicon literal(working);
+  for (const LexiconView* lexicon : {indexed.get(), static_cast<const LexiconView*>(&literal)}) {
+    TermPatternStore patterns;
     const PreparedChatLine line =
-        prepareChatLine(c.text, *working, services.termIndex(working).get(), c.source, c.target, {}, search);
+        prepareChatLine(c.text, *lexicon, patterns, *parseSourceLanguage(c.source), c.target, {});
     EXPECT_EQ(toUtf8(line.text), toUtf8(c.working));
     std::vector<std::string> targets, expected;
     for (const auto& pair : line.placeholders.pairs()) targets.push_back(toUtf8(pair.target));

@@ -1,8 +1,11 @@
-// The term index against the literal algorithm it replaces: the automaton
-// against plain substring search, the folded search against the regex layer's
-// flag i, and whole lines prepared with the index against lines prepared by
-// trying every form of every entry, on the differential corpora and on lines
-// made of lexicon forms.
+// The term index against the literal algorithm it replaces: its searches
+// against plain substring search and the regex layer's flag i, and whole lines
+// prepared with the index against lines prepared by trying every form of every
+// entry (literal_lexicon.h), on the differential corpora and on lines made of
+// lexicon forms.
+#include "literal_lexicon.h"
+
+#include <parlavista/lexicon_view.h>
 #include <parlavista/literal_set.h>
 #include <parlavista/pipeline.h>
 #include <parlavista/regex.h>
@@ -65,31 +68,108 @@ TEST(LiteralSet, ReportsEveryOccurrenceLikeAPlainSearch) {
   }
 }
 
-// A term pattern can only match where the folded term occurs in the folded
-// text: the condition the index relies on to skip forms.
-TEST(TermIndex, FoldedOccurrenceIsNecessaryForATermPatternMatch) {
-  const std::vector<std::string> terms = {"Écaflip",  "écaflip", "σοφία",  "ΣΟΦΊΑ", "straße", "STRASSE",
-                                          "ǅemal",    "ǆemal",   "Kelvin", "ÿ",     "Ÿs",     "İstanbul",
-                                          "istanbul", "ﬁn",      "FIN",    "µm",    "Μm"};
-  for (const std::string& term : terms) {
-    const rx::Regex pattern = termBoundaryPattern(term);
-    const std::u16string folded = rx::canonicalizeCase(toUtf16(term));
-    for (const std::string& other : terms) {
-      const std::u16string text = toUtf16("x " + other + " y");
-      if (pattern.test(std::u16string_view(text)))
-        EXPECT_NE(rx::canonicalizeCase(text).find(folded), std::u16string::npos) << term << " in " << other;
+// An entry list of one entry per form, every form as its French form.
+std::shared_ptr<const EntryList> entriesOf(const std::vector<std::u16string>& forms) {
+  auto list = std::make_shared<EntryList>();
+  for (const std::u16string& form : forms) {
+    LexiconEntry entry;
+    entry.fr = list->keep(toUtf8(form));
+    entry.en = list->keep("x");
+    list->push_back(entry);
+  }
+  return list;
+}
+
+// The forms reported by the index, as their entries (one form per entry here).
+std::set<std::uint32_t> reported(const TermIndex& index, const std::vector<TermIndex::FormId>& forms) {
+  std::set<std::uint32_t> entries;
+  for (TermIndex::FormId form : forms)
+    if (index.form(form).field == TermForm::Field::fr) entries.insert(index.form(form).entry);
+  return entries;
+}
+
+// Keys that begin one another, over a small alphabet, against plain substring
+// search of every key, and exact lookups against plain comparison.
+TEST(TermIndex, FindsEveryKeyLikeAPlainSearch) {
+  std::mt19937 random(5);
+  const std::u16string alphabet = u"abé ";
+  auto randomText = [&](std::size_t max) {
+    std::u16string s;
+    const std::size_t n = random() % max;
+    for (std::size_t i = 0; i < n; ++i) s += alphabet[random() % alphabet.size()];
+    return s;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::u16string> forms;
+    for (int k = 0; k < 30; ++k) forms.push_back(randomText(6));
+    const auto list = entriesOf(forms);
+    const TermIndex index(list);
+    const std::u16string text = randomText(30);
+    std::vector<TermIndex::FormId> found;
+    index.formsInLowerText(text, found);
+    std::set<std::uint32_t> expected, exact;
+    for (std::uint32_t i = 0; i < forms.size(); ++i) {
+      const std::u16string key(trimJs(forms[i]));
+      if (text.find(key) != std::u16string::npos) expected.insert(i);
+      if (forms[i] == trimJs(text)) exact.insert(i);
+    }
+    ASSERT_EQ(reported(index, found), expected) << "round " << round << ": " << toUtf8(text);
+    index.formsWithLowerText(trimJs(text), found);
+    ASSERT_EQ(reported(index, found), exact) << "round " << round << ": " << toUtf8(text);
+    // Each form's own text, which the index holds.
+    for (const std::u16string& form : forms) {
+      const std::u16string_view key = trimJs(form);
+      std::set<std::uint32_t> same;
+      for (std::uint32_t i = 0; i < forms.size(); ++i)
+        if (forms[i] == key) same.insert(i);
+      index.formsWithLowerText(key, found);
+      ASSERT_EQ(reported(index, found), same) << "round " << round << ": " << toUtf8(form);
     }
   }
 }
 
-void expectSamePreparation(const std::string& line, const EntryList& working, const TermIndex& index,
-                           std::string_view source, LanguageCode target) {
+// Wherever a pattern holding a form literally can match under flag i, the
+// index reports the form: letters whose lower case and whose match under flag
+// i disagree (final sigma, dotted I, sharp s, the Kelvin sign, ligatures) and
+// forms padded with white space.
+TEST(TermIndex, ReportsEveryFormAPatternWithFlagICanMatch) {
+  const std::vector<std::string> terms = {"Écaflip", "écaflip",  "σοφία",    "ΣΟΦΊΑ",  "σοφίας", "ΣΟΦΊΑΣ", "straße",
+                                          "STRASSE", "ẞtraße",   "ǅemal",    "ǆemal",  "Kelvin", "Kelvin", "ÿ",
+                                          "Ÿs",      "İstanbul", "istanbul", "ﬁn",     "FIN",    "µm",     "Μm",
+                                          " pad ",   "ſun",      "Sun",      "σίσυφοσ"};
+  std::vector<std::u16string> forms;
+  for (const std::string& term : terms) forms.push_back(toUtf16(term));
+  const auto list = entriesOf(forms);
+  const TermIndex index(list);
+  std::vector<TermIndex::FormId> found;
+  for (const std::string& other : terms) {
+    const std::u16string text = toUtf16("x " + other + " y");
+    index.formsMatchingCaseless(text, found);
+    const std::set<std::uint32_t> candidates = reported(index, found);
+    for (std::uint32_t i = 0; i < terms.size(); ++i) {
+      if (termBoundaryPattern(terms[i]).test(std::u16string_view(text)))
+        EXPECT_TRUE(candidates.count(i)) << terms[i] << " in " << other;
+    }
+  }
+}
+
+// Term patterns compiled once for every line (the literal reference tries
+// thousands of forms on each).
+TermPatternStore& sharedPatterns() {
+  static TermPatternStore patterns;
+  return patterns;
+}
+
+void expectSamePreparation(const std::string& line, const LexiconView& index, const LexiconView& reference,
+                           std::string_view sourceName, LanguageCode target) {
   const std::u16string text = toUtf16(line);
-  const PreparedChatLine indexed = prepareChatLine(text, working, &index, source, target, {}, TermSearch::Indexed);
-  const PreparedChatLine literal = prepareChatLine(text, working, nullptr, source, target, {}, TermSearch::Literal);
+  const SourceLanguage source = *parseSourceLanguage(sourceName);
+  TermPatternStore& patterns = sharedPatterns();
+  const PreparedChatLine indexed = prepareChatLine(text, index, patterns, source, target, {});
+  const PreparedChatLine literal = prepareChatLine(text, reference, patterns, source, target, {});
   ASSERT_EQ(indexed.outcome, literal.outcome) << line;
   ASSERT_EQ(toUtf8(indexed.text), toUtf8(literal.text))
-      << line << " (" << source << " -> " << languageName(target) << ")";
+      << line << " (" << sourceName << " -> " << languageName(target) << ")";
   ASSERT_EQ(indexed.placeholders.size(), literal.placeholders.size()) << line;
   for (std::size_t i = 0; i < indexed.placeholders.size(); ++i)
     ASSERT_EQ(toUtf8(indexed.placeholders[i].target), toUtf8(literal.placeholders[i].target)) << line;
@@ -102,8 +182,11 @@ std::shared_ptr<const EntryList> entriesFor(const std::vector<std::string>& line
   const auto all = shippedEntries();
   const TermIndex index(all);
   std::set<std::uint32_t> keep;
-  for (const std::string& line : lines)
-    for (const TermForm& form : index.formsMatchingCaseless(toUtf16(line))) keep.insert(form.entry);
+  std::vector<TermIndex::FormId> forms;
+  for (const std::string& line : lines) {
+    index.formsMatchingCaseless(toUtf16(line), forms);
+    for (TermIndex::FormId form : forms) keep.insert(index.form(form).entry);
+  }
   for (std::uint32_t i = 0; i < all->size(); i += 20) keep.insert(i);
   auto list = std::make_shared<EntryList>();
   list->adopt(*all);
@@ -116,12 +199,13 @@ TEST(TermIndex, SameResultsAsTheLiteralAlgorithmOnTheCorpora) {
   ASSERT_GT(lines.size(), 900u);
   const auto working = entriesFor(lines);
   ASSERT_GT(working->size(), 300u);
-  const TermIndex index(working);
+  const auto index = indexedLexicon(std::make_shared<const TermIndex>(working));
+  const LiteralLexicon literal(working);
   const std::pair<const char*, LanguageCode> directions[] = {
       {"fr", LanguageCode::en}, {"auto", LanguageCode::es}, {"en", LanguageCode::fr}, {"pt", LanguageCode::fr}};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto& [source, target] = directions[i % 4];
-    expectSamePreparation(lines[i], *working, index, source, target);
+    expectSamePreparation(lines[i], *index, literal, source, target);
   }
 }
 
@@ -151,12 +235,13 @@ TEST(TermIndex, SameResultsAsTheLiteralAlgorithmOnLinesOfLexiconForms) {
     lines.push_back(line);
   }
   const auto working = entriesFor(lines);
-  const TermIndex index(working);
+  const auto index = indexedLexicon(std::make_shared<const TermIndex>(working));
+  const LiteralLexicon literal(working);
   const std::pair<const char*, LanguageCode> directions[] = {
       {"fr", LanguageCode::en}, {"auto", LanguageCode::pt}, {"en", LanguageCode::fr}, {"es", LanguageCode::en}};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto& [source, target] = directions[i % 4];
-    expectSamePreparation(lines[i], *working, index, source, target);
+    expectSamePreparation(lines[i], *index, literal, source, target);
   }
 }
 

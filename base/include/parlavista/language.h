@@ -6,8 +6,7 @@
 
 namespace parlavista {
 
-// "fr", "en", "es" or "pt". A source setting may also be "auto" (kept as a
-// string where it occurs; see parseSourceLanguage).
+// "fr", "en", "es" or "pt".
 enum class LanguageCode { fr, en, es, pt };
 
 constexpr std::string_view languageName(LanguageCode code) {
@@ -25,6 +24,35 @@ constexpr std::optional<LanguageCode> parseLanguageCode(std::string_view name) {
   if (name == "en") return LanguageCode::en;
   if (name == "es") return LanguageCode::es;
   if (name == "pt") return LanguageCode::pt;
+  return std::nullopt;
+}
+
+// A source setting: a language, or "auto" (the language of each text is
+// detected). Parsed once where text comes in (the bridge, the command line)
+// and passed on as this type.
+class SourceLanguage {
+ public:
+  constexpr SourceLanguage(LanguageCode code) : code_(code) {}  // NOLINT: a language is a source setting
+  static constexpr SourceLanguage automatic() { return SourceLanguage(); }
+
+  constexpr bool isAuto() const { return !code_.has_value(); }
+  // The language; nothing for "auto".
+  constexpr std::optional<LanguageCode> code() const { return code_; }
+  // "auto", "fr", "en", "es" or "pt".
+  constexpr std::string_view name() const { return code_ ? languageName(*code_) : std::string_view("auto"); }
+
+  constexpr bool operator==(const SourceLanguage&) const = default;
+  constexpr bool operator==(LanguageCode code) const { return code_ == code; }
+
+ private:
+  constexpr SourceLanguage() = default;
+  std::optional<LanguageCode> code_;
+};
+
+// "auto" or a language code; nothing for any other text.
+constexpr std::optional<SourceLanguage> parseSourceLanguage(std::string_view name) {
+  if (name == "auto") return SourceLanguage::automatic();
+  if (auto code = parseLanguageCode(name)) return SourceLanguage(*code);
   return std::nullopt;
 }
 

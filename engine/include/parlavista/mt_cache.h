@@ -47,10 +47,10 @@ class MtResultCache {
 
 // Key of a request made without lexicon protection: "nolx|" + source + "|" +
 // target + "|" + the chat text with its chat prefix removed.
-std::string mtCacheKeyWithoutLexicon(std::string_view source, LanguageCode target, std::string_view chatBody);
+std::string mtCacheKeyWithoutLexicon(SourceLanguage source, LanguageCode target, std::string_view chatBody);
 // Key of a request made with lexicon protection: source + "|" + target + "|" +
 // the working text after placeholder substitution.
-std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target, std::string_view workingText);
+std::string mtCacheKeyWithLexicon(SourceLanguage source, LanguageCode target, std::string_view workingText);
 
 // The cached request: a hit gives the stored result at once and sends nothing;
 // a miss starts `requestMachineTranslation` and stores a successful result
@@ -59,11 +59,11 @@ std::string mtCacheKeyWithLexicon(std::string_view source, LanguageCode target, 
 // request; the one that finishes last leaves its value in the cache. Throws like requestMachineTranslation on a miss
 // with text that is not well-formed UTF-8.
 std::future<MtOutcome> requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key,
-                                                       std::string text, std::string_view source, LanguageCode target);
+                                                       std::string text, SourceLanguage source, LanguageCode target);
 // The same with a completion callback: called at once on the caller's thread
 // for a hit, else once on the client's worker thread (after the cache is
 // updated), so nothing waits for the network.
 void requestCachedMachineTranslation(MtClient& client, MtResultCache& cache, const std::string& key, std::string text,
-                                     std::string_view source, LanguageCode target, MtCallback done);
+                                     SourceLanguage source, LanguageCode target, MtCallback done);
 
 }  // namespace parlavista

@@ -157,9 +157,6 @@ std::optional<MtAnswer> parseMtAnswer(std::string_view body);
 // refused, or nothing when it is usable.
 std::optional<std::string> mtEndpointProblem(std::string_view endpoint);
 
-// True for the source settings the client accepts: "auto", "fr", "en", "es", "pt".
-bool isMtSource(std::string_view source);
-
 using MtCallback = std::function<void(MtOutcome)>;
 
 class MtClient {
@@ -176,14 +173,13 @@ class MtClient {
   // the result, or the failure for anything that goes wrong after the text
   // was accepted (network error, a deadline passed, non-success status,
   // unreadable or too large answer, shutdown). `text` is sent unchanged (not
-  // trimmed). `source` is "auto" or a language code. Throws EngineError,
-  // before anything is sent, when `text` is not well-formed UTF-8
-  // (MalformedText) or `source` is not a source setting (UnknownLanguage).
-  std::future<MtOutcome> requestMachineTranslation(std::string text, std::string_view source, LanguageCode target);
+  // trimmed). Throws EngineError (MalformedText), before anything is sent,
+  // when `text` is not well-formed UTF-8.
+  std::future<MtOutcome> requestMachineTranslation(std::string text, SourceLanguage source, LanguageCode target);
 
   // The same with a completion callback, called exactly once on the worker
   // thread. Exceptions thrown by the callback are dropped.
-  void requestMachineTranslation(std::string text, std::string_view source, LanguageCode target, MtCallback done);
+  void requestMachineTranslation(std::string text, SourceLanguage source, LanguageCode target, MtCallback done);
 
   const MtClientOptions& options() const { return options_; }
 

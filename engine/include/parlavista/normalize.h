@@ -30,10 +30,9 @@ struct NormalizationResult {
 LanguageCode detectSourceLanguage(std::string_view text);
 LanguageCode detectSourceLanguage(std::u16string_view text);
 
-// Resolves `language` ("fr", "en", "es", "pt" or "auto") and runs the matching
-// normalizer. "auto" is resolved by detectSourceLanguage; any other code
-// throws EngineError (UnknownLanguage) rather than run some language's rules.
-NormalizationResult normalizeChat(std::string_view text, std::string_view language);
+// Runs the normalizer of `language`; "auto" is resolved by
+// detectSourceLanguage.
+NormalizationResult normalizeChat(std::string_view text, SourceLanguage language);
 
 // English chat normalization (english-chat.rules).
 std::string normalizeEnglishChat(std::string_view text);

@@ -9,7 +9,8 @@
 // words, stray single letters and letter-digit mixtures do. When the report
 // says `isIncomprehensible`, the panel asks for a rescue translation.
 //
-// Everything here is pure and may be called from any thread.
+// Everything here is pure (the known vocabulary of a lexicon is built once by
+// the services object) and may be called from any thread.
 #pragma once
 
 #include <parlavista/chat_word_sets.h>
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace parlavista {
+
+class Services;
 
 struct IntelligibilityReport {
   bool isIncomprehensible = false;                   // score of 3.5 or more
@@ -48,26 +51,22 @@ using KnownVocabulary = WordSet;
 // most 40 characters) of the first 4,000 entries.
 KnownVocabulary buildKnownVocabulary(std::span<const LexiconEntry> entries);
 
-// The known vocabulary of a shared entry list, built on first use and kept
-// while that list lives (the last list asked for is remembered). The list
-// must not change while it is shared. A null list counts as empty.
-std::shared_ptr<const KnownVocabulary> knownVocabularyFor(const std::shared_ptr<const EntryList>& entries);
-
 // Judges one chat line.
 //   text           the chat line
-//   source         "fr", "en", "es", "pt" or "auto" (the user's source setting;
-//                  any other code is normalized as Portuguese, as normalizeChat does)
+//   source         the user's source setting
 //   vocabulary     the known vocabulary of the lexicon
 //   machineResult  the pipeline's translation, or nothing
-//   target         the target language ("" when none is given)
-IntelligibilityReport assessIntelligibility(std::string_view text, std::string_view source,
+//   target         the target language, or nothing when none is given
+IntelligibilityReport assessIntelligibility(std::string_view text, SourceLanguage source,
                                             const KnownVocabulary& vocabulary,
-                                            std::optional<std::string_view> machineResult, std::string_view target);
+                                            std::optional<std::string_view> machineResult,
+                                            std::optional<LanguageCode> target);
 
-// The same with the lexicon's entry list: its vocabulary is built once per
-// list (knownVocabularyFor) and reused.
-IntelligibilityReport assessIntelligibility(std::string_view text, std::string_view source,
+// The same with the lexicon's entry list (null: empty), whose vocabulary the
+// services object builds once per list.
+IntelligibilityReport assessIntelligibility(Services& services, std::string_view text, SourceLanguage source,
                                             const std::shared_ptr<const EntryList>& entries,
-                                            std::optional<std::string_view> machineResult, std::string_view target);
+                                            std::optional<std::string_view> machineResult,
+                                            std::optional<LanguageCode> target);
 
 }  // namespace parlavista

@@ -16,10 +16,9 @@
 // the word rules run, so the rules never rewrite a term's rendering; the
 // tokens never leave a call.
 //
-// The rule tables live in engine/rules/offline-*.rules. Everything here is
-// synchronous, never fails and keeps no state between calls (the per-list
-// term indexes and compiled term patterns are caches); it may be called from
-// any thread.
+// The rule tables live in translate/rules/offline/. Everything here is
+// synchronous, never fails and keeps no state between calls; it may be called
+// from any thread.
 #pragma once
 
 #include <parlavista/language.h>
@@ -31,39 +30,23 @@
 namespace parlavista {
 
 class EntryList;
+class LexiconView;
+class Services;
+class TermPatternStore;
 
-// The translator over one working entry list. Building it indexes the list's
-// forms once (a few tens of milliseconds for the full lexicon); each call then
-// only looks at the forms that occur in the line.
-class OfflineTranslator {
- public:
-  explicit OfflineTranslator(std::shared_ptr<const EntryList> workingEntries);
-  ~OfflineTranslator();
-  OfflineTranslator(const OfflineTranslator&) = delete;
-  OfflineTranslator& operator=(const OfflineTranslator&) = delete;
+// Translates one line with the working entry list chosen from `entries` (may
+// be null) and the published entries of `services`: the entries themselves
+// when more than 500, else the published ones when more than 500, else the
+// base term table followed by the entries. The lexicon steps ask the term
+// index of that list, built once and kept by `services`. "auto" is resolved by
+// detection on the whole text. An empty or blank text, or a source equal to
+// the target, is returned unchanged.
+std::string translateOffline(Services& services, std::string_view text, const std::shared_ptr<const EntryList>& entries,
+                             SourceLanguage source, LanguageCode target);
 
-  // `source` is "fr", "en", "es", "pt" or "auto" (detected on the whole text);
-  // any other value leaves the text unchanged. An empty or blank text, or a
-  // source equal to the target, is returned unchanged.
-  std::u16string translate(std::u16string_view text, std::string_view source, LanguageCode target) const;
-  std::string translate(std::string_view text, std::string_view source, LanguageCode target) const;
-
-  const EntryList& entries() const;
-
-  struct Impl;
-
- private:
-  std::unique_ptr<Impl> impl_;
-};
-
-// Translates one line with the working entry list chosen from `entries` and
-// `published` (the published entries of the loaded lexicon; either may be
-// null): the entries themselves when more than 500, else the published ones
-// when more than 500, else the base term table followed by the entries. The
-// translators of the last few working lists are kept, so repeated calls with
-// the same lists index them once.
-std::string translateOffline(std::string_view text, const std::shared_ptr<const EntryList>& entries,
-                             std::string_view source, LanguageCode target,
-                             const std::shared_ptr<const EntryList>& published = nullptr);
+// The same over a view of the working entry list, with term patterns from
+// `patterns`.
+std::u16string translateOffline(const LexiconView& lexicon, TermPatternStore& patterns, std::u16string_view text,
+                                SourceLanguage source, LanguageCode target);
 
 }  // namespace parlavista

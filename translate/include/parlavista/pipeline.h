@@ -3,22 +3,25 @@
 // the target language.
 //
 // In lexicon mode (the default) a line goes through these stages:
-//  1. the chat prefix (time and speaker, or a slash command) is split off and
-//     put back in front of the result at the end;
-//  2. a line that is exactly one lexicon term is answered from the lexicon,
+//  1. a blank line, or one whose source is its target, is left as it is;
+//  2. the chat prefix (time and speaker, or a slash command) is split off, to
+//     be put back in front of the result at the end;
+//  3. (without the lexicon the body goes to the client as it is, and the
+//     answer comes back with the prefix in front: no other stage runs);
+//  4. a line that is exactly one lexicon term is answered from the lexicon,
 //     without any request;
-//  3. otherwise every span the program renders itself (map coordinates,
-//     percent variables, bracketed item links, dungeon phrases, chat phrases,
-//     class, boss and family names, lexicon terms) is replaced by a
-//     placeholder whose target text is already in the target language, and
-//     the chat text is normalized in between;
-//  4. the rest goes through the machine-translation client and its cache;
-//  5. the target texts are put back in place of the placeholders, tolerating
+//  5. to 12. every span the program renders itself is replaced by a
+//     placeholder whose target text is already in the target language: map
+//     coordinates (5), percent variables (6), bracketed item links and chat
+//     words (7); the chat text is normalized (8); then dungeon phrases (9),
+//     chat phrases (10), class, boss and family names (11) and lexicon terms
+//     (12);
+// 13. the rest goes through the machine-translation client and its cache;
+// 14. the target texts are put back in place of the placeholders, tolerating
 //     placeholders the endpoint has mangled;
-//  6. a correction chain for the language of the result fixes typical
-//     machine-translation errors.
-// Without the lexicon the message body goes to the client unchanged and the
-// answer comes back with the prefix in front.
+// 15. a correction chain for the language of the result fixes typical
+//     machine-translation errors;
+// 16. the result, trimmed, comes back with the prefix in front.
 //
 // The working text is UTF-16 (the regex layer's form) from the moment the
 // line comes in until the result goes out.
@@ -39,8 +42,9 @@
 
 namespace parlavista {
 
+class LexiconView;
 class Services;
-class TermIndex;
+class TermPatternStore;
 
 struct ChatLineOptions {
   // Lexicon mode: protect and render game terms, normalize, correct.
@@ -63,8 +67,7 @@ using ChatLineCallback = std::function<void(ChatLineOutcome)>;
 
 // Translates one chat line. `entries` are the entries handed over (may be
 // null); with 500 or fewer of them the published entries of `services`, or
-// else the base term table followed by them, are searched. `source` is
-// "auto", "fr", "en", "es" or "pt" (throws TranslateError otherwise).
+// else the base term table followed by them, are searched.
 // `done` is called exactly once: at once when no request is needed or the
 // answer is cached, else on the client's worker thread. Never blocks on the
 // network. `services` must outlive the call. Text that is not well-formed
@@ -72,17 +75,13 @@ using ChatLineCallback = std::function<void(ChatLineOutcome)>;
 // MalformedText failure) with it when a request would be needed. The future
 // form gives the text or nothing, without the reason.
 void translateChatLine(Services& services, std::string_view text, std::shared_ptr<const EntryList> entries,
-                       std::string_view source, LanguageCode target, ChatLineOptions options, ChatLineCallback done);
+                       SourceLanguage source, LanguageCode target, ChatLineOptions options, ChatLineCallback done);
 std::future<std::optional<std::string>> translateChatLine(Services& services, std::string_view text,
                                                           std::shared_ptr<const EntryList> entries,
-                                                          std::string_view source, LanguageCode target,
+                                                          SourceLanguage source, LanguageCode target,
                                                           ChatLineOptions options = {});
 
 // --- the stages before the request, for tests and benchmarks ------------------
-
-// How the lexicon steps find the terms of a line: through the term index, or
-// by trying every form of every entry (the reference the index must equal).
-enum class TermSearch { Indexed, Literal };
 
 struct PreparedChatLine {
   enum class Outcome {
@@ -97,19 +96,23 @@ struct PreparedChatLine {
   PlaceholderTable placeholders;
 };
 
-// Runs the stages up to the request (1 to 3 above) on `working`, the entry
-// list already chosen. `index` must be the index of `working` when `search`
-// is Indexed, and is not used otherwise.
-PreparedChatLine prepareChatLine(std::u16string_view text, const EntryList& working, const TermIndex* index,
-                                 std::string_view source, LanguageCode target, ChatLineOptions options,
-                                 TermSearch search = TermSearch::Indexed);
+// Runs the stages up to the request (1 to 12 above) with the lexicon steps
+// answered by `lexicon` (the working entry list already chosen) and term
+// patterns from `patterns`.
+PreparedChatLine prepareChatLine(std::u16string_view text, const LexiconView& lexicon, TermPatternStore& patterns,
+                                 SourceLanguage source, LanguageCode target, ChatLineOptions options);
+// The same with the working list of `entries` and its term index, as
+// translateChatLine runs them.
+PreparedChatLine prepareChatLine(Services& services, std::u16string_view text,
+                                 const std::shared_ptr<const EntryList>& entries, SourceLanguage source,
+                                 LanguageCode target, ChatLineOptions options = {});
 
-// The stages after the answer (5 and 6 above, then the prefix): restoration,
-// the correction chain of `resultLanguage`, trimming.
+// The stages after the answer (14 to 16 above): restoration, the correction
+// chain of `resultLanguage`, the prefix.
 std::u16string finishChatLine(const PreparedChatLine& prepared, std::u16string_view translated,
-                              LanguageCode resultLanguage);
+                              LanguageCode resultLanguage, RestorePatterns& restorePatterns);
 
 // The cache key of the request a prepared line makes.
-std::string chatLineCacheKey(const PreparedChatLine& prepared, std::string_view source, LanguageCode target);
+std::string chatLineCacheKey(const PreparedChatLine& prepared, SourceLanguage source, LanguageCode target);
 
 }  // namespace parlavista

@@ -8,12 +8,28 @@
 // alone or mangles only mildly. After translation the renderings are put back.
 #pragma once
 
+#include <parlavista/regex.h>
+
 #include <cstddef>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace parlavista {
+
+// The patterns that find each pair's placeholder after translation, compiled
+// once per index on first use and kept (the services object owns them). May
+// be used from any thread.
+class RestorePatterns {
+ public:
+  const rx::Regex& operator[](std::size_t index);
+
+ private:
+  std::mutex mutex_;
+  std::deque<rx::Regex> patterns_;  // a deque keeps references stable
+};
 
 class PlaceholderTable {
  public:
@@ -42,7 +58,7 @@ class PlaceholderTable {
   // ("zz dofus 3 ZZ", "ZZ_Dofus-3_zz"), is replaced by its target, inserted
   // literally. A pass that restores nothing ends the loop; placeholders left
   // after three passes, or mangled further, stay as they are.
-  std::u16string restore(std::u16string text) const;
+  std::u16string restore(std::u16string text, RestorePatterns& patterns) const;
 
  private:
   std::vector<Pair> pairs_;

@@ -1,5 +1,7 @@
 // The program's services: the one machine-translation client with its result
-// cache, and the one lexicon load with its published entries and search index.
+// cache, the one lexicon load with its published entries and search index, and
+// everything the translations keep between calls (the term index of each entry
+// list, compiled term and placeholder patterns, the heuristics' vocabulary).
 //
 // Each program's main builds one Services object, with its settings (where the
 // datasets come from, which endpoint to call), and hands it to whatever needs
@@ -10,11 +12,14 @@
 // Every member may be used from any thread.
 #pragma once
 
+#include <parlavista/chat_word_sets.h>
 #include <parlavista/language.h>
 #include <parlavista/lexicon.h>
 #include <parlavista/lexicon_search.h>
 #include <parlavista/mt_cache.h>
 #include <parlavista/mt_client.h>
+#include <parlavista/placeholders.h>
+#include <parlavista/term_pattern.h>
 
 #include <future>
 #include <memory>
@@ -52,9 +57,9 @@ class Services {
   // sends nothing; a successful answer is stored under `key`.
   // The future gives the result or the failure with its reason.
   std::future<MtOutcome> requestCachedMachineTranslation(const std::string& key, std::string text,
-                                                         std::string_view source, LanguageCode target);
+                                                         SourceLanguage source, LanguageCode target);
   // The same with a completion callback, so that nothing waits for the network.
-  void requestCachedMachineTranslation(const std::string& key, std::string text, std::string_view source,
+  void requestCachedMachineTranslation(const std::string& key, std::string text, SourceLanguage source,
                                        LanguageCode target, MtCallback done);
 
   // --- lexicon ------------------------------------------------------------
@@ -74,12 +79,19 @@ class Services {
   // same handed list comes back.
   std::shared_ptr<const EntryList> workingEntries(const std::shared_ptr<const EntryList>& handed);
   // The term index of an entry list, built on first use and kept for the
-  // lists in use (the last few).
+  // lists in use (the last few). Both translators ask it.
   std::shared_ptr<const TermIndex> termIndex(const std::shared_ptr<const EntryList>& entries);
+  // Patterns built from terms, compiled on first use and kept.
+  TermPatternStore& termPatterns() { return termPatterns_; }
+  // The patterns that find placeholders in a translated text.
+  RestorePatterns& restorePatterns() { return restorePatterns_; }
+  // The intelligibility heuristics' known vocabulary of an entry list (null:
+  // empty), built on first use and kept while that list is the last asked for.
+  std::shared_ptr<const WordSet> knownVocabulary(const std::shared_ptr<const EntryList>& entries);
   // Loads the lexicon and builds what the first translation and the first
   // lexicon search would otherwise build while the player waits: the term
-  // index and the offline translator of the lexicon's entries, and the search
-  // index. Safe to run on its own thread beside the engine calls.
+  // index of the lexicon's entries and the search index. Safe to run on its
+  // own thread beside the engine calls.
   void prepareTranslation();
 
  private:
@@ -93,6 +105,12 @@ class Services {
   std::mutex translationMutex_;
   std::shared_ptr<const EntryList> lastHanded_, lastCombined_;
   std::vector<std::shared_ptr<const TermIndex>> indexes_;  // most recently used last
+  TermPatternStore termPatterns_;
+  RestorePatterns restorePatterns_;
+  std::mutex vocabularyMutex_;
+  std::weak_ptr<const EntryList> vocabularyList_;
+  bool vocabularyOfNone_ = false;
+  std::shared_ptr<const WordSet> vocabulary_;
 };
 
 }  // namespace parlavista

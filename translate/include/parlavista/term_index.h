@@ -1,4 +1,5 @@
-// The term index: which forms of an entry list occur in a text.
+// The term index: the forms of an entry list, and which of them occur in a
+// line.
 //
 // The lexicon steps of both translators look for every form of every entry of
 // a list of about 19,000 entries (some 100,000 forms). Building and running a
@@ -8,20 +9,25 @@
 // those forms, in its own order, so the result is the same as trying every
 // form in list order.
 //
-// Two questions are served:
-// - formsInLowerText: forms whose lower-cased, trimmed text occurs as a
-//   substring of an already lower-cased text (the plain substring check that
-//   admits a lexicon candidate);
-// - formsMatchingCaseless: forms whose text occurs in the text under the case
+// Each form keeps, from the build, its lower-cased and trimmed text (its key)
+// and what the lexicon steps ask of it: its length, whether its key is a stop
+// word or reads like "niveau 200", whether it holds a space or a question mark.
+// Three questions are served:
+// - formsInLowerText: forms whose key occurs as a substring of an already
+//   lower-cased text (the plain substring check that admits a lexicon
+//   candidate);
+// - formsMatchingCaseless: forms that may occur in the text under the case
 //   folding of a pattern with flag i. A pattern that contains the form
-//   literally (the term pattern, the dungeon shapes) can only match where this
-//   holds, so no match is ever missed.
+//   literally (the term pattern, the dungeon shapes) can only match where one
+//   of these does, so no match is ever missed;
+// - formsWithLowerText: forms whose lower-cased text equals a key (the
+//   whole-line answers).
 //
 // An index is immutable once built and may be shared between threads.
 #pragma once
 
+#include <parlavista/language.h>
 #include <parlavista/lexicon.h>
-#include <parlavista/literal_set.h>
 
 #include <chrono>
 #include <cstddef>
@@ -35,63 +41,99 @@ namespace parlavista {
 
 // One form of one entry.
 struct TermForm {
-  enum class Field : std::uint8_t { fr, en, es, pt, alias };
+  // In the order of an entry's forms: fr, the aliases, en, es, pt.
+  enum class Field : std::uint8_t { fr, alias, en, es, pt };
   std::uint32_t entry = 0;
   Field field = Field::fr;
   std::uint16_t alias = 0;  // index in aliases_fr when field == alias
 
   bool operator==(const TermForm&) const = default;
-  // Entry order, then fr, en, es, pt, then the aliases in their order.
-  bool operator<(const TermForm& other) const;
 };
 
 // The text of a form (absent forms read as empty).
 std::string_view formText(const LexiconEntry& entry, TermForm form);
 
+// Whether a form of this field is a source-language form: French takes `fr`
+// and the aliases, the other languages their own form, "auto" every form.
+bool isSourceForm(TermForm::Field field, SourceLanguage source);
+
 class TermIndex {
  public:
+  // Forms are numbered entry by entry, in the order of TermForm::Field, so
+  // that ascending numbers follow the list.
+  using FormId = std::uint32_t;
+
   explicit TermIndex(std::shared_ptr<const EntryList> entries);
+  ~TermIndex();
+  TermIndex(const TermIndex&) = delete;
+  TermIndex& operator=(const TermIndex&) = delete;
 
   const EntryList& entries() const { return *entries_; }
   const std::shared_ptr<const EntryList>& sharedEntries() const { return entries_; }
-  std::string_view text(TermForm form) const { return formText((*entries_)[form.entry], form); }
 
-  // Forms whose lower-cased (full Unicode lower-casing) and trimmed text
-  // occurs in `lowerText`, in TermForm order, each once. A form that trims to
+  std::size_t formCount() const { return forms_.size(); }
+  TermForm form(FormId id) const;
+  const LexiconEntry& entryOf(FormId id) const { return (*entries_)[forms_[id].entry]; }
+  // The form as written (UTF-8, in the entry list).
+  std::string_view text(FormId id) const { return formText(entryOf(id), form(id)); }
+  // The form lower-cased and trimmed.
+  std::u16string_view key(FormId id) const;
+  // Length of the form as written, in UTF-16 units.
+  std::size_t length(FormId id) const { return forms_[id].length; }
+  bool isStopWord(FormId id) const { return has(id, kStopWord); }  // its key is a stop word
+  bool isLevel(FormId id) const { return has(id, kLevel); }        // its key reads "niveau 200" and the like
+  bool hasSpace(FormId id) const { return has(id, kSpace); }       // its key holds a space
+  bool hasQuestionMark(FormId id) const { return has(id, kQuestion); }
+
+  // Forms whose key occurs in `lowerText`, ascending. A form that trims to
   // nothing occurs in every text.
-  std::vector<TermForm> formsInLowerText(std::u16string_view lowerText) const;
+  void formsInLowerText(std::u16string_view lowerText, std::vector<FormId>& out) const;
 
-  // Forms whose lower-cased and trimmed text equals `key`, in TermForm
-  // order (the forms a trimmed lookup key can equal exactly once lower-cased).
-  std::vector<TermForm> formsWithTrimmedLowerText(std::u16string_view key) const;
+  // Forms that may occur in `text` under the case folding of flag i,
+  // ascending: every form that does, and a few others. Empty forms are never
+  // reported.
+  void formsMatchingCaseless(std::u16string_view text, std::vector<FormId>& out) const;
 
-  // Forms whose text occurs in `text` under the case folding of flag i, in
-  // TermForm order, each once. Empty forms are never reported.
-  std::vector<TermForm> formsMatchingCaseless(std::u16string_view text) const;
+  // Forms whose lower-cased text equals `key`, ascending. `key` must be trimmed
+  // (a whole line or a bracket's contents).
+  void formsWithLowerText(std::u16string_view key, std::vector<FormId>& out) const;
 
   struct Stats {
     std::size_t forms = 0;
-    std::size_t lowerKeys = 0, caselessKeys = 0;
-    std::size_t nodes = 0;
+    std::size_t keys = 0;
     std::size_t memoryBytes = 0;
     std::chrono::nanoseconds buildTime{0};
   };
   const Stats& stats() const { return stats_; }
 
  private:
-  struct Keyed {
-    LiteralSet set;
-    std::vector<std::uint32_t> first;   // key k's forms: forms[first[k] .. first[k + 1])
-    std::vector<std::uint32_t> length;  // key k's length
-    std::vector<TermForm> forms;
+  enum Flag : std::uint8_t {
+    kStopWord = 1,
+    kLevel = 2,
+    kSpace = 4,
+    kQuestion = 8,
+    kPadded = 16,    // the lower-cased form has white space at an end
+    kFoldable = 32,  // folding the form unit by unit gives its key (see formsMatchingCaseless)
   };
-  static std::vector<TermForm> collect(const Keyed& keyed, std::u16string_view text,
-                                       const std::vector<TermForm>& always);
+  struct Form {
+    std::uint32_t entry;
+    std::uint32_t key;     // id of its key
+    std::uint32_t length;  // UTF-16 units of the form as written
+    std::uint16_t alias;
+    TermForm::Field field;
+    std::uint8_t flags;
+  };
+  bool has(FormId id, Flag flag) const { return (forms_[id].flags & flag) != 0; }
+  template <typename Fn>
+  void forEachKeyIn(std::u16string_view text, Fn&& fn) const;
+  void appendFormsOfKeys(std::vector<std::uint32_t>& keys, std::vector<FormId>& out, bool foldableOnly) const;
 
+  struct Keys;
   std::shared_ptr<const EntryList> entries_;
-  Keyed lower_;
-  Keyed caseless_;
-  std::vector<TermForm> alwaysInLower_;  // forms that trim to nothing
+  std::vector<Form> forms_;
+  std::unique_ptr<Keys> keys_;
+  std::vector<FormId> blank_;     // forms that trim to nothing
+  std::vector<FormId> unfolded_;  // non-empty forms that are not foldable
   Stats stats_;
 };
 

@@ -24,5 +24,6 @@ const StopWordSet& TermStopWords();
 
 // True when `lowerTrimmed` (already lower-cased and trimmed) is a stop word.
 bool isTermStopWord(std::string_view lowerTrimmed);
+bool isTermStopWord(std::u16string_view lowerTrimmed);
 
 }  // namespace parlavista
