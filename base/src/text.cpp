@@ -1,49 +1,108 @@
 #include <parlavista/text.h>
 
-#include <algorithm>
-
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <array>
+#include <bit>
 #include <vector>
 
 namespace parlavista {
 
+namespace {
+
+// Copies the run of ASCII bytes at s[i..n) to `to` as UTF-16 units, lower-cased
+// when `lower` is set, advancing both; stops at the first non-ASCII byte or
+// where fewer than 16 bytes remain. `to` must have room for a unit per byte
+// left.
+template <bool lower>
+inline void asciiRun(const uint8_t* s, int32_t& i, int32_t n, char16_t*& to) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (n - i >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    if constexpr (lower) {
+      const __m128i upper =
+          _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+      bytes = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, zero));
+    // Units past the first non-ASCII byte are written but not kept.
+    const int32_t ascii = nonAscii ? std::countr_zero(nonAscii) : 16;
+    to += ascii;
+    i += ascii;
+    if (ascii < 16) return;
+  }
+#else
+  (void)s, (void)i, (void)n, (void)to;
+#endif
+}
+
+}  // namespace
+
 std::u16string toUtf16(std::string_view utf8) {
+  std::u16string out;
+  toUtf16(utf8, out);
+  return out;
+}
+
+void toUtf16(std::string_view utf8, std::u16string& out) {
   // A byte gives at most one unit (a four-byte sequence gives two).
-  std::u16string out(utf8.size(), u'\0');
-  char16_t* unit = out.data();
+  out.resize(utf8.size());
+  char16_t* to = out.data();
   const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
   int32_t i = 0;
   const auto n = static_cast<int32_t>(utf8.size());
   while (i < n) {
+    asciiRun<false>(s, i, n, to);
+    if (i >= n) break;
     if (s[i] < 0x80) {
-      *unit++ = static_cast<char16_t>(s[i++]);
+      *to++ = static_cast<char16_t>(s[i++]);
       continue;
     }
     UChar32 c;
     U8_NEXT(s, i, n, c);
     if (c < 0) c = 0xFFFD;
     if (c <= 0xFFFF) {
-      *unit++ = static_cast<char16_t>(c);
+      *to++ = static_cast<char16_t>(c);
     } else {
-      *unit++ = static_cast<char16_t>(U16_LEAD(c));
-      *unit++ = static_cast<char16_t>(U16_TRAIL(c));
+      *to++ = static_cast<char16_t>(U16_LEAD(c));
+      *to++ = static_cast<char16_t>(U16_TRAIL(c));
     }
   }
-  out.resize(static_cast<std::size_t>(unit - out.data()));
-  return out;
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string toUtf8(std::u16string_view utf16) {
-  std::string out;
-  out.reserve(utf16.size() + utf16.size() / 2);
+  // Measured first, then written in place.
   const std::size_t n = utf16.size();
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = utf16[i];
+    if (c < 0x80) {
+      bytes += 1;
+    } else if (c < 0x800) {
+      bytes += 2;
+    } else if (U16_IS_LEAD(c) && i + 1 < n && U16_IS_TRAIL(utf16[i + 1])) {
+      bytes += 4;
+      ++i;
+    } else {
+      bytes += 3;  // unpaired surrogates become U+FFFD
+    }
+  }
+  std::string out(bytes, '\0');
+  char* to = out.data();
   for (std::size_t i = 0; i < n; ++i) {
     char32_t c = utf16[i];
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      *to++ = static_cast<char>(c);
       continue;
     }
     if (U16_IS_SURROGATE(c)) {
@@ -54,10 +113,9 @@ std::string toUtf8(std::u16string_view utf16) {
         c = 0xFFFD;
       }
     }
-    char buf[4];
     int32_t len = 0;
-    U8_APPEND_UNSAFE(buf, len, c);
-    out.append(buf, static_cast<std::size_t>(len));
+    U8_APPEND_UNSAFE(to, len, c);
+    to += len;
   }
   return out;
 }
@@ -101,17 +159,85 @@ bool isAscii(std::string_view s) {
 
 }  // namespace
 
-std::u16string toLowerJs(std::u16string_view text) {
-  // Latin-1 text (most chat lines and lexicon forms) maps unit by unit: A to Z
-  // and À to Þ but × are the only units it lowers, each to the unit 0x20 above.
-  // Anything else goes through ICU.
-  if (std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x100; })) {
-    std::u16string out(text);
-    for (char16_t& unit : out)
-      if ((unit >= u'A' && unit <= u'Z') || (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7)) unit += 0x20;
-    return out;
+namespace {
+
+// ICU's full lower-casing into `out`.
+void fullLower(std::u16string_view text, std::u16string& out) {
+  out.resize(text.size() + 8);
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t len = u_strToLower(out.data(), static_cast<int32_t>(out.size()), text.data(),
+                             static_cast<int32_t>(text.size()), "", &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    out.resize(static_cast<std::size_t>(len));
+    err = U_ZERO_ERROR;
+    len = u_strToLower(out.data(), static_cast<int32_t>(out.size()), text.data(), static_cast<int32_t>(text.size()), "",
+                       &err);
   }
-  return icuCase(text, u_strToLower);
+  if (U_FAILURE(err)) {
+    out.assign(text);
+    return;
+  }
+  out.resize(static_cast<std::size_t>(len));
+}
+
+}  // namespace
+
+std::u16string toLowerJs(std::u16string_view text) {
+  std::u16string out;
+  toLowerJs(text, out);
+  return out;
+}
+
+// Below U+0100 lower-casing is one unit to one unit, context-free: A-Z and
+// U+00C0-U+00DE but U+00D7 move up by 0x20, everything else stays.
+constexpr auto kLatin1Lower = [] {
+  std::array<char16_t, 256> table{};
+  for (unsigned unit = 0; unit < 256; ++unit) {
+    const bool upper = (unit >= 'A' && unit <= 'Z') || (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7);
+    table[unit] = static_cast<char16_t>(upper ? unit + 0x20 : unit);
+  }
+  return table;
+}();
+
+void toLowerJs(std::u16string_view text, std::u16string& out) {
+  out.resize(text.size());
+  char16_t* to = out.data();
+  for (const char16_t unit : text) {
+    if (unit >= 0x100) {
+      fullLower(text, out);
+      return;
+    }
+    *to++ = kLatin1Lower[unit];
+  }
+}
+
+void toLowerJs(std::string_view utf8, std::u16string& out) {
+  // Decoded and lower-cased in one pass while every character is below
+  // U+0100; otherwise decoded whole, then lower-cased by ICU.
+  out.resize(utf8.size());
+  char16_t* to = out.data();
+  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+  int32_t i = 0;
+  const auto n = static_cast<int32_t>(utf8.size());
+  while (i < n) {
+    asciiRun<true>(s, i, n, to);
+    if (i >= n) break;
+    if (s[i] < 0x80) {
+      *to++ = kLatin1Lower[s[i++]];
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(s, i, n, c);
+    if (c >= 0 && c < 0x100) {
+      *to++ = kLatin1Lower[static_cast<std::size_t>(c)];
+      continue;
+    }
+    thread_local std::u16string utf16;
+    toUtf16(utf8, utf16);
+    fullLower(utf16, out);
+    return;
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 std::u16string toUpperJs(std::u16string_view text) { return icuCase(text, u_strToUpper); }
 

@@ -2,6 +2,9 @@
 #include <parlavista/text.h>
 
 #include <gtest/gtest.h>
+#include <unicode/ustring.h>
+
+#include <string>
 
 using namespace parlavista;
 
@@ -41,6 +44,54 @@ TEST(Text, CaseMappingIsFullUnicode) {
   for (const Case& c : cases) {
     EXPECT_EQ(toLowerJs(std::string_view(c.in)), c.lower) << c.in;
     EXPECT_EQ(toUpperJs(std::string_view(c.in)), c.upper) << c.in;
+  }
+}
+
+// Lower-casing into a buffer, from UTF-16 or straight from UTF-8, gives what
+// ICU's full lower-casing gives: on every unit below U+0100 (mapped without
+// ICU), and on texts whose ASCII runs are longer than 16 bytes with other
+// characters at every position around them.
+TEST(Text, LowerCasingIntoABufferIsIcusLowerCasing) {
+  const auto icuLower = [](const std::u16string& text) {
+    std::u16string out(text.size() * 3 + 8, u'\0');
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t n = u_strToLower(out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                   static_cast<int32_t>(text.size()), "", &err);
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+  };
+  std::u16string latin1;
+  for (char16_t unit = 1; unit < 0x100; ++unit) latin1.push_back(unit);
+  std::vector<std::string> texts{toUtf8(latin1),
+                                 "",
+                                 "ΟΔΟΣ ΑΒ",
+                                 "İSTANBUL",
+                                 "a\xFF"
+                                 "B\xC3",
+                                 "Ünïcode 😀 ÉTÉ"};
+  const std::string run = "Hello World, Looking For Group ";
+  for (const char* other : {"É", "ß", "Σ", "😀", "\xE9", "İ"})
+    for (std::size_t at = 0; at <= run.size(); ++at) texts.push_back(run.substr(0, at) + other + run.substr(at) + run);
+  std::u16string buffer = u"stale content that must go";
+  for (const std::string& text : texts) {
+    const std::u16string expected = icuLower(toUtf16(text));
+    toLowerJs(std::string_view(text), buffer);
+    EXPECT_EQ(buffer, expected) << text;
+    toLowerJs(std::u16string_view(toUtf16(text)), buffer);
+    EXPECT_EQ(buffer, expected) << text;
+    EXPECT_EQ(toLowerJs(std::u16string_view(toUtf16(text))), expected) << text;
+    // Decoding into a buffer gives what decoding character by character gives.
+    if (isValidUtf8(text)) {
+      std::u16string characters;
+      for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        characters += toUtf16(std::string_view(text).substr(at, length));
+        at += length;
+      }
+      toUtf16(text, buffer);
+      EXPECT_EQ(buffer, characters) << text;
+    }
   }
 }
 

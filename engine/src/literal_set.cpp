@@ -1,16 +1,54 @@
 #include "parlavista/literal_set.h"
 
+#include <parlavista/regex.h>
+
 #include <algorithm>
 #include <tuple>
 #include <unordered_map>
 
 namespace parlavista {
 
-LiteralSet::LiteralSet(const std::vector<std::u16string>& keys) : keyCount_(keys.size()) {
+namespace {
+
+// Full rows for every state while states x classes stays under this many
+// transitions (4 MiB): the chat tables' and detection's sets fit; a term
+// index of thousands of entries keeps the sparse form.
+constexpr std::size_t kDenseTransitions = std::size_t{1} << 20;
+static_assert(kDenseTransitions <= 0x7fffffff);
+
+}  // namespace
+
+LiteralSet::LiteralSet(const std::vector<std::u16string>& keys, Case compare) : keyCount_(keys.size()) {
+  // 0. Classes: each unit the keys use gets its own, in order of the unit;
+  // under Case::Canonical every unit whose canonical case is such a unit
+  // shares its class.
+  std::vector<std::uint32_t> unitClass(0x10000, 0);
+  for (const std::u16string& key : keys)
+    for (char16_t unit : key) unitClass[unit] = 1;
+  classCount_ = 1;
+  for (std::uint32_t unit = 0; unit < 0x10000; ++unit)
+    if (unitClass[unit]) unitClass[unit] = classCount_++;
+  if (compare == Case::Canonical) {
+    const char16_t* canonical = rx::canonicalCaseTable();
+    std::vector<std::uint32_t> folded(0x10000, 0);
+    for (std::uint32_t unit = 0; unit < 0x10000; ++unit) folded[unit] = unitClass[canonical[unit]];
+    unitClass = std::move(folded);
+  }
+  blockOf_.assign(256, 0);
+  classes_.assign(256, 0);
+  for (std::uint32_t high = 0; high < 256; ++high) {
+    const auto begin = unitClass.begin() + high * 256;
+    if (std::all_of(begin, begin + 256, [](std::uint32_t c) { return c == 0; })) continue;
+    blockOf_[high] = static_cast<std::uint16_t>(classes_.size() / 256);
+    classes_.insert(classes_.end(), begin, begin + 256);
+  }
+  // The class of a key's own unit (a key unit is its own canonical case).
+  const auto keyClass = [&](char16_t unit) { return unitClass[unit]; };
+
   // 1. The trie, with transitions in a hash map while it grows.
   std::unordered_map<std::uint64_t, std::uint32_t> edges;
   std::vector<std::uint32_t> keyOf{kNone};
-  std::vector<std::tuple<std::uint32_t, char16_t, std::uint32_t>> edgeList;
+  std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> edgeList;
   std::size_t units = 0;
   for (const std::u16string& key : keys) units += key.size();
   edges.reserve(units);
@@ -19,10 +57,11 @@ LiteralSet::LiteralSet(const std::vector<std::u16string>& keys) : keyCount_(keys
     if (keys[id].empty()) continue;
     std::uint32_t node = 0;
     for (char16_t unit : keys[id]) {
-      const std::uint64_t slot = (static_cast<std::uint64_t>(node) << 16) | unit;
+      const std::uint32_t label = keyClass(unit);
+      const std::uint64_t slot = (static_cast<std::uint64_t>(node) << 32) | label;
       auto [it, added] = edges.try_emplace(slot, static_cast<std::uint32_t>(keyOf.size()));
       if (added) {
-        edgeList.emplace_back(node, unit, it->second);
+        edgeList.emplace_back(node, label, it->second);
         keyOf.push_back(kNone);
       }
       node = it->second;
@@ -37,25 +76,36 @@ LiteralSet::LiteralSet(const std::vector<std::u16string>& keys) : keyCount_(keys
   first_.assign(nodes + 1, 0);
   label_.reserve(edgeList.size());
   target_.reserve(edgeList.size());
-  for (const auto& [from, unit, to] : edgeList) {
+  for (const auto& [from, label, to] : edgeList) {
     ++first_[from + 1];
-    label_.push_back(unit);
+    label_.push_back(label);
     target_.push_back(to);
   }
   edgeList = {};
   for (std::size_t i = 0; i < nodes; ++i) first_[i + 1] += first_[i];
-  rootNext_.assign(0x10000, 0);
+  rootNext_.assign(classCount_, 0);
   for (std::uint32_t e = first_[0]; e < first_[1]; ++e) rootNext_[label_[e]] = target_[e];
   key_ = std::move(keyOf);
 
-  // 3. Failure and dictionary links, breadth first.
+  // 3. Failure and dictionary links, breadth first; in the dense form each
+  // state's row is its own edges over its failure state's row.
+  const bool dense = nodes * classCount_ <= kDenseTransitions;
   fail_.assign(nodes, 0);
   dict_.assign(nodes, kNone);
+  if (dense) {
+    delta_.assign(nodes * classCount_, 0);
+    std::copy(rootNext_.begin(), rootNext_.end(), delta_.begin());
+  }
   std::vector<std::uint32_t> queue;
   queue.reserve(nodes);
   for (std::uint32_t e = first_[0]; e < first_[1]; ++e) queue.push_back(target_[e]);
   for (std::size_t head = 0; head < queue.size(); ++head) {
     const std::uint32_t node = queue[head];
+    if (dense) {
+      std::copy_n(delta_.begin() + fail_[node] * classCount_, classCount_, delta_.begin() + node * classCount_);
+      for (std::uint32_t e = first_[node]; e < first_[node + 1]; ++e)
+        delta_[node * classCount_ + label_[e]] = target_[e];
+    }
     for (std::uint32_t e = first_[node]; e < first_[node + 1]; ++e) {
       const std::uint32_t next = target_[e];
       fail_[next] = step(fail_[node], label_[e]);
@@ -64,20 +114,33 @@ LiteralSet::LiteralSet(const std::vector<std::u16string>& keys) : keyCount_(keys
       queue.push_back(next);
     }
   }
+  out_.resize(nodes);
+  for (std::size_t node = 0; node < nodes; ++node)
+    out_[node] = key_[node] != kNone ? static_cast<std::uint32_t>(node) : dict_[node];
+  if (dense) {
+    // Transitions to states' rows, marked where a key ends.
+    for (std::uint32_t& next : delta_) next = next * classCount_ | (out_[next] != kNone ? kEndsKey : 0);
+    // The edges are only needed to build the rows.
+    first_ = {};
+    label_ = {};
+    target_ = {};
+    rootNext_ = {};
+  }
 }
 
-std::uint32_t LiteralSet::child(std::uint32_t node, char16_t unit) const {
-  if (node == 0) return rootNext_[unit] ? rootNext_[unit] : kNone;
-  const char16_t* begin = label_.data() + first_[node];
-  const char16_t* end = label_.data() + first_[node + 1];
-  const char16_t* at = std::lower_bound(begin, end, unit);
-  if (at == end || *at != unit) return kNone;
+std::uint32_t LiteralSet::child(std::uint32_t node, std::uint32_t unitClass) const {
+  if (node == 0) return rootNext_[unitClass] ? rootNext_[unitClass] : kNone;
+  const std::uint32_t* begin = label_.data() + first_[node];
+  const std::uint32_t* end = label_.data() + first_[node + 1];
+  const std::uint32_t* at = std::lower_bound(begin, end, unitClass);
+  if (at == end || *at != unitClass) return kNone;
   return target_[static_cast<std::size_t>(at - label_.data())];
 }
 
-std::uint32_t LiteralSet::step(std::uint32_t state, char16_t unit) const {
+std::uint32_t LiteralSet::step(std::uint32_t state, std::uint32_t unitClass) const {
+  if (unitClass == 0) return 0;  // a unit no key holds
   for (;;) {
-    const std::uint32_t next = child(state, unit);
+    const std::uint32_t next = child(state, unitClass);
     if (next != kNone) return next;
     if (state == 0) return 0;
     state = fail_[state];
@@ -89,9 +152,10 @@ void LiteralSet::markOccurring(std::u16string_view text, std::vector<bool>& foun
 }
 
 std::size_t LiteralSet::memoryBytes() const {
-  return rootNext_.capacity() * sizeof(std::uint32_t) + first_.capacity() * sizeof(std::uint32_t) +
-         label_.capacity() * sizeof(char16_t) + target_.capacity() * sizeof(std::uint32_t) +
-         (fail_.capacity() + dict_.capacity() + key_.capacity()) * sizeof(std::uint32_t);
+  return blockOf_.capacity() * sizeof(std::uint16_t) +
+         (classes_.capacity() + delta_.capacity() + rootNext_.capacity() + first_.capacity() + label_.capacity() +
+          target_.capacity() + fail_.capacity() + dict_.capacity() + out_.capacity() + key_.capacity()) *
+             sizeof(std::uint32_t);
 }
 
 }  // namespace parlavista

@@ -58,9 +58,15 @@ const ChatTables& tables() {
   return compiled;
 }
 
-std::u16string runTable(const RuleTable& table, std::u16string_view text) {
+std::u16string runTable(const RuleTable& table, std::u16string text) {
   if (text.empty()) return {};
-  return table.apply(std::u16string(text));
+  return table.apply(std::move(text));
+}
+
+std::u16string normalizeIberian(std::u16string text, std::string_view language) {
+  if (language == "pt") return runTable(tables().portuguese, std::move(text));
+  if (language == "es") return runTable(tables().spanish, std::move(text));
+  return runTable(tables().iberianCommon, std::move(text));
 }
 
 // ---------------------------------------------------------------------------
@@ -145,29 +151,20 @@ const CompiledDetection& detection() {
   return compiled;
 }
 
-std::size_t countMatches(const rx::Regex& regex, std::u16string_view text) {
-  std::size_t count = 0;
-  std::size_t from = 0;
-  while (from <= text.size()) {
-    auto m = regex.exec(text, from);
-    if (!m) break;
-    ++count;
-    from = m->end() == m->index() ? m->end() + 1 : m->end();
-  }
-  return count;
-}
-
 }  // namespace
 
-LanguageCode detectSourceLanguage(std::u16string_view text) {
-  if (trimJs(text).empty()) return LanguageCode::fr;
-  const std::u16string lower = toLowerJs(text);
+namespace {
+
+// Detection over the lower-cased text.
+LanguageCode detectInLowerCase(std::u16string_view lower) {
+  // Lower-casing leaves white space as it is.
+  if (trimJs(lower).empty()) return LanguageCode::fr;
   const CompiledDetection& d = detection();
 
   std::array<double, 4> score{};  // indexed by LanguageCode: fr, en, es, pt
   auto add = [&](LanguageCode language, double amount) { score[static_cast<std::size_t>(language)] += amount; };
 
-  RowPrefilter::Scan scan(d.prefilter);
+  RowPrefilter::Scan scan(d.prefilter, true);
   std::size_t row = 0;
   for (const auto& test : d.characterTests) {
     if (!scan.mayMatch(row++, lower) || !test.gate.test(lower)) continue;
@@ -175,8 +172,9 @@ LanguageCode detectSourceLanguage(std::u16string_view text) {
     add(test.language, test.bonus);
   }
   for (const auto& list : d.wordLists) {
-    if (!scan.mayMatch(row++, lower)) continue;
-    const std::size_t n = countMatches(list.regex, lower);
+    const std::size_t at = row++;
+    if (!scan.mayMatch(at, lower)) continue;
+    const std::size_t n = list.regex.countMatches(lower, scan.lastLiteralEnd(at));
     if (n) add(list.language, static_cast<double>(n) * list.weight);
   }
 
@@ -187,41 +185,54 @@ LanguageCode detectSourceLanguage(std::u16string_view text) {
   return best;
 }
 
-LanguageCode detectSourceLanguage(std::string_view text) { return detectSourceLanguage(toUtf16(text)); }
+// The lower-cased line, in a buffer each thread keeps from line to line.
+thread_local std::u16string tLowerCase;
+
+}  // namespace
+
+LanguageCode detectSourceLanguage(std::u16string_view text) {
+  toLowerJs(text, tLowerCase);
+  return detectInLowerCase(tLowerCase);
+}
+
+LanguageCode detectSourceLanguage(std::string_view text) {
+  toLowerJs(text, tLowerCase);
+  return detectInLowerCase(tLowerCase);
+}
 
 // ---------------------------------------------------------------------------
 // Normalizers
 
-std::u16string normalizeEnglishChat(std::u16string_view text) { return runTable(tables().english, text); }
+std::u16string normalizeEnglishChat(std::u16string_view text) {
+  return runTable(tables().english, std::u16string(text));
+}
 std::string normalizeEnglishChat(std::string_view text) {
-  return text.empty() ? std::string() : toUtf8(normalizeEnglishChat(toUtf16(text)));
+  return text.empty() ? std::string() : toUtf8(runTable(tables().english, toUtf16(text)));
 }
 
-std::u16string normalizeFrenchChat(std::u16string_view text) { return runTable(tables().french, text); }
+std::u16string normalizeFrenchChat(std::u16string_view text) { return runTable(tables().french, std::u16string(text)); }
 std::string normalizeFrenchChat(std::string_view text) {
-  return text.empty() ? std::string() : toUtf8(normalizeFrenchChat(toUtf16(text)));
+  return text.empty() ? std::string() : toUtf8(runTable(tables().french, toUtf16(text)));
 }
 
 std::u16string normalizeIberianChat(std::u16string_view text, std::string_view language) {
-  if (language == "pt") return runTable(tables().portuguese, text);
-  if (language == "es") return runTable(tables().spanish, text);
-  return runTable(tables().iberianCommon, text);
+  return normalizeIberian(std::u16string(text), language);
 }
 std::string normalizeIberianChat(std::string_view text, std::string_view language) {
-  return text.empty() ? std::string() : toUtf8(normalizeIberianChat(toUtf16(text), language));
+  return text.empty() ? std::string() : toUtf8(normalizeIberian(toUtf16(text), language));
 }
 
 NormalizationResult normalizeChat(std::string_view text, SourceLanguage language) {
-  const std::u16string utf16 = toUtf16(text);
-  const LanguageCode code = language.isAuto() ? detectSourceLanguage(std::u16string_view(utf16)) : *language.code();
-  std::u16string normalized;
+  const LanguageCode code = language.isAuto() ? detectSourceLanguage(text) : *language.code();
+  // The line is decoded once and moved through its table.
+  std::u16string utf16 = toUtf16(text);
   switch (code) {
-    case LanguageCode::fr: normalized = normalizeFrenchChat(std::u16string_view(utf16)); break;
-    case LanguageCode::en: normalized = normalizeEnglishChat(std::u16string_view(utf16)); break;
-    case LanguageCode::es: normalized = normalizeIberianChat(std::u16string_view(utf16), "es"); break;
-    case LanguageCode::pt: normalized = normalizeIberianChat(std::u16string_view(utf16), "pt"); break;
+    case LanguageCode::fr: utf16 = runTable(tables().french, std::move(utf16)); break;
+    case LanguageCode::en: utf16 = runTable(tables().english, std::move(utf16)); break;
+    case LanguageCode::es: utf16 = normalizeIberian(std::move(utf16), "es"); break;
+    case LanguageCode::pt: utf16 = normalizeIberian(std::move(utf16), "pt"); break;
   }
-  return {toUtf8(normalized), code};
+  return {toUtf8(utf16), code};
 }
 
 }  // namespace parlavista

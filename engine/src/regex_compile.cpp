@@ -371,7 +371,8 @@ void compileImpl(Regex::Impl& impl, const Node& root, bool mirrored, bool anchor
     for (PCRE2_UCHAR* p = message; *p; ++p) text.push_back(static_cast<char>(*p));
     throw CompileError("cannot compile /" + impl.source + "/ (as " + pattern + "): " + text);
   }
-  pcre2_jit_compile(impl.code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter if JIT is unavailable
+  // Falls back to the interpreter if JIT is unavailable.
+  impl.jit = pcre2_jit_compile(impl.code, PCRE2_JIT_COMPLETE) == 0;
 
   uint32_t requiredType = 0;
   uint32_t requiredUnit = 0;

@@ -164,6 +164,7 @@ struct Regex::Impl {
   std::vector<std::pair<std::u16string, std::size_t>> names;
   std::string translated;
   pcre2_code* code = nullptr;
+  bool jit = false;  // JIT-compiled: matched by pcre2_jit_match, without pcre2_match's checks
   // Look-behinds checked by callout number (index + 1).
   std::vector<detail::LookbehindCheck> checks;
   // Every match holds one of these units (the required unit PCRE2 found, with

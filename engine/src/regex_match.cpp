@@ -114,7 +114,8 @@ struct CalloutState {
   Subject* subject;
 };
 
-int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans);
+int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans,
+             Match::Span* whole = nullptr);
 
 int calloutFunction(pcre2_callout_block* block, void* data) {
   auto* state = static_cast<CalloutState*>(data);
@@ -130,7 +131,8 @@ int calloutFunction(pcre2_callout_block* block, void* data) {
   return found != check.negate ? 0 : 1;
 }
 
-int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans) {
+int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans,
+             Match::Span* whole) {
   ThreadSlots& slots = tSlots;
   if (slots.depth >= 64) return PCRE2_ERROR_DEPTHLIMIT;
   if (slots.slots.size() <= slots.depth) slots.slots.push_back(std::make_unique<MatchSlot>());
@@ -154,8 +156,9 @@ int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::
 
   const std::u16string_view text = subject.text();
   ++slots.depth;
-  const int rc =
-      pcre2_match(impl.code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, slot.data, slot.context);
+  const auto subjectUnits = reinterpret_cast<PCRE2_SPTR>(text.data());
+  const int rc = impl.jit ? pcre2_jit_match(impl.code, subjectUnits, text.size(), start, 0, slot.data, slot.context)
+                          : pcre2_match(impl.code, subjectUnits, text.size(), start, 0, slot.data, slot.context);
   --slots.depth;
   if (rc > 0 && spans) {
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(slot.data);
@@ -164,14 +167,19 @@ int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::
       if (ov[2 * g] != PCRE2_UNSET) (*spans)[g] = {ov[2 * g], ov[2 * g + 1]};
     }
   }
+  if (rc > 0 && whole) {
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(slot.data);
+    *whole = {ov[0], ov[1]};
+  }
   return rc;
 }
 
 // One unanchored search of an operation: skips PCRE2 when the required unit
 // rules a match out.
-int search(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans) {
+int search(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans,
+           Match::Span* whole = nullptr) {
   if (!subject.requiredUnitFrom(impl, start)) return PCRE2_ERROR_NOMATCH;
-  return runMatch(impl, subject, start, spans);
+  return runMatch(impl, subject, start, spans, whole);
 }
 
 }  // namespace
@@ -193,6 +201,18 @@ std::optional<Match> Regex::exec(std::u16string_view text, std::size_t from) con
   return m;
 }
 
+std::size_t Regex::countMatches(std::u16string_view text, std::size_t limit) const {
+  Subject subject(text);
+  std::size_t count = 0;
+  std::size_t from = 0;
+  Match::Span whole;
+  while (from <= text.size() && from < limit && search(*impl_, subject, from, nullptr, &whole) > 0) {
+    ++count;
+    from = whole.end == whole.start ? whole.end + 1 : whole.end;
+  }
+  return count;
+}
+
 bool Regex::test(std::u16string_view text) const {
   Subject subject(text);
   return search(*impl_, subject, 0, nullptr) > 0;
@@ -201,39 +221,33 @@ bool Regex::test(std::string_view utf8) const { return test(std::u16string_view(
 
 namespace {
 
-// Collects the matches String.prototype.replace would use. Returns false when
-// a match limit was hit: the pattern then counts as not matching at all.
-bool collectMatches(const Regex::Impl& impl, std::u16string_view text, std::vector<Match>& out) {
-  Subject subject(text);
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    Match m;
-    m.subject = text;
-    const int rc = search(impl, subject, pos, &m.groups);
-    if (rc == PCRE2_ERROR_NOMATCH) break;
-    if (rc <= 0) return false;
-    out.push_back(std::move(m));
-    if (!impl.global) break;
-    const Match& last = out.back();
-    pos = last.end() == last.index() ? last.end() + 1 : last.end();
-  }
-  return true;
-}
-
-// The rewritten text, or nothing when the pattern does not match.
+// The rewritten text, or nothing when the pattern does not match: the
+// matches String.prototype.replace would use, each replaced by what `insert`
+// appends as it is found. A match limit hit on any search makes the pattern
+// count as not matching at all.
 template <typename Fn>
 std::optional<std::u16string> replaceWith(const Regex::Impl& impl, std::u16string_view text, Fn&& insert) {
-  std::vector<Match> matches;
-  if (!collectMatches(impl, text, matches) || matches.empty()) return std::nullopt;
-  std::u16string out;
-  out.reserve(text.size() + 16);
-  std::size_t next = 0;
-  for (const Match& m : matches) {
-    out.append(text.substr(next, m.index() - next));
-    insert(out, m);
+  Subject subject(text);
+  Match m;
+  m.subject = text;
+  std::optional<std::u16string> out;
+  std::size_t next = 0;  // the text up to here is in `out`
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const int rc = search(impl, subject, pos, &m.groups);
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc <= 0) return std::nullopt;
+    if (!out) {
+      out.emplace();
+      out->reserve(text.size() + 16);
+    }
+    out->append(text.substr(next, m.index() - next));
+    insert(*out, m);
     next = m.end();
+    if (!impl.global) break;
+    pos = m.end() == m.index() ? m.end() + 1 : m.end();
   }
-  out.append(text.substr(next));
+  if (out) out->append(text.substr(next));
   return out;
 }
 

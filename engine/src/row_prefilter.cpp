@@ -1,6 +1,7 @@
 #include <parlavista/row_prefilter.h>
 
 #include <bit>
+#include <memory>
 #include <unordered_map>
 
 namespace parlavista {
@@ -44,7 +45,7 @@ RowPrefilter::RowPrefilter(const std::vector<std::vector<std::u16string>>& liter
     rowsOf_.insert(rowsOf_.end(), rows.begin(), rows.end());
     rowsStart_.push_back(static_cast<std::uint32_t>(rowsOf_.size()));
   }
-  set_ = LiteralSet(keys);
+  set_ = LiteralSet(keys, LiteralSet::Case::Canonical);
 }
 
 std::size_t RowPrefilter::unfilteredRowCount() const {
@@ -53,22 +54,55 @@ std::size_t RowPrefilter::unfilteredRowCount() const {
   return n;
 }
 
+namespace {
+
+// Each thread's scan bit sets, one per scan alive at once on it (a row's
+// computed replacement may run a table of its own).
+struct ScanPool {
+  std::vector<std::unique_ptr<RowPrefilter::Scan::Scratch>> scratch;
+  std::size_t inUse = 0;
+};
+thread_local ScanPool tScanPool;
+
+}  // namespace
+
+RowPrefilter::Scan::Scan(const RowPrefilter& filter, bool trackEnds) : filter_(filter), trackEnds_(trackEnds) {
+  ScanPool& pool = tScanPool;
+  if (pool.inUse == pool.scratch.size()) pool.scratch.push_back(std::make_unique<Scratch>());
+  scratch_ = pool.scratch[pool.inUse++].get();
+}
+
+RowPrefilter::Scan::~Scan() { --tScanPool.inUse; }
+
 void RowPrefilter::Scan::find(std::u16string_view text) {
   const RowPrefilter& f = filter_;
-  candidates_.assign(words(f.rowCount_), 0);
-  seen_.assign(words(f.set_.keyCount()), 0);
-  const char16_t* canonical = rx::canonicalCaseTable();
-  const auto canonicalize = [canonical](char16_t unit) { return canonical[unit]; };
-  f.set_.forEachOccurrenceMapped(text, canonicalize, [&](std::uint32_t id, std::size_t) {
-    std::uint64_t& seen = seen_[id / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (id % 64);
-    if (seen & bit) return;
-    seen |= bit;
-    for (std::uint32_t k = f.rowsStart_[id]; k < f.rowsStart_[id + 1]; ++k) {
-      const std::uint32_t row = f.rowsOf_[k];
-      candidates_[row / 64] |= std::uint64_t{1} << (row % 64);
-    }
-  });
+  std::vector<std::uint64_t>& candidates = scratch_->candidates;
+  candidates.assign(f.always_.begin(), f.always_.end());
+  if (trackEnds_) {
+    // Every occurrence counts here, not just a literal's first.
+    std::vector<std::uint32_t>& lastEnd = scratch_->lastEnd;
+    lastEnd.resize(f.rowCount_);
+    f.set_.forEachOccurrence(text, [&](std::uint32_t id, std::size_t end) {
+      for (std::uint32_t k = f.rowsStart_[id]; k < f.rowsStart_[id + 1]; ++k) {
+        const std::uint32_t row = f.rowsOf_[k];
+        candidates[row / 64] |= std::uint64_t{1} << (row % 64);
+        lastEnd[row] = static_cast<std::uint32_t>(end);  // occurrences come in order of their end
+      }
+    });
+  } else {
+    std::vector<std::uint64_t>& seenKeys = scratch_->seen;
+    seenKeys.assign(words(f.set_.keyCount()), 0);
+    f.set_.forEachOccurrence(text, [&](std::uint32_t id, std::size_t) {
+      std::uint64_t& seen = seenKeys[id / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+      if (seen & bit) return;
+      seen |= bit;
+      for (std::uint32_t k = f.rowsStart_[id]; k < f.rowsStart_[id + 1]; ++k) {
+        const std::uint32_t row = f.rowsOf_[k];
+        candidates[row / 64] |= std::uint64_t{1} << (row % 64);
+      }
+    });
+  }
   ready_ = true;
 }
 

@@ -2,6 +2,7 @@
 // on them: on the embedded rule tables and the phrase table, no row that
 // matches a corpus line lacks them, and every corpus line and long text gives
 // the same result with the prefilter as with every row run.
+#include <parlavista/literal_set.h>
 #include <parlavista/phrases.h>
 #include <parlavista/regex.h>
 #include <parlavista/row_prefilter.h>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,48 @@ TEST(RequiredLiterals, EveryMatchOnTheCorporaHoldsOne) {
     }
   }
   EXPECT_GT(matched, 1000u);
+}
+
+// Both forms of the automaton, the dense one of a small set and the sparse
+// one of a large set, report every occurrence a plain search finds, exactly
+// or by canonical case.
+TEST(LiteralSet, BothFormsReportEveryOccurrence) {
+  std::mt19937 random(7);
+  // Letters in both cases, accented ones, and units beyond Latin-1.
+  const std::u16string alphabet = u"abcABCéÉçÇœŒσΣﬀ€ ";
+  const auto randomText = [&](std::size_t length, const std::u16string& units) {
+    std::u16string text;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(units[random() % units.size()]);
+    return text;
+  };
+  std::u16string wide;  // many distinct units, so that a large set goes sparse
+  for (char16_t unit = 0x4E00; unit < 0x4E00 + 400; ++unit) wide.push_back(unit);
+  for (const bool large : {false, true}) {
+    std::vector<std::u16string> keys;
+    for (std::size_t i = 0; i < (large ? 4000u : 60u); ++i)
+      keys.push_back(randomText(1 + random() % 5, large && i % 2 ? wide : alphabet));
+    keys.push_back(keys.front());  // a repeated key is reported under its first id
+    for (const LiteralSet::Case compare : {LiteralSet::Case::Exact, LiteralSet::Case::Canonical}) {
+      std::vector<std::u16string> setKeys = keys;
+      if (compare == LiteralSet::Case::Canonical)
+        for (std::u16string& key : setKeys) key = rx::canonicalizeCase(key);
+      const LiteralSet set(setKeys, compare);
+      EXPECT_EQ(set.dense(), !large);
+      for (int round = 0; round < 50; ++round) {
+        const std::u16string text = randomText(200, round % 2 ? alphabet : alphabet + wide);
+        const std::u16string searched = compare == LiteralSet::Case::Canonical ? rx::canonicalizeCase(text) : text;
+        std::set<std::pair<std::uint32_t, std::size_t>> expected, found;
+        for (std::uint32_t id = 0; id < setKeys.size(); ++id) {
+          if (std::find(setKeys.begin(), setKeys.begin() + id, setKeys[id]) != setKeys.begin() + id) continue;
+          for (std::size_t at = searched.find(setKeys[id]); at != std::u16string::npos;
+               at = searched.find(setKeys[id], at + 1))
+            expected.insert({id, at + setKeys[id].size()});
+        }
+        set.forEachOccurrence(text, [&](std::uint32_t id, std::size_t end) { found.insert({id, end}); });
+        ASSERT_EQ(found, expected) << "large " << large << ", round " << round;
+      }
+    }
+  }
 }
 
 // Every corpus line, and the corpora joined into a few long texts.

@@ -79,15 +79,17 @@ std::u16string folded(std::u16string_view text) {
   return out;
 }
 
-// Up to three units as one number, the first unit highest.
+// Up to three units as one number: the count of units in the top 16 bits
+// (so that "a" and "\0a" differ), then the units, the first highest.
 std::uint64_t unitsOf(std::u16string_view text) {
   std::uint64_t units = 0;
   for (char16_t unit : text) units = (units << 16) | unit;
-  return units;
+  return (std::uint64_t{text.size()} << 48) | units;
 }
-std::uint64_t unitsOf(char16_t a, char16_t b) { return (std::uint64_t{a} << 16) | b; }
+std::uint64_t unitsOf(char16_t a) { return (std::uint64_t{1} << 48) | a; }
+std::uint64_t unitsOf(char16_t a, char16_t b) { return (std::uint64_t{2} << 48) | (std::uint64_t{a} << 16) | b; }
 std::uint64_t unitsOf(char16_t a, char16_t b, char16_t c) {
-  return (std::uint64_t{a} << 32) | (std::uint64_t{b} << 16) | c;
+  return (std::uint64_t{3} << 48) | (std::uint64_t{a} << 32) | (std::uint64_t{b} << 16) | c;
 }
 
 // A set of 65,536 bits: of units, or of pairs of units hashed to 16 bits (a
@@ -338,7 +340,7 @@ void TermIndex::forEachKeyIn(std::u16string_view text, Fn&& fn) const {
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t a = text[i];
-    if (k.singleUnits.has(a)) fn(k.short_.find(a)->begin);
+    if (k.singleUnits.has(a)) fn(k.short_.find(unitsOf(a))->begin);
     if (i + 1 == n) break;
     const char16_t b = text[i + 1];
     if (!k.startPairs.has(UnitBits::pairHash(a, b))) continue;

@@ -92,7 +92,7 @@ std::set<std::uint32_t> reported(const TermIndex& index, const std::vector<TermI
 // search of every key, and exact lookups against plain comparison.
 TEST(TermIndex, FindsEveryKeyLikeAPlainSearch) {
   std::mt19937 random(5);
-  const std::u16string alphabet = u"abé ";
+  const std::u16string alphabet(u"abé \0", 5);  // U+0000 too: "\0a" is not "a"
   auto randomText = [&](std::size_t max) {
     std::u16string s;
     const std::size_t n = random() % max;

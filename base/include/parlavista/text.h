@@ -13,6 +13,8 @@ namespace parlavista {
 
 // UTF-8 -> UTF-16. Invalid UTF-8 sequences become U+FFFD.
 std::u16string toUtf16(std::string_view utf8);
+// The same into `out` (replacing its content, keeping its storage).
+void toUtf16(std::string_view utf8, std::u16string& out);
 // UTF-16 -> UTF-8. Unpaired surrogates become U+FFFD.
 std::string toUtf8(std::u16string_view utf16);
 // True when `utf8` is well-formed UTF-8 (no overlongs, no surrogates).
@@ -24,6 +26,11 @@ std::string toLowerJs(std::string_view utf8);
 std::string toUpperJs(std::string_view utf8);
 std::u16string toLowerJs(std::u16string_view text);
 std::u16string toUpperJs(std::u16string_view text);
+// toLowerCase into `out` (replacing its content, keeping its storage); `text`
+// must not be a view of `out`.
+void toLowerJs(std::u16string_view text, std::u16string& out);
+// UTF-8 -> lower-cased UTF-16, as toLowerJs(toUtf16(utf8)), into `out`.
+void toLowerJs(std::string_view utf8, std::u16string& out);
 
 // True for the characters JavaScript's trim() and \s treat as white space:
 // U+0009-U+000D, U+0020, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029,

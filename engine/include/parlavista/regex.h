@@ -75,6 +75,13 @@ class Regex {
   // exceeds the engine's match limits counts as no match.
   std::optional<Match> exec(std::u16string_view text, std::size_t from = 0) const;
 
+  // How many matches String.prototype.match would return with `g`: searches
+  // from the start, each after the end of the one before (one unit further
+  // after an empty match), until one fails or exceeds the match limits.
+  // A caller that knows no match starts at or after `limit` passes it, and
+  // no search is made from there.
+  std::size_t countMatches(std::u16string_view text, std::size_t limit = std::u16string_view::npos) const;
+
   // String.prototype.replace: the first match, or every match with `g`
   // (advancing past empty matches). The replacement template understands
   // $1..$99, $<name>, $&, $`, $' and $$ exactly as JavaScript does.

@@ -12,6 +12,8 @@
 #include <parlavista/literal_set.h>
 #include <parlavista/regex.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,12 +50,10 @@ class RowPrefilter {
   bool apply(std::u16string& text, ApplyRow&& applyRow, bool firstOnly = false, Counts* counts = nullptr) const {
     Scan scan(*this);
     bool changed = false;
-    for (std::size_t i = 0; i < rowCount_; ++i) {
-      if (!scan.mayMatch(i, text)) {
-        if (counts) ++counts->skipped;
-        continue;
-      }
-      if (counts) ++counts->ran;
+    std::size_t ran = 0;
+    std::size_t i = 0;
+    for (; (i = scan.nextCandidate(i, text)) < rowCount_; ++i) {
+      ++ran;
       std::optional<std::u16string> rewritten = applyRow(i, static_cast<const std::u16string&>(text));
       if (!rewritten) continue;
       text = std::move(*rewritten);
@@ -61,27 +61,61 @@ class RowPrefilter {
       if (firstOnly) break;
       scan.textChanged();
     }
+    if (counts) {
+      counts->ran += ran;
+      counts->skipped += std::min(i + 1, rowCount_) - ran;
+    }
     return changed;
   }
 
   // The rows that may match one text. Use: mayMatch for each row in turn, in
   // table order, and textChanged after a row has changed the text.
+  // Its bit sets are kept per thread from one text to the next.
   class Scan {
    public:
-    explicit Scan(const RowPrefilter& filter) : filter_(filter) {}
+    // With `trackEnds`, also notes where each row's literals last occur.
+    explicit Scan(const RowPrefilter& filter, bool trackEnds = false);
+    ~Scan();
+    Scan(const Scan&) = delete;
+    Scan& operator=(const Scan&) = delete;
     bool mayMatch(std::size_t row, std::u16string_view text) {
       if (filter_.alwaysRuns(row)) return true;
       if (!ready_) find(text);
-      return (candidates_[row / 64] >> (row % 64)) & 1u;
+      return (scratch_->candidates[row / 64] >> (row % 64)) & 1u;
     }
     void textChanged() { ready_ = false; }
+    // The first row at or after `row` that may match `text`, or rowCount().
+    std::size_t nextCandidate(std::size_t row, std::u16string_view text) {
+      if (!ready_) find(text);
+      const std::vector<std::uint64_t>& candidates = scratch_->candidates;
+      std::size_t word = row / 64;
+      if (word >= candidates.size()) return filter_.rowCount_;
+      std::uint64_t bits = candidates[word] & (~std::uint64_t{0} << (row % 64));
+      while (bits == 0) {
+        if (++word == candidates.size()) return filter_.rowCount_;
+        bits = candidates[word];
+      }
+      return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+    // With trackEnds, for a row mayMatch just allowed: the offset just past
+    // the last occurrence of one of its literals (no match of the row starts
+    // at or after it), or npos for a row without literals.
+    std::size_t lastLiteralEnd(std::size_t row) const {
+      return filter_.alwaysRuns(row) ? std::u16string_view::npos : scratch_->lastEnd[row];
+    }
+
+    struct Scratch {
+      std::vector<std::uint64_t> candidates;  // one bit per row: it has no literal, or one occurs
+      std::vector<std::uint64_t> seen;        // one bit per literal: found in this scan
+      std::vector<std::uint32_t> lastEnd;     // per row, with trackEnds: see lastLiteralEnd
+    };
 
    private:
     void find(std::u16string_view text);
 
     const RowPrefilter& filter_;
-    std::vector<std::uint64_t> candidates_;  // one bit per row: one of its literals occurs
-    std::vector<std::uint64_t> seen_;        // one bit per literal: found in this scan
+    Scratch* scratch_;
+    bool trackEnds_;
     bool ready_ = false;
   };
 
