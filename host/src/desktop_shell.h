@@ -47,6 +47,10 @@ struct StartupData {
   // place or size (a moment after the last change, and when it closes),
   // while it is neither maximized nor minimized.
   std::function<void(int x, int y, int width, int height)> onWindowSettled;
+  // Called once on the event-loop thread when the page has finished loading
+  // (or failed to): work that can wait starts here, so that it does not
+  // compete with the page's first frame for the processor.
+  std::function<void()> onPageLoaded;
 };
 
 class Bridge;
@@ -101,5 +105,10 @@ std::filesystem::path userConfigFolder();
 // Runs `task` on a new thread with the given stack size and waits for it.
 // Rethrows what the task throws.
 void runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& task);
+
+// Hands the memory the allocator holds free (left by work that built large
+// structures and dropped its temporaries) back to the system, where the
+// platform's allocator keeps it otherwise.
+void releaseFreeMemory();
 
 }  // namespace parlavista::host

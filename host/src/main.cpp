@@ -138,16 +138,23 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     fatal(std::string("cannot build the start-up data: ") + e.what());
   }
-  // The lexicon and the indexes of the first translation are prepared while
-  // the window opens, so the player's first line is not the one that waits
-  // for them. Engine calls that come first share the same one-time work.
-  std::thread([&services = *services] {
-    try {
-      services.prepareTranslation();
-    } catch (const std::exception& e) {
-      std::cerr << "parlavista: preparing the translation failed: " << e.what() << '\n';
-    }
-  }).detach();
+  // The lexicon and the indexes of the first translation are prepared once
+  // the page has loaded, so that the player's first line is not the one that
+  // waits for them, while the page's first frame has both processor cores.
+  // Engine calls that come first do the same one-time work themselves (and
+  // share it with this thread), so a line translated before then waits only
+  // for what it needs.
+  startup.onPageLoaded = [&services = *services] {
+    std::thread([&services] {
+      try {
+        services.prepareTranslation();
+        // The loads and index builds leave their temporaries freed but held.
+        releaseFreeMemory();
+      } catch (const std::exception& e) {
+        std::cerr << "parlavista: preparing the translation failed: " << e.what() << '\n';
+      }
+    }).detach();
+  };
 
   // 3. The application: window `main`, the page, then the hotkeys and the
   //    settings that need the window.

@@ -152,6 +152,10 @@ struct PendingReply {
   }
 };
 
+// The web process's own memory (its private pages) above which WebKit starts
+// releasing caches and collecting garbage: the page itself needs far less.
+constexpr guint kWebProcessMemoryLimitMB = 96;
+
 class GtkWebKitShell final : public DesktopShell {
  public:
   explicit GtkWebKitShell(const ShellOptions& options) : options_(options) {}
@@ -228,7 +232,16 @@ class GtkWebKitShell final : public DesktopShell {
 
  private:
   void buildWebContext() {
-    context_ = webkit_web_context_new();
+    // One small trusted page from the program's own files: nothing is kept on
+    // disk (ephemeral data), nothing cached for later pages (document viewer),
+    // and the web process gives memory back early (see kWebProcessMemoryLimitMB).
+    GPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(pressure, kWebProcessMemoryLimitMB);
+    context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                               "memory-pressure-settings", pressure, nullptr));
+    webkit_memory_pressure_settings_free(pressure);
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(context_, kScheme, &GtkWebKitShell::serveAsset, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     // Secure: the page is a secure context (asynchronous clipboard writes need it).
@@ -258,6 +271,12 @@ class GtkWebKitShell final : public DesktopShell {
     WebKitSettings* webSettings = webkit_settings_new();
     webkit_settings_set_javascript_can_access_clipboard(webSettings, TRUE);
     webkit_settings_set_enable_developer_extras(webSettings, FALSE);
+    // One page that never navigates and plays nothing: no back-forward cache,
+    // no media or WebGL machinery.
+    webkit_settings_set_enable_page_cache(webSettings, FALSE);
+    webkit_settings_set_enable_media(webSettings, FALSE);
+    webkit_settings_set_enable_webaudio(webSettings, FALSE);
+    webkit_settings_set_enable_webgl(webSettings, FALSE);
     // The page is flat 2-D: without GPU compositing it looks the same and the
     // first frame comes sooner (no GL set-up in the web process).
     webkit_settings_set_hardware_acceleration_policy(webSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -273,6 +292,15 @@ class GtkWebKitShell final : public DesktopShell {
                      }),
                      this);
     if (!data_->window.dropsReachPage) gtk_drag_dest_unset(GTK_WIDGET(view_));
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWebKitShell::onLoadChanged), this);
+  }
+
+  // A failed load ends with "finished" too.
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* shell = static_cast<GtkWebKitShell*>(self);
+    if (event != WEBKIT_LOAD_FINISHED || shell->pageLoaded_) return;
+    shell->pageLoaded_ = true;
+    if (shell->data_->onPageLoaded) shell->data_->onPageLoaded();
   }
 
   void buildWindow() {
@@ -504,6 +532,7 @@ class GtkWebKitShell final : public DesktopShell {
   GtkWindow* window_ = nullptr;
   std::unique_ptr<GtkMainWindow> mainWindow_;
   guint settleTimer_ = 0;
+  bool pageLoaded_ = false;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "../desktop_shell.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <cstring>
@@ -34,5 +35,9 @@ void runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& t
   pthread_join(thread, nullptr);
   if (call.error) std::rethrow_exception(call.error);
 }
+
+// glibc keeps freed memory in each thread's arena; trimming returns the
+// unused pages of every arena.
+void releaseFreeMemory() { malloc_trim(0); }
 
 }  // namespace parlavista::host
