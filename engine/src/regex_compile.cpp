@@ -214,6 +214,21 @@ LiteralInfo analyzeLiterals(Node& n) {
 
 Regex::Impl::~Impl() {
   if (code) pcre2_code_free(code);
+  if (pcre2_code* jitted = jitCode.load()) pcre2_code_free(jitted);
+}
+
+// JIT-compiles a copy of the pattern, so that other threads may go on
+// matching `code` meanwhile, and publishes it. Called once, by the search
+// that reaches the threshold; when JIT is unavailable the interpreter stays.
+const pcre2_code* Regex::Impl::compileJit() const {
+  pcre2_code* copy = pcre2_code_copy(code);
+  if (!copy) return code;
+  if (pcre2_jit_compile(copy, PCRE2_JIT_COMPLETE) != 0) {
+    pcre2_code_free(copy);
+    return code;
+  }
+  jitCode.store(copy, std::memory_order_release);
+  return copy;
 }
 
 namespace {
@@ -371,8 +386,6 @@ void compileImpl(Regex::Impl& impl, const Node& root, bool mirrored, bool anchor
     for (PCRE2_UCHAR* p = message; *p; ++p) text.push_back(static_cast<char>(*p));
     throw CompileError("cannot compile /" + impl.source + "/ (as " + pattern + "): " + text);
   }
-  // Falls back to the interpreter if JIT is unavailable.
-  impl.jit = pcre2_jit_compile(impl.code, PCRE2_JIT_COMPLETE) == 0;
 
   uint32_t requiredType = 0;
   uint32_t requiredUnit = 0;
@@ -420,7 +433,8 @@ Regex Regex::compile(std::string_view source, std::string_view flags) {
   impl->groups = parsed.groups;
   impl->names = std::move(parsed.names);
   compileImpl(*impl, *parsed.root, false, false);
-  if (Literals required = analyzeLiterals(*parsed.root).required) impl->requiredLiterals = std::move(*required);
+  LiteralInfo literals = analyzeLiterals(*parsed.root);
+  if (literals.required) impl->requiredLiterals = std::move(*literals.required);
   return Regex(std::move(impl));
 }
 

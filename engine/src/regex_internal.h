@@ -21,6 +21,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -163,8 +164,24 @@ struct Regex::Impl {
   std::size_t groups = 0;
   std::vector<std::pair<std::u16string, std::size_t>> names;
   std::string translated;
-  pcre2_code* code = nullptr;
-  bool jit = false;  // JIT-compiled: matched by pcre2_jit_match, without pcre2_match's checks
+  pcre2_code* code = nullptr;  // matched by PCRE2's interpreter
+  // A pattern is JIT-compiled only once it has been searched with a few
+  // times: most rows of a table run rarely or never in a process, and
+  // compiling them all to machine code cost more than all their searches.
+  // The compiled copy is published here for every thread (null before, and
+  // when JIT is unavailable) and matched by pcre2_jit_match, without
+  // pcre2_match's checks.
+  static constexpr std::uint32_t kSearchesBeforeJit = 8;
+  mutable std::atomic<pcre2_code*> jitCode{nullptr};
+  mutable std::atomic<std::uint32_t> searches{0};
+  // The pattern to match with, counting this search: the JIT-compiled copy
+  // once there is one, else `code`.
+  const pcre2_code* codeForSearch() const {
+    if (pcre2_code* jitted = jitCode.load(std::memory_order_acquire)) return jitted;
+    if (searches.fetch_add(1, std::memory_order_relaxed) == kSearchesBeforeJit) return compileJit();
+    return code;
+  }
+  const pcre2_code* compileJit() const;
   // Look-behinds checked by callout number (index + 1).
   std::vector<detail::LookbehindCheck> checks;
   // Every match holds one of these units (the required unit PCRE2 found, with

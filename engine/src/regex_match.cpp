@@ -157,8 +157,9 @@ int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::
   const std::u16string_view text = subject.text();
   ++slots.depth;
   const auto subjectUnits = reinterpret_cast<PCRE2_SPTR>(text.data());
-  const int rc = impl.jit ? pcre2_jit_match(impl.code, subjectUnits, text.size(), start, 0, slot.data, slot.context)
-                          : pcre2_match(impl.code, subjectUnits, text.size(), start, 0, slot.data, slot.context);
+  const pcre2_code* code = impl.codeForSearch();
+  const int rc = code != impl.code ? pcre2_jit_match(code, subjectUnits, text.size(), start, 0, slot.data, slot.context)
+                                   : pcre2_match(code, subjectUnits, text.size(), start, 0, slot.data, slot.context);
   --slots.depth;
   if (rc > 0 && spans) {
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(slot.data);
