@@ -80,7 +80,9 @@ void BM_LoadShippedTables(benchmark::State& state) {
   for (auto _ : state) {
     rows = 0;
     for (const char* file : kFiles) rows += RuleTable::embedded(file, computedReplacementsFor(file)).size();
-    rows += parsePhrasePatternTable(*embeddedRuleFile("phrase-patterns.jsonl"), "phrase-patterns.jsonl").size();
+    rows += parsePhrasePatternTable(*embeddedRuleFile("phrase-patterns.jsonl"), "phrase-patterns.jsonl",
+                                    rx::Regex::Compile::OnFirstUse)
+                .size();
   }
   state.counters["rows"] = static_cast<double>(rows);
 }
