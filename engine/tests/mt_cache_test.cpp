@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace parlavista {
@@ -146,7 +147,8 @@ TEST(MtResultCache, OverlappingMissesForOneKeyBothSendAndTheLaterOneStays) {
   constexpr auto kHang = 60s;
   std::atomic<int> calls{0};
   std::promise<void> firstArrived;
-  std::shared_future<void> firstGate;
+  std::promise<void> firstMayAnswer;
+  const std::shared_future<void> firstGate = firstMayAnswer.get_future().share();
   TestServer server([&](const httplib::Request&, httplib::Response& res) {
     const int n = calls++;
     if (n == 0) {
@@ -157,10 +159,15 @@ TEST(MtResultCache, OverlappingMissesForOneKeyBothSendAndTheLaterOneStays) {
     }
     res.set_content(mtAnswer("[[\"answer " + std::to_string(n) + "\"]]", "fr"), "application/json");
   });
-  // Declared after the server, so that on an early way out it is destroyed
-  // first and the held first answer goes out before the server stops.
-  std::promise<void> firstMayAnswer;
-  firstGate = firstMayAnswer.get_future().share();
+  // Lets the first answer go; on an early way out too, before the server stops.
+  struct Gate {
+    std::promise<void>& promise;
+    bool open = false;
+    void letGo() {
+      if (!std::exchange(open, true)) promise.set_value();
+    }
+    ~Gate() { letGo(); }
+  } gate{firstMayAnswer};
   MtClient client(MtClientOptions{.endpoint = server.endpoint(), .headTimeout = 2 * kHang});
   MtResultCache cache;
   const std::string k = mtCacheKeyWithLexicon(LanguageCode::fr, LanguageCode::en, "encore");
@@ -172,7 +179,7 @@ TEST(MtResultCache, OverlappingMissesForOneKeyBothSendAndTheLaterOneStays) {
   ASSERT_TRUE(rb);
   EXPECT_EQ(rb->text, "answer 1");
   EXPECT_EQ(cache.lookup(k), rb);
-  firstMayAnswer.set_value();
+  gate.letGo();
   auto ra = await(std::move(a));
   ASSERT_TRUE(ra);
   EXPECT_EQ(ra->text, "answer 0");
