@@ -43,13 +43,11 @@ ComputedReplacements portugueseChatComputedReplacements() {
 namespace {
 
 struct ChatTables {
-  RuleTable english = load("english-chat.rules");
-  RuleTable french = load("french-chat.rules");
-  RuleTable iberianCommon = load("iberian-chat-common.rules");
-  RuleTable spanish = load("iberian-chat-es.rules");
-  RuleTable portuguese = load("iberian-chat-pt.rules");
-
-  static RuleTable load(std::string_view name) { return RuleTable::embedded(name, computedReplacementsFor(name)); }
+  EmbeddedRuleTable english{"english-chat.rules"};
+  EmbeddedRuleTable french{"french-chat.rules"};
+  EmbeddedRuleTable iberianCommon{"iberian-chat-common.rules"};
+  EmbeddedRuleTable spanish{"iberian-chat-es.rules"};
+  EmbeddedRuleTable portuguese{"iberian-chat-pt.rules"};
 };
 
 // The chat tables, compiled once on first use (thread-safe static init).
@@ -64,9 +62,9 @@ std::u16string runTable(const RuleTable& table, std::u16string text) {
 }
 
 std::u16string normalizeIberian(std::u16string text, std::string_view language) {
-  if (language == "pt") return runTable(tables().portuguese, std::move(text));
-  if (language == "es") return runTable(tables().spanish, std::move(text));
-  return runTable(tables().iberianCommon, std::move(text));
+  if (language == "pt") return runTable(tables().portuguese.get(), std::move(text));
+  if (language == "es") return runTable(tables().spanish.get(), std::move(text));
+  return runTable(tables().iberianCommon.get(), std::move(text));
 }
 
 // ---------------------------------------------------------------------------
@@ -204,15 +202,17 @@ LanguageCode detectSourceLanguage(std::string_view text) {
 // Normalizers
 
 std::u16string normalizeEnglishChat(std::u16string_view text) {
-  return runTable(tables().english, std::u16string(text));
+  return runTable(tables().english.get(), std::u16string(text));
 }
 std::string normalizeEnglishChat(std::string_view text) {
-  return text.empty() ? std::string() : toUtf8(runTable(tables().english, toUtf16(text)));
+  return text.empty() ? std::string() : toUtf8(runTable(tables().english.get(), toUtf16(text)));
 }
 
-std::u16string normalizeFrenchChat(std::u16string_view text) { return runTable(tables().french, std::u16string(text)); }
+std::u16string normalizeFrenchChat(std::u16string_view text) {
+  return runTable(tables().french.get(), std::u16string(text));
+}
 std::string normalizeFrenchChat(std::string_view text) {
-  return text.empty() ? std::string() : toUtf8(runTable(tables().french, toUtf16(text)));
+  return text.empty() ? std::string() : toUtf8(runTable(tables().french.get(), toUtf16(text)));
 }
 
 std::u16string normalizeIberianChat(std::u16string_view text, std::string_view language) {
@@ -227,8 +227,8 @@ NormalizationResult normalizeChat(std::string_view text, SourceLanguage language
   // The line is decoded once and moved through its table.
   std::u16string utf16 = toUtf16(text);
   switch (code) {
-    case LanguageCode::fr: utf16 = runTable(tables().french, std::move(utf16)); break;
-    case LanguageCode::en: utf16 = runTable(tables().english, std::move(utf16)); break;
+    case LanguageCode::fr: utf16 = runTable(tables().french.get(), std::move(utf16)); break;
+    case LanguageCode::en: utf16 = runTable(tables().english.get(), std::move(utf16)); break;
     case LanguageCode::es: utf16 = normalizeIberian(std::move(utf16), "es"); break;
     case LanguageCode::pt: utf16 = normalizeIberian(std::move(utf16), "pt"); break;
   }

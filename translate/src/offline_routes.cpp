@@ -6,6 +6,7 @@
 #include <parlavista/normalize.h>
 #include <parlavista/offline.h>
 #include <parlavista/phrases.h>
+#include <parlavista/rule_registry.h>
 #include <parlavista/rules.h>
 #include <parlavista/term_pattern.h>
 #include <parlavista/term_stop_words.h>
@@ -32,21 +33,21 @@ using OfflineTokenList = std::vector<OfflineToken>;
 // Fixed tables, compiled once.
 
 struct OfflineRules {
-  RuleTable frEnSentences{RuleTable::embedded("offline-fr-en-sentences.rules")};
-  RuleTable frEnIdioms{RuleTable::embedded("offline-fr-en-idioms.rules")};
-  RuleTable frEnCleanup{RuleTable::embedded("offline-fr-en-cleanup.rules")};
-  RuleTable frEnWords{RuleTable::embedded("offline-fr-en-words.rules")};
-  RuleTable enFrCleanup{RuleTable::embedded("offline-en-fr-cleanup.rules")};
-  RuleTable enFrSentences{RuleTable::embedded("offline-en-fr-sentences.rules")};
-  RuleTable enFrIdioms{RuleTable::embedded("offline-en-fr-idioms.rules")};
-  RuleTable ptFrWords{RuleTable::embedded("offline-pt-fr-words.rules")};
-  RuleTable esFrWords{RuleTable::embedded("offline-es-fr-words.rules")};
-  RuleTable frEsWords{RuleTable::embedded("offline-fr-es-words.rules")};
-  RuleTable frPtWords{RuleTable::embedded("offline-fr-pt-words.rules")};
-  RuleTable esEnWords{RuleTable::embedded("offline-es-en-words.rules")};
-  RuleTable ptEnWords{RuleTable::embedded("offline-pt-en-words.rules")};
-  RuleTable enEsWords{RuleTable::embedded("offline-en-es-words.rules")};
-  RuleTable enPtWords{RuleTable::embedded("offline-en-pt-words.rules")};
+  EmbeddedRuleTable frEnSentences{"offline-fr-en-sentences.rules"};
+  EmbeddedRuleTable frEnIdioms{"offline-fr-en-idioms.rules"};
+  EmbeddedRuleTable frEnCleanup{"offline-fr-en-cleanup.rules"};
+  EmbeddedRuleTable frEnWords{"offline-fr-en-words.rules"};
+  EmbeddedRuleTable enFrCleanup{"offline-en-fr-cleanup.rules"};
+  EmbeddedRuleTable enFrSentences{"offline-en-fr-sentences.rules"};
+  EmbeddedRuleTable enFrIdioms{"offline-en-fr-idioms.rules"};
+  EmbeddedRuleTable ptFrWords{"offline-pt-fr-words.rules"};
+  EmbeddedRuleTable esFrWords{"offline-es-fr-words.rules"};
+  EmbeddedRuleTable frEsWords{"offline-fr-es-words.rules"};
+  EmbeddedRuleTable frPtWords{"offline-fr-pt-words.rules"};
+  EmbeddedRuleTable esEnWords{"offline-es-en-words.rules"};
+  EmbeddedRuleTable ptEnWords{"offline-pt-en-words.rules"};
+  EmbeddedRuleTable enEsWords{"offline-en-es-words.rules"};
+  EmbeddedRuleTable enPtWords{"offline-en-pt-words.rules"};
 
   // The fixed rows written into the routes themselves.
   RuleTable frEnFixes{
@@ -269,21 +270,21 @@ const RuleTable* pairRules(LanguageCode source, LanguageCode target, const RuleT
   const OfflineRules& r = rules();
   using L = LanguageCode;
   *second = nullptr;
-  if (source == L::pt && target == L::fr) return &r.ptFrWords;
-  if (source == L::es && target == L::fr) return &r.esFrWords;
-  if (source == L::fr && target == L::es) return &r.frEsWords;
-  if (source == L::fr && target == L::pt) return &r.frPtWords;
-  if (source == L::es && target == L::en) return &r.esEnWords;
-  if (source == L::pt && target == L::en) return &r.ptEnWords;
-  if (source == L::en && target == L::es) return &r.enEsWords;
-  if (source == L::en && target == L::pt) return &r.enPtWords;
+  if (source == L::pt && target == L::fr) return &r.ptFrWords.get();
+  if (source == L::es && target == L::fr) return &r.esFrWords.get();
+  if (source == L::fr && target == L::es) return &r.frEsWords.get();
+  if (source == L::fr && target == L::pt) return &r.frPtWords.get();
+  if (source == L::es && target == L::en) return &r.esEnWords.get();
+  if (source == L::pt && target == L::en) return &r.ptEnWords.get();
+  if (source == L::en && target == L::es) return &r.enEsWords.get();
+  if (source == L::en && target == L::pt) return &r.enPtWords.get();
   if (source == L::es && target == L::pt) {
-    *second = &r.enPtWords;
-    return &r.esEnWords;
+    *second = &r.enPtWords.get();
+    return &r.esEnWords.get();
   }
   if (source == L::pt && target == L::es) {
-    *second = &r.enEsWords;
-    return &r.ptEnWords;
+    *second = &r.enEsWords.get();
+    return &r.ptEnWords.get();
   }
   return nullptr;
 }
@@ -346,11 +347,11 @@ std::u16string routeIberian(const RouteLexicon& lexicon, std::u16string text, La
 // French to English.
 std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string text, std::u16string_view input) {
   const OfflineRules& r = rules();
-  const bool templateApplied = r.frEnSentences.applyFirstMatching(text);
-  apply(r.frEnIdioms, text);
+  const bool templateApplied = r.frEnSentences.get().applyFirstMatching(text);
+  apply(r.frEnIdioms.get(), text);
   text = renderPhrasePatterns(text, LanguageCode::en);
   applyNameRules(frenchNameRules(), text);
-  apply(r.frEnCleanup, text);
+  apply(r.frEnCleanup.get(), text);
   if (mayHoldFrenchDungeon(text))
     renderDungeons(
         lexicon, text, TermShape::FrenchDungeon,
@@ -361,8 +362,8 @@ std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string 
   tokenize(
       lexicon, text, lexicon.view.frenchCandidates(toLowerJs(text)), TermShape::Term,
       [](const LexiconEntry& entry) { return entry.en; }, tokens);
-  if (!templateApplied) apply(r.frEnSentences, text);
-  apply(r.frEnWords, text);
+  if (!templateApplied) apply(r.frEnSentences.get(), text);
+  apply(r.frEnWords.get(), text);
   apply(r.frEnFixes, text);
   restoreTokens(text, tokens);
   text = fixEnglishArticles(std::move(text));
@@ -374,15 +375,15 @@ std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string 
 // English to French.
 std::u16string routeEnglishToFrench(const RouteLexicon& lexicon, std::u16string text, std::u16string_view input) {
   const OfflineRules& r = rules();
-  apply(r.enFrCleanup, text);
+  apply(r.enFrCleanup.get(), text);
   if (mayHoldEnglishDungeon(text))
     renderDungeons(
         lexicon, text, TermShape::EnglishDungeon,
         [&](std::u16string_view t, std::uint64_t from) { return lexicon.view.englishDungeonForms(t, from); },
         [](const LexiconEntry& entry) { return u"donjon " + toUtf16(entry.fr); });
-  apply(r.enFrSentences, text);
+  apply(r.enFrSentences.get(), text);
   apply(r.enFrFixes, text);
-  apply(r.enFrIdioms, text);
+  apply(r.enFrIdioms.get(), text);
   applyNameRules(englishNameRules(), text);
   std::vector<TermCandidate> candidates = lexicon.view.englishCandidates(toLowerJs(text));
   sortLongestFirst(candidates);
@@ -391,7 +392,7 @@ std::u16string routeEnglishToFrench(const RouteLexicon& lexicon, std::u16string 
     if (auto out = lexicon.patterns.get(TermShape::Term, candidate.form)->replaceIfMatched(text, french))
       text = std::move(*out);
   }
-  apply(r.enFrSentences, text);
+  apply(r.enFrSentences.get(), text);
   apply(r.enFrFixes, text);
   finishPunctuation(text);
   applyCapital(text, input);
