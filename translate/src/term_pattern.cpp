@@ -39,10 +39,12 @@ rx::Regex termBoundaryPattern(std::string_view term) { return termShapePattern(T
 
 bool isLevelForm(std::u16string_view lowerTrimmed) {
   static const rx::Regex level = rx::Regex::fromLiteral(R"re(/^(?:niveau|level|nivel|n[ií]vel)\s+\d+$/i)re");
-  // Every such form starts with n or l (in either case: the pattern ignores case).
+  // Every such form starts with n or l (in either case: the pattern ignores
+  // case) and ends with a digit.
   if (lowerTrimmed.empty()) return false;
   const char16_t first = lowerTrimmed[0] | 0x20;
   if (first != u'n' && first != u'l') return false;
+  if (lowerTrimmed.back() < u'0' || lowerTrimmed.back() > u'9') return false;
   return level.test(lowerTrimmed);
 }
 
