@@ -465,8 +465,8 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
   const auto& latin1 = latin1Units();
 
   // 1. Every form with its flags; its key in a scratch pool, which starts
-  // with room for a unit per byte of every form: keys need more only where
-  // lower-casing lengthens a character, which takes the general path below.
+  // with room for a unit per byte of every form (a key has no more units than
+  // its form has bytes but where lower-casing lengthens a character).
   std::size_t formTotal = 0, textBytes = 0;
   for (const LexiconEntry& entry : list) {
     const TextList aliases = entry.aliases();
@@ -478,8 +478,17 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
   forms_.reserve(formTotal);
   std::vector<Span> keyOf;
   keyOf.reserve(formTotal);
-  std::vector<char16_t> pool(textBytes);
+  // Not cleared: every unit is written before it is read.
+  std::size_t poolSize = textBytes;
+  std::unique_ptr<char16_t[]> pool = std::make_unique_for_overwrite<char16_t[]>(poolSize);
   std::size_t used = 0;
+  auto makeRoom = [&](std::size_t units) {
+    if (poolSize - used >= units) return;
+    poolSize = std::max(2 * poolSize, used + units);
+    auto larger = std::make_unique_for_overwrite<char16_t[]>(poolSize);
+    std::copy(pool.get(), pool.get() + used, larger.get());
+    pool = std::move(larger);
+  };
   std::u16string form, lowered;
   auto add = [&](std::uint32_t entry, std::string_view text, TermForm::Field field, std::uint16_t alias) {
     const auto id = static_cast<FormId>(forms_.size());
@@ -487,10 +496,11 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
     std::size_t length;  // of the form as written
     std::uint8_t flags = 0;
     std::uint8_t marks = 0;
-    if (char16_t* const end = lowerLatin1(latin1, text, pool.data() + used, marks)) {
+    makeRoom(text.size());
+    if (char16_t* const end = lowerLatin1(latin1, text, pool.get() + used, marks)) {
       // The common case: lower-cased straight into the pool, one unit per
       // unit of the form; white space trims to the same units as the form's.
-      const std::u16string_view whole(pool.data() + used, static_cast<std::size_t>(end - (pool.data() + used)));
+      const std::u16string_view whole(pool.get() + used, static_cast<std::size_t>(end - (pool.get() + used)));
       length = whole.size();
       const bool padded =
           !whole.empty() && ((latin1[whole.front()].marks & kMarkWhite) || (latin1[whole.back()].marks & kMarkWhite));
@@ -498,8 +508,8 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
       if (key.size() != whole.size()) {
         flags |= kPadded;
         if (key.find(u' ') != std::u16string_view::npos) flags |= kSpace;
-        std::copy(key.begin(), key.end(), pool.data() + used);
-        key = std::u16string_view(pool.data() + used, key.size());
+        std::copy(key.begin(), key.end(), pool.get() + used);
+        key = std::u16string_view(pool.get() + used, key.size());
       } else if (marks & kMarkSpace) {
         flags |= kSpace;
       }
@@ -520,9 +530,9 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
         for (std::size_t j = 0; same && j < trimmed.size(); ++j) same = fold[form[lead + j]] == trimmed[j];
         if (same) flags |= kFoldable;
       }
-      if (pool.size() - used < trimmed.size()) pool.resize(std::max(2 * pool.size(), used + trimmed.size()));
-      std::copy(trimmed.begin(), trimmed.end(), pool.data() + used);
-      key = std::u16string_view(pool.data() + used, trimmed.size());
+      makeRoom(trimmed.size());
+      std::copy(trimmed.begin(), trimmed.end(), pool.get() + used);
+      key = std::u16string_view(pool.get() + used, trimmed.size());
     }
     if (isTermStopWord(key)) flags |= kStopWord;
     if (isLevelForm(key)) flags |= kLevel;
@@ -554,7 +564,7 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
     sorted.reserve(forms_.size() - blank_.size());
     for (FormId id = 0; id < forms_.size(); ++id)
       if (keyOf[id].size) sorted.push_back({0, id});
-    sortByKey(sorted, pool.data(), keyOf, shared);
+    sortByKey(sorted, pool.get(), keyOf, shared);
     k.forms.reserve(sorted.size());
     for (const Sorting& sortedForm : sorted) k.forms.push_back(sortedForm.id());
   }
@@ -580,13 +590,13 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
       shared[k.start.size()] = shared[n];
       k.start.push_back(static_cast<std::uint32_t>(k.units.size()));
       k.first.push_back(static_cast<std::uint32_t>(n));
-      k.units.append(pool.data() + span.begin, span.size);
+      k.units.append(pool.get() + span.begin, span.size);
     }
     forms_[k.forms[n]].key = static_cast<std::uint32_t>(k.start.size() - 1);
   }
   k.start.push_back(static_cast<std::uint32_t>(k.units.size()));
   k.first.push_back(static_cast<std::uint32_t>(k.forms.size()));
-  pool = {};
+  pool.reset();
   keyOf = {};
 
   // 4. Where to start looking, and each key's shorter keys: the keys open
