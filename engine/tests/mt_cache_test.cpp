@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace parlavista {
@@ -22,7 +23,7 @@ std::string key(int i) { return "auto|en|line " + std::to_string(i); }
 MtResult result(int i) { return MtResult{"text " + std::to_string(i), LanguageCode::en}; }
 
 MtOutcome awaitOutcome(std::future<MtOutcome> f) {
-  if (f.wait_for(20s) != std::future_status::ready) {
+  if (f.wait_for(60s) != std::future_status::ready) {  // bounds a hang only
     ADD_FAILURE() << "request did not finish";
     return MtFailure{MtFailureCode::Cancelled, 0, "the test gave up waiting"};
   }
@@ -142,28 +143,45 @@ TEST(MtResultCache, FailuresAreNotStored) {
 }
 
 TEST(MtResultCache, OverlappingMissesForOneKeyBothSendAndTheLaterOneStays) {
+  // Every wait below ends on its event; the deadlines only bound a hang.
+  constexpr auto kHang = 60s;
   std::atomic<int> calls{0};
-  TestServer* serverPtr = nullptr;
+  std::promise<void> firstArrived;
   std::promise<void> firstMayAnswer;
-  auto firstGate = firstMayAnswer.get_future().share();
+  const std::shared_future<void> firstGate = firstMayAnswer.get_future().share();
   TestServer server([&](const httplib::Request&, httplib::Response& res) {
-    int n = calls++;
-    serverPtr->waitForRequests(2, 5s);   // both requests are in flight
-    if (n == 0) firstGate.wait_for(5s);  // the first one answers last
+    const int n = calls++;
+    if (n == 0) {
+      // The first request is still in flight when the second one answers,
+      // and answers last.
+      firstArrived.set_value();
+      firstGate.wait_for(kHang);
+    }
     res.set_content(mtAnswer("[[\"answer " + std::to_string(n) + "\"]]", "fr"), "application/json");
   });
-  serverPtr = &server;
-  MtClient client(MtClientOptions{server.endpoint(), 10s});
+  // Lets the first answer go; on an early way out too, before the server stops.
+  struct Gate {
+    std::promise<void>& promise;
+    bool open = false;
+    void letGo() {
+      if (!std::exchange(open, true)) promise.set_value();
+    }
+    ~Gate() { letGo(); }
+  } gate{firstMayAnswer};
+  MtClient client(MtClientOptions{.endpoint = server.endpoint(), .headTimeout = 2 * kHang});
   MtResultCache cache;
   const std::string k = mtCacheKeyWithLexicon(LanguageCode::fr, LanguageCode::en, "encore");
   auto a = requestCachedMachineTranslation(client, cache, k, "encore", LanguageCode::fr, LanguageCode::en);
-  ASSERT_TRUE(server.waitForRequests(1, 5s));
+  // The second request leaves once the handler holds the first one.
+  ASSERT_EQ(firstArrived.get_future().wait_for(kHang), std::future_status::ready);
   auto b = requestCachedMachineTranslation(client, cache, k, "encore", LanguageCode::fr, LanguageCode::en);
   auto rb = await(std::move(b));
-  firstMayAnswer.set_value();
-  auto ra = await(std::move(a));
-  ASSERT_TRUE(ra && rb);
+  ASSERT_TRUE(rb);
   EXPECT_EQ(rb->text, "answer 1");
+  EXPECT_EQ(cache.lookup(k), rb);
+  gate.letGo();
+  auto ra = await(std::move(a));
+  ASSERT_TRUE(ra);
   EXPECT_EQ(ra->text, "answer 0");
   EXPECT_EQ(cache.lookup(k), ra);  // stored last
   EXPECT_EQ(cache.size(), 1u);

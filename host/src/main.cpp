@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
   try {
     runOnThreadWithStack(kStartupStackBytes, [&] {
       startup.assets = &packedAssets();
-      services = std::make_unique<parlavista::Services>(
-          parlavista::ServicesOptions{.datasets = std::make_shared<PackedDatasetSource>(*startup.assets)});
+      services = std::make_unique<parlavista::Services>(parlavista::ServicesOptions{
+          .datasets = std::make_shared<PackedDatasetSource>(*startup.assets), .warn = nullptr, .mt = {}});
       registerEngineFunctions(engine, *services);
       settings =
           std::make_unique<HostSettings>(settingsStore, *shell, *hotkeys, events, services->mtClient(), std::cerr);

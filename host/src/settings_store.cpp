@@ -322,7 +322,7 @@ void SettingsStore::save(const Settings& settings) {
   if (keepOut_)
     throw HostError(HostErrorCode::Settings,
                     "settings not saved: " + file_.string() + " could not be read and is not overwritten");
-  const auto fail = [this](const std::string& what) {
+  const auto fail = [](const std::string& what) {
     throw HostError(HostErrorCode::Settings, "settings not saved: " + what);
   };
   std::error_code error;

@@ -5,6 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import { openSession } from '../../tests/e2e/webdriver_session.mjs';
+import { searchWindows } from '../../tests/e2e/x_windows.mjs';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const [binary, cli] = process.argv.slice(2);
@@ -13,7 +14,7 @@ const cliAnswer = (...args) => JSON.parse(execFileSync(cli, args, { encoding: 'u
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
 
 // A stand-in for the machine-translation endpoint.
-let trickle = false;  // answer the head, never finish the body
+let trickle = false;  // answer the head, then keep the body coming, never finished
 const endpoint = await startMtEndpoint(() => (trickle ? { trickle: true } : 'Hello there'));
 const requests = endpoint.urls;
 process.env.PARLAVISTA_MT_ENDPOINT = endpoint.url;
@@ -80,7 +81,8 @@ try {
   assert.equal(written.value.settings.mtEndpoint, otherEndpoint);
   assert.equal(JSON.parse(readFileSync(settingsFile, 'utf8')).opacity, 85);
   // Where no window manager composites, GTK still sets the property that one would honour.
-  const windowId = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Parlavista \\(Always-On-Top\\)$'], { encoding: 'utf8' }).split('\n')[0];
+  const windowId = searchWindows('--onlyvisible', '--name', '^Parlavista \\(Always-On-Top\\)$')[0];
+  assert.ok(windowId, 'no window on screen');
   const opacity = /= (\d+)$/m.exec(execFileSync('xprop', ['-id', windowId, '_NET_WM_WINDOW_OPACITY'], { encoding: 'utf8' }));
   assert.ok(opacity && Math.abs(Number(opacity[1]) / 0xffffffff - 0.85) < 0.001, `opacity ${opacity}`);
   assert.deepEqual(await run("return __PARLAVISTA__.engine.requestMachineTranslation({ text: 'Salut autre', source: 'fr', target: 'en' })"),
@@ -135,15 +137,35 @@ try {
   await run("location.href = 'https://example.invalid/'; await new Promise((r) => setTimeout(r, 300));");
   assert.deepEqual(await run('return [location.href, typeof __PARLAVISTA__]'), { value: ['parlavista://app/', 'object'] });
   // Closing the window ends the program at once, even while an engine call waits
-  // on a machine-translation answer that never completes.
+  // on a machine-translation answer whose body keeps coming: that request would
+  // only end at the client's overall deadline (head 4.5 s + body 3 s after it
+  // was sent), so a program that waited for it would still be there well after.
+  // The program is this session's own (the driver's child): other tests may run
+  // the same program meanwhile.
+  const program = execFileSync('ps', ['-o', 'pid=,args=', '--ppid', String(session.driverPid)], { encoding: 'utf8' })
+    .split('\n').map((line) => line.trim().split(/\s+/)).find(([, command]) => command === binary)?.[0];
+  assert.ok(program, 'the program of this session was not found');
+  const running = () => {
+    try {
+      // Gone, or a zombie left for the driver to reap.
+      const stat = readFileSync(`/proc/${program}/stat`, 'utf8');
+      return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+    } catch {
+      return false;
+    }
+  };
   trickle = true;
-  await run(`__PARLAVISTA__.engine.requestMachineTranslation({ text: 'encore', source: 'fr', target: 'en' });
-             await new Promise((r) => setTimeout(r, 300));
-             __PARLAVISTA__.window.getCurrentWindow().close();`).catch(() => {});
-  const running = () => execFileSync('ps', ['-eo', 'args'], { encoding: 'utf8' }).split('\n')
-    .some((line) => line.startsWith(`${binary} --automation`));
-  for (let i = 0; running() && i < 40; i++) await new Promise((r) => setTimeout(r, 50));
-  assert.ok(!running(), 'the program is still running after its window closed');
+  const asked = requests.length;
+  await run("__PARLAVISTA__.engine.requestMachineTranslation({ text: 'encore', source: 'fr', target: 'en' }); return 'sent'");
+  for (let i = 0; requests.length === asked; i++) {
+    assert.ok(i < 400, 'the request never reached the endpoint');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  const sent = Date.now();
+  await run('__PARLAVISTA__.window.getCurrentWindow().close()').catch(() => {});
+  while (running() && Date.now() - sent < 6000) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(!running(), `the program is still running ${Date.now() - sent} ms after the request, its window closed`);
+  trace(`the program ended ${Date.now() - sent} ms after the request was sent`);
   console.log('webdriver: ok');
 } finally {
   await session?.close();

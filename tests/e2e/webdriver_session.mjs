@@ -17,10 +17,12 @@ function freePort() {
   });
 }
 
-// Returns { call, path, close }: `call(method, path, body)` sends one WebDriver
-// command and gives its value (throwing on an error status); `path` is the
-// session's prefix ("/session/<id>"); `close()` deletes the session and stops
-// the driver. The driver is stopped when the session cannot be opened.
+// Returns { call, path, driverPid, close }: `call(method, path, body)` sends
+// one WebDriver command and gives its value (throwing on an error status);
+// `path` is the session's prefix ("/session/<id>"); `driverPid` is the
+// driver's process, whose child is the program of this session (other tests
+// may run the same program at the same time); `close()` deletes the session
+// and stops the driver. The driver is stopped when the session cannot be opened.
 export async function openSession(binary) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'inherit', 'inherit'] });
@@ -55,6 +57,7 @@ export async function openSession(binary) {
     return {
       call,
       path,
+      driverPid: driver.pid,
       async close() {
         await call('DELETE', path).catch(() => {});
         driver.kill();

@@ -11,7 +11,8 @@
 //   'text' or { text, detected = 'fr', delayMs = 0 }   a translation
 //   { status }                                        that status, no body
 //   { contentType, body }                             a body that is no answer
-//   { trickle: true }                                 the head, then nothing
+//   { trickle: true }                                 the head, then a few blank bytes
+//                                                     every 250 ms, never the end
 import { createServer } from 'node:http';
 
 export async function startMtEndpoint(answer) {
@@ -27,6 +28,10 @@ export async function startMtEndpoint(answer) {
     if (reply.trickle) {
       response.writeHead(200, { 'Content-Type': 'application/json' });
       response.flushHeaders();
+      // Enough bytes that the client never gives the body up as stalled: only
+      // its own overall deadline, or its end, closes the request.
+      const timer = setInterval(() => response.write(' '.repeat(128)), 250);
+      response.on('close', () => clearInterval(timer));
       return;
     }
     if (reply.status !== undefined) return void response.writeHead(reply.status).end();

@@ -65,15 +65,8 @@ class LiteralLexicon final : public LexiconView {
       } else if (source != LanguageCode::fr) {
         forms.push_back(formIn(entry, *source.code()));
       }
-      for (std::string_view form : forms) {
-        const std::u16string f = toUtf16(form);
-        if (f.size() < 3) continue;
-        const std::u16string k(trimJs(toLowerJs(f)));
-        if (isTermStopWord(toUtf8(k)) || isLevel(k)) continue;
-        if (entry.context_sensitive && k.find(u' ') == std::u16string::npos) continue;
-        if (text.find(k) == std::u16string_view::npos) continue;
-        out.push_back({form, static_cast<std::uint32_t>(f.size()), i, 0});
-      }
+      for (std::string_view form : forms)
+        if (const auto length = foundFormLength(entry, form, text)) out.push_back({form, *length, i, 0});
     }
     return out;
   }
@@ -136,15 +129,8 @@ class LiteralLexicon final : public LexiconView {
       if (entry.context_sensitive && entry.fr.find(' ') == std::string_view::npos) continue;
       std::vector<std::string_view> forms{entry.fr};
       for (std::string_view alias : entry.aliases()) forms.push_back(alias);
-      for (std::string_view form : forms) {
-        const std::u16string f = toUtf16(form);
-        if (f.size() < 3) continue;
-        const std::u16string k(trimJs(toLowerJs(f)));
-        if (isTermStopWord(toUtf8(k)) || isLevel(k)) continue;
-        if (entry.context_sensitive && k.find(u' ') == std::u16string::npos) continue;
-        if (text.find(k) == std::u16string_view::npos) continue;
-        out.push_back({form, static_cast<std::uint32_t>(f.size()), i, 0});
-      }
+      for (std::string_view form : forms)
+        if (const auto length = foundFormLength(entry, form, text)) out.push_back({form, *length, i, 0});
     }
     return out;
   }
@@ -208,6 +194,20 @@ class LiteralLexicon final : public LexiconView {
       case LanguageCode::pt: return entry.pt;
     }
     return std::nullopt;
+  }
+  // The length of `form` (UTF-16 code units) when the chat-line and French
+  // searches report it in `text`: at least three code units, its trimmed
+  // lower-case key neither a stop word nor a level, of several words when the
+  // entry is context-sensitive, and found in `text`.
+  static std::optional<std::uint32_t> foundFormLength(const LexiconEntry& entry, std::string_view form,
+                                                      std::u16string_view text) {
+    const std::u16string f = toUtf16(form);
+    if (f.size() < 3) return std::nullopt;
+    const std::u16string k(trimJs(toLowerJs(f)));
+    if (isTermStopWord(toUtf8(k)) || isLevel(k)) return std::nullopt;
+    if (entry.context_sensitive && k.find(u' ') == std::u16string::npos) return std::nullopt;
+    if (text.find(k) == std::u16string_view::npos) return std::nullopt;
+    return static_cast<std::uint32_t>(f.size());
   }
   static bool isLevel(std::u16string_view k) {
     static const rx::Regex level = rx::Regex::fromLiteral("/^(?:niveau|level|nivel|n[ií]vel)\\s+\\d+$/i");

@@ -323,7 +323,9 @@ TEST(Pipeline, ASourceSettingIsAutoOrALanguageCode) {
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(parseSourceLanguage(text), expected) << text;
-    if (expected) EXPECT_EQ(expected->name(), text);
+    if (expected) {
+      EXPECT_EQ(expected->name(), text);
+    }
   }
 }
 

@@ -213,8 +213,9 @@ TEST(TermIndex, ReportsEveryFormAPatternWithFlagICanMatch) {
     index.formsMatchingCaseless(text, found);
     const std::set<std::uint32_t> candidates = reported(index, found);
     for (std::uint32_t i = 0; i < terms.size(); ++i) {
-      if (termBoundaryPattern(terms[i]).test(std::u16string_view(text)))
+      if (termBoundaryPattern(terms[i]).test(std::u16string_view(text))) {
         EXPECT_TRUE(candidates.count(i)) << terms[i] << " in " << other;
+      }
     }
   }
 }

@@ -5,6 +5,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { openSession } from '../../tests/e2e/webdriver_session.mjs';
+import { searchWindows } from '../../tests/e2e/x_windows.mjs';
+
+export { searchWindows };
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const trace = process.env.TRACE ? (line) => console.error(`[${new Date().toISOString()}] ${line}`) : () => {};
@@ -70,8 +73,9 @@ export async function openOverlay(binary, screenshotDir, { endpoint } = {}) {
     return call('POST', `${s}/execute/sync`, { script: body, args });
   };
   await until('the translator', () => run("return !!document.querySelector('textarea')"), 20000);
-  const windowId = await until('the window', () =>
-    xdotool('search', '--onlyvisible', '--name', '^Parlavista \\(Always-On-Top\\)$').split('\n')[0] || null);
+  // The page can be ready a moment before the window manager shows its window.
+  const windowId = await until('the window on screen', () =>
+    searchWindows('--onlyvisible', '--name', '^Parlavista \\(Always-On-Top\\)$')[0]);
 
   const overlay = {
     run,

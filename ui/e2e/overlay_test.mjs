@@ -7,7 +7,7 @@ import { promisify } from 'node:util';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import { openSession } from '../../tests/e2e/webdriver_session.mjs';
-import { sleep, until } from './overlay_driver.mjs';
+import { searchWindows, sleep, until } from './overlay_driver.mjs';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const [binary, cli, screenshotDir] = process.argv.slice(2);
@@ -119,7 +119,7 @@ try {
     document.querySelector('.output-text').textContent]`), [line, expected]);
 
   // Resize by the right-hand grip with the mouse: 100 px wider.
-  const windowId = xdotool('search', '--onlyvisible', '--name', '^Parlavista \\(Always-On-Top\\)$').split('\n')[0];
+  const windowId = searchWindows('--onlyvisible', '--name', '^Parlavista \\(Always-On-Top\\)$')[0];
   const geometry = () => {
     const text = xdotool('getwindowgeometry', windowId);
     const [, x, y] = /Position: (-?\d+),(-?\d+)/.exec(text);

@@ -5,7 +5,7 @@
 // Scenarios: draft, keyboard, frame, sizes, lexicon.
 import { execFileSync } from 'node:child_process';
 import assert from 'node:assert/strict';
-import { clipboard, openOverlay, setClipboard, sleep, startEndpoint, until, xdotool } from './overlay_driver.mjs';
+import { clipboard, openOverlay, searchWindows, setClipboard, sleep, startEndpoint, until, xdotool } from './overlay_driver.mjs';
 
 const [scenario, binary, screenshotDir] = process.argv.slice(2);
 
@@ -129,13 +129,7 @@ const scenarios = {
 
     // Alt+T away and back, from a button: typing goes to the input.
     await overlay.key('shift+Tab');
-    const shown = () => {
-      try {
-        return xdotool('search', '--onlyvisible', '--name', '^Parlavista') !== '';
-      } catch {
-        return false;  // xdotool fails when it finds none
-      }
-    };
+    const shown = () => searchWindows('--onlyvisible', '--name', '^Parlavista').length > 0;
     xdotool('key', 'alt+t');
     await until('the window hidden', () => !shown());
     await sleep(300);
@@ -241,8 +235,8 @@ const scenarios = {
     }
 
     // Right clicks: no menu outside the text; the text editing entries in the input.
-    const popups = () => xdotool('search', '--onlyvisible', '--class', 'parlavista').split('\n').filter(Boolean)
-      .filter((id) => id !== overlay.windowId);
+    // (menus come and go meanwhile: searchWindows walks again when one vanishes mid-search)
+    const popups = () => searchWindows('--onlyvisible', '--class', 'parlavista').filter((id) => id !== overlay.windowId);
     await run("document.querySelector('.panel-input').value = ''");
     await overlay.clickOn('.panel-input');
     await overlay.type('garde moi');
