@@ -1,4 +1,7 @@
-// Rule-table throughput: about 200 rule-like patterns applied to a chat line.
+// Rule tables: about 200 rule-like patterns applied to a chat line, and the
+// cost of compiling tables.
+#include <parlavista/phrases.h>
+#include <parlavista/rule_registry.h>
 #include <parlavista/rules.h>
 #include <parlavista/text.h>
 
@@ -60,3 +63,27 @@ void BM_CompileRuleTable200(benchmark::State& state) {
 BENCHMARK(BM_CompileRuleTable200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Loading every shipped table (the chat normalization tables, the offline
+// tables and the phrase table) as a process does on first use: the cost a
+// one-shot command pays before its line.
+void BM_LoadShippedTables(benchmark::State& state) {
+  static const char* const kFiles[] = {
+      "english-chat.rules",          "french-chat.rules",          "iberian-chat-common.rules",
+      "iberian-chat-es.rules",       "iberian-chat-pt.rules",      "offline-en-es-words.rules",
+      "offline-en-fr-cleanup.rules", "offline-en-fr-idioms.rules", "offline-en-fr-sentences.rules",
+      "offline-en-pt-words.rules",   "offline-es-en-words.rules",  "offline-es-fr-words.rules",
+      "offline-fr-en-cleanup.rules", "offline-fr-en-idioms.rules", "offline-fr-en-sentences.rules",
+      "offline-fr-en-words.rules",   "offline-fr-es-words.rules",  "offline-fr-pt-words.rules",
+      "offline-pt-en-words.rules",   "offline-pt-fr-words.rules"};
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    for (const char* file : kFiles) rows += RuleTable::embedded(file, computedReplacementsFor(file)).size();
+    rows += parsePhrasePatternTable(*embeddedRuleFile("phrase-patterns.jsonl"), "phrase-patterns.jsonl",
+                                    rx::Regex::Compile::OnFirstUse)
+                .size();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_LoadShippedTables)->Unit(benchmark::kMillisecond);

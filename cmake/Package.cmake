@@ -1,5 +1,6 @@
 # The Debian package, built from the install rules by `cpack -G DEB` in the
-# build folder. Library dependencies are computed by dpkg-shlibdeps.
+# build folder. Library dependencies are computed by dpkg-shlibdeps, but for
+# libcurl (below).
 set(CPACK_PACKAGE_NAME parlavista)
 set(CPACK_PACKAGE_VENDOR "Corvanell")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -21,5 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PARLAVISTA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcurl is loaded with the first machine translation (dlopen), which
+# dpkg-shlibdeps cannot see: its soname libcurl.so.4, 7.85 or later for the
+# protocol option the client sets.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

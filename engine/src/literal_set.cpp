@@ -3,6 +3,7 @@
 #include <parlavista/regex.h>
 
 #include <algorithm>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -16,34 +17,62 @@ namespace {
 constexpr std::size_t kDenseTransitions = std::size_t{1} << 20;
 static_assert(kDenseTransitions <= 0x7fffffff);
 
+// The units, other than itself, whose canonical case is `unit`, from a table
+// of every unit that is not its own canonical case, made once.
+std::span<const char16_t> otherUnitsCanonicalizingTo(char16_t unit) {
+  static const auto table = [] {
+    std::vector<std::pair<char16_t, char16_t>> pairs;  // canonical case, unit
+    const char16_t* canonical = rx::canonicalCaseTable();
+    for (std::uint32_t u = 0; u < 0x10000; ++u)
+      if (canonical[u] != u) pairs.emplace_back(canonical[u], static_cast<char16_t>(u));
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<char16_t> canonicals, units;
+    for (const auto& [c, u] : pairs) {
+      canonicals.push_back(c);
+      units.push_back(u);
+    }
+    return std::pair(std::move(canonicals), std::move(units));
+  }();
+  const auto [lo, hi] = std::equal_range(table.first.begin(), table.first.end(), unit);
+  return std::span<const char16_t>(table.second.data() + (lo - table.first.begin()), static_cast<std::size_t>(hi - lo));
+}
+
 }  // namespace
 
 LiteralSet::LiteralSet(const std::vector<std::u16string>& keys, Case compare) : keyCount_(keys.size()) {
   // 0. Classes: each unit the keys use gets its own, in order of the unit;
   // under Case::Canonical every unit whose canonical case is such a unit
-  // shares its class.
-  std::vector<std::uint32_t> unitClass(0x10000, 0);
-  for (const std::u16string& key : keys)
-    for (char16_t unit : key) unitClass[unit] = 1;
-  classCount_ = 1;
-  for (std::uint32_t unit = 0; unit < 0x10000; ++unit)
-    if (unitClass[unit]) unitClass[unit] = classCount_++;
-  if (compare == Case::Canonical) {
-    const char16_t* canonical = rx::canonicalCaseTable();
-    std::vector<std::uint32_t> folded(0x10000, 0);
-    for (std::uint32_t unit = 0; unit < 0x10000; ++unit) folded[unit] = unitClass[canonical[unit]];
-    unitClass = std::move(folded);
-  }
+  // shares its class. Only the 256-unit blocks that hold a classed unit get a
+  // table of their own; the others share block 0, all class 0.
+  std::vector<char16_t> used;
+  for (const std::u16string& key : keys) used.insert(used.end(), key.begin(), key.end());
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  classCount_ = static_cast<std::uint32_t>(used.size()) + 1;
   blockOf_.assign(256, 0);
   classes_.assign(256, 0);
-  for (std::uint32_t high = 0; high < 256; ++high) {
-    const auto begin = unitClass.begin() + high * 256;
-    if (std::all_of(begin, begin + 256, [](std::uint32_t c) { return c == 0; })) continue;
-    blockOf_[high] = static_cast<std::uint16_t>(classes_.size() / 256);
-    classes_.insert(classes_.end(), begin, begin + 256);
+  std::vector<std::pair<char16_t, std::uint32_t>> classed;  // unit, class
+  classed.reserve(used.size() * 2);
+  for (std::uint32_t i = 0; i < used.size(); ++i) {
+    const char16_t unit = used[i];
+    if (compare == Case::Exact) {
+      classed.emplace_back(unit, i + 1);
+      continue;
+    }
+    if (rx::canonicalizeCase(unit) == unit) classed.emplace_back(unit, i + 1);
+    for (char16_t other : otherUnitsCanonicalizingTo(unit)) classed.emplace_back(other, i + 1);
   }
-  // The class of a key's own unit (a key unit is its own canonical case).
-  const auto keyClass = [&](char16_t unit) { return unitClass[unit]; };
+  std::sort(classed.begin(), classed.end());
+  for (const auto& [unit, unitClass] : classed) {
+    std::uint16_t& block = blockOf_[unit >> 8];
+    if (block == 0) {
+      block = static_cast<std::uint16_t>(classes_.size() / 256);
+      classes_.resize(classes_.size() + 256, 0);
+    }
+    classes_[block * 256u + (unit & 0xffu)] = unitClass;
+  }
+  // The class of a key's unit, as a text unit is classed.
+  const auto keyClass = [&](char16_t unit) { return classOf(unit); };
 
   // 1. The trie, with transitions in a hash map while it grows.
   std::unordered_map<std::uint64_t, std::uint32_t> edges;

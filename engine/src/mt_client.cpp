@@ -3,7 +3,8 @@
 #include "parlavista/engine_error.h"
 #include "parlavista/text.h"
 
-#include <curl/curl.h>
+#include "curl_library.h"
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -86,17 +87,9 @@ struct MtClient::Shared {
 
 namespace {
 
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-      throw EngineError(EngineErrorCode::NetworkUnavailable, "libcurl could not be initialised");
-    }
-  });
-}
-
 // One HTTP exchange in progress.
 struct Transfer {
+  const detail::CurlLibrary* curl = nullptr;
   CURL* easy = nullptr;
   long status = 0;        // status of the final response head
   bool headDone = false;  // the final (non-1xx) response head has arrived
@@ -111,7 +104,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
   // CONNECT leave the response code below 200 and do not count.
   if (line == "\r\n" || line == "\n") {
     long code = 0;
-    if (curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code >= 200) {
+    if (t->curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code >= 200) {
       t->status = code;
       t->headDone = true;
     }
@@ -176,33 +169,41 @@ FetchOutcome fetch(MtClient::Shared& shared, const std::string& url, const MtCli
   const auto overallDeadline = headDeadline + limits.bodyTimeout;
   Transfer t;
 
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
-  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+  const detail::CurlLibrary* loaded = nullptr;
+  try {
+    loaded = &detail::curlLibrary();
+  } catch (const EngineError& e) {
+    return networkFailure(e.what());
+  }
+  const detail::CurlLibrary& curl = *loaded;
+  t.curl = loaded;
+  std::unique_ptr<CURL, decltype(curl.easy_cleanup)> easy(curl.easy_init(), curl.easy_cleanup);
+  std::unique_ptr<CURLM, decltype(curl.multi_cleanup)> multi(curl.multi_init(), curl.multi_cleanup);
   if (!easy || !multi) return networkFailure("libcurl could not start a transfer");
   CURL* e = easy.get();
   t.easy = e;
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.headTimeout.count()));
+  curl.easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl.easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+  curl.easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.headTimeout.count()));
   // A backstop for the deadline the loop below keeps.
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>((limits.headTimeout + limits.bodyTimeout).count()) + 50L);
-  if (const CURLMcode added = curl_multi_add_handle(multi.get(), e); added != CURLM_OK) {
-    return networkFailure(curl_multi_strerror(added));
+  curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>((limits.headTimeout + limits.bodyTimeout).count()) + 50L);
+  if (const CURLMcode added = curl.multi_add_handle(multi.get(), e); added != CURLM_OK) {
+    return networkFailure(curl.multi_strerror(added));
   }
 
   {
     std::lock_guard lock(shared.mutex);
     if (shared.stopping) {
-      curl_multi_remove_handle(multi.get(), e);
+      curl.multi_remove_handle(multi.get(), e);
       return cancelled();
     }
     shared.transfers.insert(multi.get());
@@ -216,8 +217,8 @@ FetchOutcome fetch(MtClient::Shared& shared, const std::string& url, const MtCli
   std::size_t windowBytes = 0;
   for (;;) {
     int stillRunning = 0;
-    if (const CURLMcode performed = curl_multi_perform(multi.get(), &stillRunning); performed != CURLM_OK) {
-      abandoned = networkFailure(curl_multi_strerror(performed));
+    if (const CURLMcode performed = curl.multi_perform(multi.get(), &stillRunning); performed != CURLM_OK) {
+      abandoned = networkFailure(curl.multi_strerror(performed));
       break;
     }
     if (stillRunning == 0) break;
@@ -258,9 +259,9 @@ FetchOutcome fetch(MtClient::Shared& shared, const std::string& url, const MtCli
     const auto wait =
         std::min(std::chrono::duration_cast<std::chrono::milliseconds>(next - now) + std::chrono::milliseconds(1),
                  std::chrono::milliseconds(1000));
-    if (const CURLMcode polled = curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    if (const CURLMcode polled = curl.multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
         polled != CURLM_OK) {
-      abandoned = networkFailure(curl_multi_strerror(polled));
+      abandoned = networkFailure(curl.multi_strerror(polled));
       break;
     }
   }
@@ -274,14 +275,14 @@ FetchOutcome fetch(MtClient::Shared& shared, const std::string& url, const MtCli
   bool finished = false;
   if (!abandoned) {
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+    while (CURLMsg* msg = curl.multi_info_read(multi.get(), &queued)) {
       if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
         code = msg->data.result;
         finished = true;
       }
     }
   }
-  curl_multi_remove_handle(multi.get(), e);
+  curl.multi_remove_handle(multi.get(), e);
 
   if (abandoned) return std::move(*abandoned);
   // A head that arrived in time settles the status, even when the transfer
@@ -295,7 +296,7 @@ FetchOutcome fetch(MtClient::Shared& shared, const std::string& url, const MtCli
   if (code == CURLE_OPERATION_TIMEDOUT) {
     return timeOutAfter(t.headDone ? limits.headTimeout + limits.bodyTimeout : limits.headTimeout);
   }
-  if (code != CURLE_OK) return networkFailure(curl_easy_strerror(code));
+  if (code != CURLE_OK) return networkFailure(curl.easy_strerror(code));
   if (!t.headDone) return networkFailure("no response head");
   return HttpAnswer{t.status, std::move(t.body)};
 }
@@ -367,7 +368,6 @@ std::optional<MtAnswer> parseMtAnswer(std::string_view body) {
 
 MtClient::MtClient(MtClientOptions options) : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
   shared_->endpoint = options_.endpoint;
-  initCurlOnce();
 }
 
 std::string MtClient::endpoint() const {
@@ -419,7 +419,7 @@ std::optional<std::string> mtEndpointProblem(std::string_view endpoint) {
 MtClient::~MtClient() {
   std::unique_lock lock(shared_->mutex);
   shared_->stopping = true;
-  for (CURLM* m : shared_->transfers) curl_multi_wakeup(m);
+  for (CURLM* m : shared_->transfers) detail::curlLibrary().multi_wakeup(m);
   shared_->idle.wait(lock, [this] { return shared_->running == 0; });
 }
 

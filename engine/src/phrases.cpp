@@ -159,7 +159,8 @@ PhraseRenderings renderingSet(simdjson::dom::element e, std::string_view file, i
   return set;
 }
 
-PhrasePattern parseRow(simdjson::dom::element row, int expectedRow, std::string_view file, int line) {
+PhrasePattern parseRow(simdjson::dom::element row, int expectedRow, std::string_view file, int line,
+                       rx::Regex::Compile when) {
   int64_t number = 0;
   if (row["row"].get_int64().get(number)) fail(file, line, "missing \"row\" number");
   if (number != expectedRow)
@@ -171,14 +172,14 @@ PhrasePattern parseRow(simdjson::dom::element row, int expectedRow, std::string_
     std::string_view literal;
     if (!row["pattern"].get(e)) {
       if (e.get_string().get(literal)) fail(file, line, "\"pattern\" is not a string");
-      regex = rx::Regex::fromLiteral(literal);
+      regex = rx::Regex::fromLiteral(literal, when);
     } else if (!row["terms"].get(e)) {
-      regex = buildAchievementPattern(stringList(e, file, line));
+      regex = buildAchievementPattern(stringList(e, file, line), when);
     } else if (!row["pair"].get(e)) {
       simdjson::dom::array lists;
       if (e.get_array().get(lists) || lists.size() != 2) fail(file, line, "\"pair\" needs two term lists");
       regex = buildAchievementPairPattern(stringList(lists.at(0).value(), file, line),
-                                          stringList(lists.at(1).value(), file, line));
+                                          stringList(lists.at(1).value(), file, line), when);
     } else {
       fail(file, line, "a row needs \"pattern\", \"terms\" or \"pair\"");
     }
@@ -262,12 +263,13 @@ std::string achievementPairPatternSource(const std::vector<std::string>& first,
          ")(?:\\s+(?:achievements?|succ[eéèê]s|logros?|sucessos?))?\\b";
 }
 
-rx::Regex buildAchievementPattern(const std::vector<std::string>& terms) {
-  return rx::Regex::compile(achievementPatternSource(terms), "gi");
+rx::Regex buildAchievementPattern(const std::vector<std::string>& terms, rx::Regex::Compile when) {
+  return rx::Regex::compile(achievementPatternSource(terms), "gi", when);
 }
 
-rx::Regex buildAchievementPairPattern(const std::vector<std::string>& first, const std::vector<std::string>& second) {
-  return rx::Regex::compile(achievementPairPatternSource(first, second), "gi");
+rx::Regex buildAchievementPairPattern(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                                      rx::Regex::Compile when) {
+  return rx::Regex::compile(achievementPairPatternSource(first, second), "gi", when);
 }
 
 namespace {
@@ -284,14 +286,14 @@ std::vector<const rx::Regex*> patternsOf(const std::vector<PhrasePattern>& rows)
 PhrasePatternTable::PhrasePatternTable(std::vector<PhrasePattern> rows)
     : rows_(std::move(rows)), prefilter_(patternsOf(rows_)) {}
 
-PhrasePatternTable parsePhrasePatternTable(std::string_view text, std::string_view fileName) {
+PhrasePatternTable parsePhrasePatternTable(std::string_view text, std::string_view fileName, rx::Regex::Compile when) {
   std::vector<PhrasePattern> rows;
   simdjson::dom::parser parser;
   forEachDataLine(text, [&](std::string_view line, int lineNo) {
     simdjson::padded_string padded(line);
     simdjson::dom::element row;
     if (parser.parse(padded).get(row) || !row.is_object()) fail(fileName, lineNo, "not a JSON object");
-    rows.push_back(parseRow(row, static_cast<int>(rows.size()) + 1, fileName, lineNo));
+    rows.push_back(parseRow(row, static_cast<int>(rows.size()) + 1, fileName, lineNo, when));
   });
   return PhrasePatternTable(std::move(rows));
 }
@@ -300,7 +302,7 @@ const PhrasePatternTable& phrasePatternTable() {
   static const PhrasePatternTable table = [] {
     auto text = embeddedRuleFile(kTableFile);
     if (!text) throw EngineError(EngineErrorCode::MissingData, "no embedded phrase table " + std::string(kTableFile));
-    return parsePhrasePatternTable(*text, kTableFile);
+    return parsePhrasePatternTable(*text, kTableFile, rx::Regex::Compile::OnFirstUse);
   }();
   return table;
 }

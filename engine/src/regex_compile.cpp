@@ -5,7 +5,6 @@
 
 #include "regex_internal.h"
 
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -116,6 +115,17 @@ Literals product(const Literals& a, const Literals& b) {
   return tidy(std::move(out));
 }
 
+// Appends `unit` to every string of `strings`, as product(strings, {unit})
+// does; false (and `strings` unchanged) when that product is nothing.
+bool appendToEach(Literals& strings, char16_t unit) {
+  if (!strings) return false;
+  for (const std::u16string& s : *strings)
+    if (s.size() + 1 > kMaxLiteralLength) return false;
+  for (std::u16string& s : *strings) s.push_back(unit);
+  if (strings->size() > 1) std::sort(strings->begin(), strings->end());
+  return true;
+}
+
 std::size_t shortest(const std::vector<std::u16string>& strings) {
   std::size_t n = kNpos;
   for (const std::u16string& s : strings) n = std::min(n, s.size());
@@ -176,6 +186,19 @@ LiteralInfo analyzeLiterals(Node& n) {
       out.exact = emptyString();
       Literals run = emptyString();
       for (const auto& kid : n.kids) {
+        if (kid->kind == Node::Char) {
+          // The common neighbour: one unit more on every string, in place.
+          const char16_t unit = canonicalizeCase(kid->ch);
+          // consider(out.required, {unit}), without building the set first.
+          if (!out.required || (shortest(*out.required) == 1 && out.required->size() > 1))
+            out.required = std::vector<std::u16string>{std::u16string(1, unit)};
+          if (!appendToEach(out.exact, unit)) out.exact = std::nullopt;
+          if (!appendToEach(run, unit)) {
+            consider(out.required, run);
+            run = std::vector<std::u16string>{std::u16string(1, unit)};
+          }
+          continue;
+        }
         const LiteralInfo info = analyzeLiterals(*kid);
         consider(out.required, info.required);
         out.exact = product(out.exact, info.exact);
@@ -213,15 +236,86 @@ LiteralInfo analyzeLiterals(Node& n) {
 }  // namespace
 
 Regex::Impl::~Impl() {
-  if (code) pcre2_code_free(code);
+  if (code_) pcre2_code_free(code_);
+  if (pcre2_code* jitted = jitCode_.load()) pcre2_code_free(jitted);
+}
+
+void Regex::Impl::compile() const {
+  std::lock_guard lock(compiling_);
+  if (compiled_.load(std::memory_order_relaxed)) return;
+  uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF;
+  if (ignoreCase) options |= PCRE2_CASELESS;
+  if (anchored) options |= PCRE2_ANCHORED;
+  // Callouts check positions: keep PCRE2 from making repeats before them possessive.
+  if (!checks.empty()) options |= PCRE2_NO_AUTO_POSSESS;
+
+  pcre2_compile_context* ctx = pcre2_compile_context_create(nullptr);
+  pcre2_set_character_tables(ctx, caseFolding().tables.data());
+  std::u16string wide(translated.begin(), translated.end());
+  int err = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* made = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(wide.data()), wide.size(), options, &err, &offset, ctx);
+  pcre2_compile_context_free(ctx);
+  if (!made) {
+    PCRE2_UCHAR message[256];
+    pcre2_get_error_message(err, message, 256);
+    std::string text;
+    for (PCRE2_UCHAR* p = message; *p; ++p) text.push_back(static_cast<char>(*p));
+    throw CompileError("cannot compile /" + source + "/ (as " + translated + "): " + text);
+  }
+
+  uint32_t requiredType = 0;
+  uint32_t requiredUnit = 0;
+  if (pcre2_pattern_info(made, PCRE2_INFO_LASTCODETYPE, &requiredType) == 0 && requiredType == 1 &&
+      pcre2_pattern_info(made, PCRE2_INFO_LASTCODEUNIT, &requiredUnit) == 0) {
+    const auto unit = static_cast<char16_t>(requiredUnit);
+    requiredUnits_.push_back(unit);
+    if (ignoreCase) {
+      const CaseFolding& folding = caseFolding();
+      if (auto it = folding.variants.find(unit); it != folding.variants.end()) {
+        for (char16_t v : it->second)
+          if (v != unit) requiredUnits_.push_back(v);
+      }
+      if (unit < 256) {
+        const auto other = static_cast<char16_t>(folding.tables[256 + unit]);
+        if (std::find(requiredUnits_.begin(), requiredUnits_.end(), other) == requiredUnits_.end())
+          requiredUnits_.push_back(other);
+      }
+    }
+  }
+  code_ = made;
+  compiled_.store(true, std::memory_order_release);
+}
+
+void Regex::Impl::compileAll() const {
+  code();
+  for (const LookbehindCheck& check : checks) check.mirrored->compileAll();
+}
+
+// JIT-compiles a copy of the pattern, so that other threads may go on
+// matching code() meanwhile, and publishes it. Called once, by the search
+// that reaches the threshold; when JIT is unavailable the interpreter stays.
+const pcre2_code* Regex::Impl::compileJit() const {
+  pcre2_code* copy = pcre2_code_copy(code_);
+  if (!copy) return code_;
+  if (pcre2_jit_compile(copy, PCRE2_JIT_COMPLETE) != 0) {
+    pcre2_code_free(copy);
+    return code_;
+  }
+  jitCode_.store(copy, std::memory_order_release);
+  return copy;
 }
 
 namespace {
 
+// Appends \x{h...}: the unit in lower-case hexadecimal, without leading zeros.
 void appendHex(std::string& out, char16_t c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "\\x{%x}", static_cast<unsigned>(c));
-  out += buf;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += "\\x{";
+  int shift = 12;
+  while (shift > 0 && ((c >> shift) & 0xF) == 0) shift -= 4;
+  for (; shift >= 0; shift -= 4) out.push_back(kDigits[(c >> shift) & 0xF]);
+  out.push_back('}');
 }
 
 void appendUnit(std::string& out, char16_t c) {
@@ -232,7 +326,7 @@ void appendUnit(std::string& out, char16_t c) {
   }
 }
 
-void compileImpl(Regex::Impl& impl, const Node& root, bool mirrored, bool anchored);
+void emitImpl(Regex::Impl& impl, const Node& root, bool mirrored, bool anchored);
 
 class Emitter {
  public:
@@ -304,7 +398,7 @@ class Emitter {
         check.mirrored = std::make_unique<Regex::Impl>();
         check.mirrored->source = impl_.source;
         check.mirrored->ignoreCase = ignoreCase_;
-        compileImpl(*check.mirrored, *n.kids[0], !mirrored, true);
+        emitImpl(*check.mirrored, *n.kids[0], !mirrored, true);
         impl_.checks.push_back(std::move(check));
         out += "(?C" + std::to_string(impl_.checks.size()) + ")";
         return;
@@ -345,54 +439,14 @@ class Emitter {
   bool ignoreCase_;
 };
 
-void compileImpl(Regex::Impl& impl, const Node& root, bool mirrored, bool anchored) {
+// Writes the PCRE2 pattern of `root` into `impl` (and of its variable-length
+// look-behinds into their checks); PCRE2 compiles it later (Impl::code).
+void emitImpl(Regex::Impl& impl, const Node& root, bool mirrored, bool anchored) {
   Emitter emitter(impl, impl.ignoreCase);
   std::string pattern;
   emitter.emit(root, mirrored, pattern);
-  impl.translated = pattern;
-
-  uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF;
-  if (impl.ignoreCase) options |= PCRE2_CASELESS;
-  if (anchored) options |= PCRE2_ANCHORED;
-  // Callouts check positions: keep PCRE2 from making repeats before them possessive.
-  if (!impl.checks.empty()) options |= PCRE2_NO_AUTO_POSSESS;
-
-  pcre2_compile_context* ctx = pcre2_compile_context_create(nullptr);
-  pcre2_set_character_tables(ctx, caseFolding().tables.data());
-  std::u16string wide(pattern.begin(), pattern.end());
-  int err = 0;
-  PCRE2_SIZE offset = 0;
-  impl.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(wide.data()), wide.size(), options, &err, &offset, ctx);
-  pcre2_compile_context_free(ctx);
-  if (!impl.code) {
-    PCRE2_UCHAR message[256];
-    pcre2_get_error_message(err, message, 256);
-    std::string text;
-    for (PCRE2_UCHAR* p = message; *p; ++p) text.push_back(static_cast<char>(*p));
-    throw CompileError("cannot compile /" + impl.source + "/ (as " + pattern + "): " + text);
-  }
-  // Falls back to the interpreter if JIT is unavailable.
-  impl.jit = pcre2_jit_compile(impl.code, PCRE2_JIT_COMPLETE) == 0;
-
-  uint32_t requiredType = 0;
-  uint32_t requiredUnit = 0;
-  if (pcre2_pattern_info(impl.code, PCRE2_INFO_LASTCODETYPE, &requiredType) == 0 && requiredType == 1 &&
-      pcre2_pattern_info(impl.code, PCRE2_INFO_LASTCODEUNIT, &requiredUnit) == 0) {
-    const auto unit = static_cast<char16_t>(requiredUnit);
-    impl.requiredUnits.push_back(unit);
-    if (impl.ignoreCase) {
-      const CaseFolding& folding = caseFolding();
-      if (auto it = folding.variants.find(unit); it != folding.variants.end()) {
-        for (char16_t v : it->second)
-          if (v != unit) impl.requiredUnits.push_back(v);
-      }
-      if (unit < 256) {
-        const auto other = static_cast<char16_t>(folding.tables[256 + unit]);
-        if (std::find(impl.requiredUnits.begin(), impl.requiredUnits.end(), other) == impl.requiredUnits.end())
-          impl.requiredUnits.push_back(other);
-      }
-    }
-  }
+  impl.translated = std::move(pattern);
+  impl.anchored = anchored;
 }
 
 }  // namespace
@@ -405,7 +459,7 @@ Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 Regex::~Regex() = default;
 
-Regex Regex::compile(std::string_view source, std::string_view flags) {
+Regex Regex::compile(std::string_view source, std::string_view flags, Compile when) {
   auto impl = std::make_unique<Impl>();
   impl->source = std::string(source);
   for (char f : flags) {
@@ -419,12 +473,14 @@ Regex Regex::compile(std::string_view source, std::string_view flags) {
   ParsedPattern parsed = parsePattern(wide, impl->ignoreCase, impl->source);
   impl->groups = parsed.groups;
   impl->names = std::move(parsed.names);
-  compileImpl(*impl, *parsed.root, false, false);
-  if (Literals required = analyzeLiterals(*parsed.root).required) impl->requiredLiterals = std::move(*required);
+  emitImpl(*impl, *parsed.root, false, false);
+  if (when == Compile::Now) impl->compileAll();
+  LiteralInfo literals = analyzeLiterals(*parsed.root);
+  if (literals.required) impl->requiredLiterals = std::move(*literals.required);
   return Regex(std::move(impl));
 }
 
-Regex Regex::fromLiteral(std::string_view literal) {
+Regex Regex::fromLiteral(std::string_view literal, Compile when) {
   if (literal.size() < 2 || literal.front() != '/') throw CompileError("not a regex literal: " + std::string(literal));
   // The closing slash is the last one not escaped and not inside a class.
   bool inClass = false;
@@ -443,7 +499,7 @@ Regex Regex::fromLiteral(std::string_view literal) {
     }
   }
   if (close == std::string_view::npos) throw CompileError("unterminated regex literal: " + std::string(literal));
-  return compile(literal.substr(1, close - 1), literal.substr(close + 1));
+  return compile(literal.substr(1, close - 1), literal.substr(close + 1), when);
 }
 
 const std::string& Regex::source() const { return impl_->source; }
@@ -451,6 +507,7 @@ bool Regex::global() const { return impl_->global; }
 bool Regex::ignoreCase() const { return impl_->ignoreCase; }
 std::size_t Regex::groupCount() const { return impl_->groups; }
 const std::string& Regex::translated() const { return impl_->translated; }
+void Regex::compileNow() const { impl_->compileAll(); }
 const std::vector<std::u16string>& Regex::requiredLiterals() const { return impl_->requiredLiterals; }
 
 }  // namespace parlavista::rx

@@ -21,8 +21,10 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -162,18 +164,58 @@ struct Regex::Impl {
   bool ignoreCase = false;
   std::size_t groups = 0;
   std::vector<std::pair<std::u16string, std::size_t>> names;
-  std::string translated;
-  pcre2_code* code = nullptr;
-  bool jit = false;  // JIT-compiled: matched by pcre2_jit_match, without pcre2_match's checks
-  // Look-behinds checked by callout number (index + 1).
-  std::vector<detail::LookbehindCheck> checks;
+  std::string translated;  // the PCRE2 pattern
+  bool anchored = false;   // matched only where a search starts (a mirrored look-behind body)
+
+  // PCRE2's compiled pattern, made from `translated` on the first search
+  // (or at once, see Regex::Compile) and matched by PCRE2's interpreter.
+  const pcre2_code* code() const {
+    if (!compiled_.load(std::memory_order_acquire)) compile();
+    return code_;
+  }
   // Every match holds one of these units (the required unit PCRE2 found, with
   // its case variants under `i`); empty when PCRE2 names none.
-  std::vector<char16_t> requiredUnits;
+  const std::vector<char16_t>& requiredUnits() const {
+    if (!compiled_.load(std::memory_order_acquire)) compile();
+    return requiredUnits_;
+  }
+  // Compiles with PCRE2 unless done, this pattern and its look-behind
+  // checks' patterns; throws CompileError when PCRE2 refuses one.
+  void compileAll() const;
+
+  // A pattern is JIT-compiled only once it has been searched with a few
+  // times: most rows of a table run rarely or never in a process, and
+  // compiling them all to machine code cost more than all their searches.
+  // The compiled copy is published here for every thread (null before, and
+  // when JIT is unavailable) and matched by pcre2_jit_match, without
+  // pcre2_match's checks.
+  static constexpr std::uint32_t kSearchesBeforeJit = 8;
+  // The pattern to match with, counting this search: the JIT-compiled copy
+  // once there is one, else code().
+  const pcre2_code* codeForSearch() const {
+    if (pcre2_code* jitted = jitCode_.load(std::memory_order_acquire)) return jitted;
+    const pcre2_code* interpreted = code();
+    if (searches_.fetch_add(1, std::memory_order_relaxed) == kSearchesBeforeJit) return compileJit();
+    return interpreted;
+  }
+
+  // Look-behinds checked by callout number (index + 1).
+  std::vector<detail::LookbehindCheck> checks;
   // Literals one of which every match holds (see Regex::requiredLiterals).
   std::vector<std::u16string> requiredLiterals;
 
   ~Impl();
+
+ private:
+  void compile() const;
+  const pcre2_code* compileJit() const;
+
+  mutable std::mutex compiling_;
+  mutable std::atomic<bool> compiled_{false};
+  mutable pcre2_code* code_ = nullptr;
+  mutable std::vector<char16_t> requiredUnits_;
+  mutable std::atomic<pcre2_code*> jitCode_{nullptr};
+  mutable std::atomic<std::uint32_t> searches_{0};
 };
 
 namespace detail {

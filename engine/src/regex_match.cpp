@@ -96,11 +96,12 @@ std::size_t lastUnitFrom(std::u16string_view text, char16_t unit, std::size_t fr
 }
 
 bool Subject::requiredUnitFrom(const Regex::Impl& impl, std::size_t start) {
-  if (impl.requiredUnits.empty()) return true;
+  const std::vector<char16_t>& requiredUnits = impl.requiredUnits();
+  if (requiredUnits.empty()) return true;
   if (!lastRequiredKnown_) {
     // Each unit is looked for only after the last one found so far.
     lastRequired_ = kNpos;
-    for (char16_t unit : impl.requiredUnits) {
+    for (char16_t unit : requiredUnits) {
       const std::size_t at = lastUnitFrom(text_, unit, lastRequired_ == kNpos ? 0 : lastRequired_ + 1);
       if (at != kNpos) lastRequired_ = at;
     }
@@ -157,8 +158,10 @@ int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::
   const std::u16string_view text = subject.text();
   ++slots.depth;
   const auto subjectUnits = reinterpret_cast<PCRE2_SPTR>(text.data());
-  const int rc = impl.jit ? pcre2_jit_match(impl.code, subjectUnits, text.size(), start, 0, slot.data, slot.context)
-                          : pcre2_match(impl.code, subjectUnits, text.size(), start, 0, slot.data, slot.context);
+  const pcre2_code* code = impl.codeForSearch();
+  const int rc = code != impl.code()
+                     ? pcre2_jit_match(code, subjectUnits, text.size(), start, 0, slot.data, slot.context)
+                     : pcre2_match(code, subjectUnits, text.size(), start, 0, slot.data, slot.context);
   --slots.depth;
   if (rc > 0 && spans) {
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(slot.data);

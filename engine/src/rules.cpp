@@ -45,7 +45,8 @@ std::string decodeJsonString(simdjson::dom::parser& parser, std::string_view jso
 
 }  // namespace
 
-RuleTable RuleTable::parse(std::string_view text, std::string_view fileName, const ComputedReplacements& computed) {
+RuleTable RuleTable::parse(std::string_view text, std::string_view fileName, const ComputedReplacements& computed,
+                           rx::Regex::Compile when) {
   RuleTable table;
   table.name_ = std::string(fileName);
   simdjson::dom::parser parser;
@@ -54,7 +55,7 @@ RuleTable RuleTable::parse(std::string_view text, std::string_view fileName, con
     if (tab == std::string_view::npos) fail(fileName, lineNo, "expected /pattern/flags, a tab, then the replacement");
     std::optional<rx::Regex> regex;
     try {
-      regex = rx::Regex::fromLiteral(line.substr(0, tab));
+      regex = rx::Regex::fromLiteral(line.substr(0, tab), when);
     } catch (const rx::CompileError& e) {
       fail(fileName, lineNo, e.what());
     }
@@ -99,7 +100,7 @@ void forEachDataLine(std::string_view text, const std::function<void(std::string
 RuleTable RuleTable::embedded(std::string_view fileName, const ComputedReplacements& computed) {
   auto text = embeddedRuleFile(fileName);
   if (!text) throw EngineError(EngineErrorCode::MissingData, "no embedded rule file named " + std::string(fileName));
-  return parse(*text, fileName, computed);
+  return parse(*text, fileName, computed, rx::Regex::Compile::OnFirstUse);
 }
 
 std::u16string RuleTable::apply(std::u16string text, RowPrefilter::Counts* counts) const {

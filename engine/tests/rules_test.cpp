@@ -1,7 +1,11 @@
+#include <parlavista/phrases.h>
+#include <parlavista/rule_registry.h>
 #include <parlavista/rules.h>
 #include <parlavista/text.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace parlavista;
 
@@ -57,4 +61,36 @@ TEST(RuleTable, EmbeddedFilesAreFoundByName) {
   } catch (const EngineError& e) {
     EXPECT_EQ(e.code(), EngineErrorCode::MissingData);
   }
+}
+
+// The shipped tables leave PCRE2's part of a row's compilation to the row's
+// first use, when a refusal would surface in the middle of a translation:
+// every row of every shipped table must compile in full.
+TEST(ShippedTables, EveryRowCompilesInFull) {
+  std::size_t rows = 0;
+  for (const char* path : {PARLAVISTA_RULE_FILE_PATHS}) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (name.ends_with(".jsonl")) continue;
+    const RuleTable table = RuleTable::embedded(name, computedReplacementsFor(name));
+    for (const RewriteRule& row : table.rows()) {
+      EXPECT_NO_THROW(row.regex.compileNow()) << name << ":" << row.line;
+      ++rows;
+    }
+  }
+  for (const PhrasePattern& row : phrasePatternTable()) {
+    EXPECT_NO_THROW(row.pattern.compileNow()) << "phrase row " << row.row;
+    ++rows;
+  }
+  EXPECT_GT(rows, 1000u);
+}
+
+TEST(ShippedTables, PatternsLeftForFirstUseStillRefuseBadSyntaxAtOnce) {
+  for (const char* literal : {"/(unclosed/g", "/a{2,1}/", "/(?<=(a))+b/"}) {
+    EXPECT_THROW(rx::Regex::fromLiteral(literal, rx::Regex::Compile::OnFirstUse), rx::CompileError) << literal;
+  }
+  // PCRE2's own refusals (here a look-behind longer than it allows) come from the first search.
+  const rx::Regex late =
+      rx::Regex::compile("(?<=" + std::string(70000, 'a') + ")b", "", rx::Regex::Compile::OnFirstUse);
+  EXPECT_THROW(late.compileNow(), rx::CompileError);
+  EXPECT_THROW(late.test(std::u16string_view(u"ab")), rx::CompileError);
 }

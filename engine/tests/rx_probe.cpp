@@ -35,6 +35,33 @@ std::string groupsJson(const rx::Match& m) {
   return out + "]";
 }
 
+std::string evalOp(const rx::Regex& re, std::string_view op, const std::u16string& text, std::string_view replacement) {
+  if (op == "test") return re.test(std::u16string_view(text)) ? "true" : "false";
+  if (op == "replace")
+    return jsonString(toUtf8(re.replace(std::u16string_view(text), std::u16string_view(toUtf16(replacement)))));
+  if (op == "literal") return jsonString(toUtf8(re.replaceLiteral(text, toUtf16(replacement))));
+  if (op == "exec") {
+    std::string out = "[";
+    std::size_t pos = 0;
+    bool first = true;
+    while (auto m = re.exec(text, pos)) {
+      if (!first) out += ",";
+      first = false;
+      out += "{\"index\":" + std::to_string(m->index()) + ",\"groups\":" + groupsJson(*m) + "}";
+      if (!re.global()) break;
+      pos = m->end() == m->index() ? m->end() + 1 : m->end();
+    }
+    return out + "]";
+  }
+  return "{\"error\":\"unknown op\"}";
+}
+
+// A pattern is first matched by PCRE2's interpreter, and by its JIT-compiled
+// form once it has been used a few times: each case is evaluated again until
+// well past that point, and a later answer that differs from the first is
+// reported in place of the answer, so that both forms meet node's.
+constexpr int kRepeats = 16;
+
 std::string evalCase(simdjson::dom::element c) {
   std::string_view pattern = c["pattern"].get_string().value();
   std::string_view flags = c["flags"].get_string().value();
@@ -45,24 +72,13 @@ std::string evalCase(simdjson::dom::element c) {
   try {
     const rx::Regex re = rx::Regex::compile(pattern, flags);
     const std::u16string text = toUtf16(input);
-    if (op == "test") return re.test(std::u16string_view(text)) ? "true" : "false";
-    if (op == "replace")
-      return jsonString(toUtf8(re.replace(std::u16string_view(text), std::u16string_view(toUtf16(replacement)))));
-    if (op == "literal") return jsonString(toUtf8(re.replaceLiteral(text, toUtf16(replacement))));
-    if (op == "exec") {
-      std::string out = "[";
-      std::size_t pos = 0;
-      bool first = true;
-      while (auto m = re.exec(text, pos)) {
-        if (!first) out += ",";
-        first = false;
-        out += "{\"index\":" + std::to_string(m->index()) + ",\"groups\":" + groupsJson(*m) + "}";
-        if (!re.global()) break;
-        pos = m->end() == m->index() ? m->end() + 1 : m->end();
-      }
-      return out + "]";
+    const std::string first = evalOp(re, op, text, replacement);
+    for (int i = 0; i < kRepeats; ++i) {
+      const std::string later = evalOp(re, op, text, replacement);
+      if (later != first)
+        return "{\"mismatch\":{\"first\":" + jsonString(first) + ",\"later\":" + jsonString(later) + "}}";
     }
-    return "{\"error\":\"unknown op\"}";
+    return first;
   } catch (const rx::CompileError& e) {
     return "{\"error\":" + jsonString(e.what()) + "}";
   }

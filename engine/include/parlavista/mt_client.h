@@ -161,7 +161,8 @@ using MtCallback = std::function<void(MtOutcome)>;
 
 class MtClient {
  public:
-  // Throws EngineError (NetworkUnavailable) when libcurl cannot be set up.
+  // The network library is loaded with the first request; a request made
+  // when it cannot be loaded fails with a Network failure.
   explicit MtClient(MtClientOptions options = {});
   // Aborts the requests still running (their callers get a Cancelled
   // failure) and waits for their worker threads to end.

@@ -77,8 +77,11 @@ const PhrasePatternTable& phrasePatternTable();
 
 // Parses and compiles a phrase table file. Throws rx::CompileError naming the
 // file and line on a malformed row, a bad pattern, an unknown rendering
-// function, a missing or empty rendering, or rows out of sequence.
-PhrasePatternTable parsePhrasePatternTable(std::string_view text, std::string_view fileName);
+// function, a missing or empty rendering, or rows out of sequence. `when`:
+// see rx::Regex::Compile (the shipped table leaves PCRE2's part to each
+// row's first use).
+PhrasePatternTable parsePhrasePatternTable(std::string_view text, std::string_view fileName,
+                                           rx::Regex::Compile when = rx::Regex::Compile::Now);
 
 // The achievement row patterns (flags g and i). Each term matches literally;
 // the terms of one list are tried in their given order.
@@ -90,8 +93,10 @@ PhrasePatternTable parsePhrasePatternTable(std::string_view text, std::string_vi
 //           achievement word, the whole optionally followed by one.
 std::string achievementPatternSource(const std::vector<std::string>& terms);
 std::string achievementPairPatternSource(const std::vector<std::string>& first, const std::vector<std::string>& second);
-rx::Regex buildAchievementPattern(const std::vector<std::string>& terms);
-rx::Regex buildAchievementPairPattern(const std::vector<std::string>& first, const std::vector<std::string>& second);
+rx::Regex buildAchievementPattern(const std::vector<std::string>& terms,
+                                  rx::Regex::Compile when = rx::Regex::Compile::Now);
+rx::Regex buildAchievementPairPattern(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                                      rx::Regex::Compile when = rx::Regex::Compile::Now);
 
 // One match of a row, as handed to an inserter.
 struct PhraseMatch {

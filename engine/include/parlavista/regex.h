@@ -52,10 +52,21 @@ using Replacer = std::function<std::u16string(const Match&)>;
 
 class Regex {
  public:
+  // When PCRE2 compiles the translated pattern. The source is always parsed
+  // and translated at once, so a pattern JavaScript would refuse, or one this
+  // layer cannot run, throws CompileError at once. PCRE2 itself refuses only
+  // patterns past its size limits; with OnFirstUse that shows as a
+  // CompileError from the first search, which saves the work for the rows
+  // of a table that never run (call compileNow to check them).
+  enum class Compile { Now, OnFirstUse };
+
   // Compiles a JavaScript pattern source (UTF-8) with flags drawn from "gi".
-  static Regex compile(std::string_view source, std::string_view flags = "");
+  static Regex compile(std::string_view source, std::string_view flags = "", Compile when = Compile::Now);
   // Compiles a regex literal "/source/flags".
-  static Regex fromLiteral(std::string_view literal);
+  static Regex fromLiteral(std::string_view literal, Compile when = Compile::Now);
+  // Finishes a compilation left for the first use; throws CompileError as
+  // compile would have.
+  void compileNow() const;
 
   Regex(Regex&&) noexcept;
   Regex& operator=(Regex&&) noexcept;

@@ -45,9 +45,12 @@ struct RewriteRule {
 class RuleTable {
  public:
   // Parses and compiles a rule file. Throws rx::CompileError naming the file
-  // and line on a malformed row, a bad pattern or an unknown @name.
-  static RuleTable parse(std::string_view text, std::string_view fileName, const ComputedReplacements& computed = {});
-  // Loads a rule file embedded in the engine (see engine/rules/).
+  // and line on a malformed row, a bad pattern or an unknown @name. `when`:
+  // see rx::Regex::Compile.
+  static RuleTable parse(std::string_view text, std::string_view fileName, const ComputedReplacements& computed = {},
+                         rx::Regex::Compile when = rx::Regex::Compile::Now);
+  // Loads a rule file embedded in the engine (see engine/rules/), leaving
+  // PCRE2's part of each row's compilation to the row's first use.
   static RuleTable embedded(std::string_view fileName, const ComputedReplacements& computed = {});
 
   const std::string& name() const { return name_; }
