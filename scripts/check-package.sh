@@ -35,6 +35,7 @@ cp "$deb" "$work/" && deb="$work/$(basename "$deb")" && chmod 644 "$deb"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] && [ -n "$(dpkg-deb -f "$deb" Section)" ] &&
   [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "maintainer, section or description missing"
 dpkg-deb -f "$deb" Depends | grep -q 'libwebkit2gtk-4.1-0' || fail "the library dependencies were not computed"
+dpkg-deb -f "$deb" Depends | grep -q 'libcurl4' || fail "the package does not depend on libcurl4, which it loads"
 dpkg-deb -c "$deb" | awk '{print substr($6, 2)}' | grep -v '/$' | sort >"$work/files"
 
 # --- Debian's checker ---------------------------------------------------------
@@ -84,6 +85,21 @@ cd "$work/elsewhere"
 [ "$(parlavista-cli --version)" = "parlavista-cli $version" ] || fail "parlavista-cli --version"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY parlavista --version)" = "parlavista $version" ] || fail "parlavista --version"
 parlavista-cli lexicon load 2>"$work/cli.err" | grep -q '"origin":"datasets"' || { cat "$work/cli.err" >&2; fail "the installed CLI does not read the installed datasets"; }
+# A machine translation through a local endpoint: libcurl, which the client
+# loads with its first request, comes with the package's dependencies.
+answer=$(node --input-type=module -e "
+  import { startMtEndpoint } from '$root/tests/stand-ins/mt_endpoint.mjs';
+  import { execFile } from 'node:child_process';
+  import { promisify } from 'node:util';
+  const endpoint = await startMtEndpoint(({ q }) => q.toUpperCase());
+  try {
+    const { stdout } = await promisify(execFile)('parlavista-cli', ['translate', '--from', 'fr', '--to', 'en',
+      '--no-lexicon', '--verbose', '--endpoint', endpoint.url, 'salut']);
+    process.stdout.write(stdout);
+  } finally {
+    endpoint.close();
+  }" 2>"$work/mt.err") || { cat "$work/mt.err" >&2; fail "the installed CLI cannot reach an endpoint"; }
+[ "$answer" = '"SALUT"' ] || { cat "$work/mt.err" >&2; fail "the installed CLI's machine translation gave $answer"; }
 
 # The overlay: its window opens and stays, with no warning on standard error.
 cat >"$work/overlay.sh" <<'OVERLAY'
