@@ -31,17 +31,25 @@ std::u16string fixEnglishArticles(std::u16string text) { return englishArticleRu
 
 std::string fixEnglishArticles(std::string_view utf8) { return toUtf8(fixEnglishArticles(toUtf16(utf8))); }
 
+// Each language's table is compiled the first time a result in that language
+// is corrected.
 const RuleTable& resultCorrectionRules(LanguageCode language) {
-  static const RuleTable fr = embeddedTable("result-corrections-fr.rules");
-  static const RuleTable en = embeddedTable("result-corrections-en.rules");
-  static const RuleTable es = embeddedTable("result-corrections-es.rules");
-  static const RuleTable pt = embeddedTable("result-corrections-pt.rules");
   switch (language) {
-    case LanguageCode::fr: return fr;
-    case LanguageCode::en: return en;
-    case LanguageCode::es: return es;
-    case LanguageCode::pt: return pt;
+    case LanguageCode::fr: break;
+    case LanguageCode::en: {
+      static const RuleTable en = embeddedTable("result-corrections-en.rules");
+      return en;
+    }
+    case LanguageCode::es: {
+      static const RuleTable es = embeddedTable("result-corrections-es.rules");
+      return es;
+    }
+    case LanguageCode::pt: {
+      static const RuleTable pt = embeddedTable("result-corrections-pt.rules");
+      return pt;
+    }
   }
+  static const RuleTable fr = embeddedTable("result-corrections-fr.rules");
   return fr;
 }
 

@@ -6,7 +6,6 @@
 #include <parlavista/normalize.h>
 #include <parlavista/offline.h>
 #include <parlavista/phrases.h>
-#include <parlavista/rule_registry.h>
 #include <parlavista/rules.h>
 #include <parlavista/term_pattern.h>
 #include <parlavista/term_stop_words.h>
@@ -15,6 +14,9 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace parlavista {
@@ -30,36 +32,11 @@ struct OfflineToken {
 using OfflineTokenList = std::vector<OfflineToken>;
 
 // ---------------------------------------------------------------------------
-// Fixed tables, compiled once.
+// Fixed tables, compiled once, each group the first time a route needs it: a
+// one-shot translation compiles only the tables of its own route.
 
-struct OfflineRules {
-  EmbeddedRuleTable frEnSentences{"offline-fr-en-sentences.rules"};
-  EmbeddedRuleTable frEnIdioms{"offline-fr-en-idioms.rules"};
-  EmbeddedRuleTable frEnCleanup{"offline-fr-en-cleanup.rules"};
-  EmbeddedRuleTable frEnWords{"offline-fr-en-words.rules"};
-  EmbeddedRuleTable enFrCleanup{"offline-en-fr-cleanup.rules"};
-  EmbeddedRuleTable enFrSentences{"offline-en-fr-sentences.rules"};
-  EmbeddedRuleTable enFrIdioms{"offline-en-fr-idioms.rules"};
-  EmbeddedRuleTable ptFrWords{"offline-pt-fr-words.rules"};
-  EmbeddedRuleTable esFrWords{"offline-es-fr-words.rules"};
-  EmbeddedRuleTable frEsWords{"offline-fr-es-words.rules"};
-  EmbeddedRuleTable frPtWords{"offline-fr-pt-words.rules"};
-  EmbeddedRuleTable esEnWords{"offline-es-en-words.rules"};
-  EmbeddedRuleTable ptEnWords{"offline-pt-en-words.rules"};
-  EmbeddedRuleTable enEsWords{"offline-en-es-words.rules"};
-  EmbeddedRuleTable enPtWords{"offline-en-pt-words.rules"};
-
-  // The fixed rows written into the routes themselves.
-  RuleTable frEnFixes{
-      RuleTable::parse("/\\bice\\s*creams?\\b/gi\t\"ice\"\n"
-                       "/\\bmy\\s+person\\b/gi\t\"my character\"\n"
-                       "/\\bthe\\s+DJ\\b/g\t\"the dungeon\"\n",
-                       "offline French to English fixes")};
-  RuleTable enFrFixes{
-      RuleTable::parse("/\\bles\\s+des\\s+mobs\\b/gi\t\"les mobs\"\n"
-                       "/\\bclean\\s+les\\s+des\\s+mobs\\b/gi\t\"clean les mobs\"\n"
-                       "/\\bdes\\s+mobs\\s+Ravageurs\\b/gi\t\"mobs Ravageurs\"\n",
-                       "offline English to French fixes")};
+// The tables every route uses.
+struct CommonRules {
   RuleTable punctuation{
       RuleTable::parse("/\\s+,/g\t\",\"\n"
                        "/\\s+\\./g\t\".\"\n"
@@ -67,19 +44,74 @@ struct OfflineRules {
                        "/\\s+\\?/g\t\"?\"\n"
                        "/\\s{2,}/g\t\" \"\n",
                        "offline punctuation")};
-  RuleTable pairPunctuation{
-      RuleTable::parse("/\\s+,/g\t\",\"\n"
-                       "/\\s{2,}/g\t\" \"\n",
-                       "offline pair punctuation")};
-
   rx::Regex slashPrefix = rx::Regex::fromLiteral("/^(\\/(?:w\\s+(?:\\*[^*]+\\*|\\S+)|p|g|k|a|b|s|m)\\s+)/i");
   rx::Regex bracketed = rx::Regex::fromLiteral("/^\\[[^\\]]+\\]$/");
+};
+
+const CommonRules& commonRules() {
+  static const CommonRules r;
+  return r;
+}
+
+struct FrenchToEnglishRules {
+  RuleTable sentences{RuleTable::embedded("offline-fr-en-sentences.rules")};
+  RuleTable idioms{RuleTable::embedded("offline-fr-en-idioms.rules")};
+  RuleTable cleanup{RuleTable::embedded("offline-fr-en-cleanup.rules")};
+  RuleTable words{RuleTable::embedded("offline-fr-en-words.rules")};
+  // The fixed rows written into the route itself.
+  RuleTable fixes{
+      RuleTable::parse("/\\bice\\s*creams?\\b/gi\t\"ice\"\n"
+                       "/\\bmy\\s+person\\b/gi\t\"my character\"\n"
+                       "/\\bthe\\s+DJ\\b/g\t\"the dungeon\"\n",
+                       "offline French to English fixes")};
   rx::Regex djWord = rx::Regex::fromLiteral("/\\bdj\\b/gi");
 };
 
-const OfflineRules& rules() {
-  static const OfflineRules r;
+const FrenchToEnglishRules& frenchToEnglishRules() {
+  static const FrenchToEnglishRules r;
   return r;
+}
+
+struct EnglishToFrenchRules {
+  RuleTable cleanup{RuleTable::embedded("offline-en-fr-cleanup.rules")};
+  RuleTable sentences{RuleTable::embedded("offline-en-fr-sentences.rules")};
+  RuleTable idioms{RuleTable::embedded("offline-en-fr-idioms.rules")};
+  // The fixed rows written into the route itself.
+  RuleTable fixes{
+      RuleTable::parse("/\\bles\\s+des\\s+mobs\\b/gi\t\"les mobs\"\n"
+                       "/\\bclean\\s+les\\s+des\\s+mobs\\b/gi\t\"clean les mobs\"\n"
+                       "/\\bdes\\s+mobs\\s+Ravageurs\\b/gi\t\"mobs Ravageurs\"\n",
+                       "offline English to French fixes")};
+};
+
+const EnglishToFrenchRules& englishToFrenchRules() {
+  static const EnglishToFrenchRules r;
+  return r;
+}
+
+// The pairs with Spanish or Portuguese: their punctuation table, and the word
+// table of each pair ("offline-<source>-<target>-words.rules"), each compiled
+// the first time its pair is translated.
+const RuleTable& pairPunctuation() {
+  static const RuleTable table = RuleTable::parse(
+      "/\\s+,/g\t\",\"\n"
+      "/\\s{2,}/g\t\" \"\n",
+      "offline pair punctuation");
+  return table;
+}
+
+const RuleTable& pairWords(LanguageCode source, LanguageCode target) {
+  struct Slot {
+    std::once_flag once;
+    std::optional<RuleTable> table;
+  };
+  static std::array<Slot, 16> slots;
+  Slot& slot = slots[static_cast<std::size_t>(source) * 4 + static_cast<std::size_t>(target)];
+  std::call_once(slot.once, [&] {
+    slot.table.emplace(RuleTable::embedded("offline-" + std::string(languageName(source)) + "-" +
+                                           std::string(languageName(target)) + "-words.rules"));
+  });
+  return *slot.table;
 }
 
 // The id of `text` among `keys`, added when new: a literal set reports a key
@@ -91,10 +123,13 @@ std::uint32_t keyId(std::vector<std::u16string>& keys, std::unordered_map<std::u
   return it->second;
 }
 
-// A name of a fixed table with its pattern and replacement.
+// A name of a fixed table with the shape of its pattern and its replacement.
+// The pattern is compiled (and kept in the pattern store) the first time the
+// name occurs in a line.
 struct NameRule {
   std::u16string lower;  // the name lower-cased, for the substring check
-  rx::Regex pattern;
+  std::string_view name;
+  TermShape shape;
   std::u16string replacement;
 };
 
@@ -113,7 +148,7 @@ struct NameRules {
 };
 
 NameRule nameRule(std::string_view name, TermShape shape, std::string_view replacement) {
-  return NameRule{toLowerJs(toUtf16(name)), termShapePattern(shape, name), toUtf16(replacement)};
+  return NameRule{toLowerJs(toUtf16(name)), name, shape, toUtf16(replacement)};
 }
 
 // French to English: zones, then boss nicknames, then class names and nicknames.
@@ -168,13 +203,13 @@ const std::vector<ClassNameRule>& classNameRules() {
 
 // Applies each name rule whose name the lower-cased text holds, in order. The
 // names held are found in one pass, and again after a rule has changed the text.
-void applyNameRules(const NameRules& list, std::u16string& text) {
+void applyNameRules(const NameRules& list, TermPatternStore& patterns, std::u16string& text) {
   std::vector<bool> held(list.names.keyCount(), false);
   list.names.markOccurring(toLowerJs(text), held);
   for (std::size_t i = 0; i < list.rules.size(); ++i) {
     const NameRule& rule = list.rules[i];
     if (!rule.lower.empty() && !held[list.name[i]]) continue;
-    if (auto out = rule.pattern.replaceIfMatched(text, std::u16string_view(rule.replacement))) {
+    if (auto out = patterns.get(rule.shape, rule.name)->replaceIfMatched(text, std::u16string_view(rule.replacement))) {
       text = std::move(*out);
       held.assign(held.size(), false);
       list.names.markOccurring(toLowerJs(text), held);
@@ -262,29 +297,28 @@ void applyCapital(std::u16string& text, std::u16string_view input) {
 }
 
 void finishPunctuation(std::u16string& text) {
-  apply(rules().punctuation, text);
+  apply(commonRules().punctuation, text);
   text = std::u16string(trimJs(text));
 }
 
 const RuleTable* pairRules(LanguageCode source, LanguageCode target, const RuleTable** second) {
-  const OfflineRules& r = rules();
   using L = LanguageCode;
   *second = nullptr;
-  if (source == L::pt && target == L::fr) return &r.ptFrWords.get();
-  if (source == L::es && target == L::fr) return &r.esFrWords.get();
-  if (source == L::fr && target == L::es) return &r.frEsWords.get();
-  if (source == L::fr && target == L::pt) return &r.frPtWords.get();
-  if (source == L::es && target == L::en) return &r.esEnWords.get();
-  if (source == L::pt && target == L::en) return &r.ptEnWords.get();
-  if (source == L::en && target == L::es) return &r.enEsWords.get();
-  if (source == L::en && target == L::pt) return &r.enPtWords.get();
+  if (source == L::pt && target == L::fr) return &pairWords(L::pt, L::fr);
+  if (source == L::es && target == L::fr) return &pairWords(L::es, L::fr);
+  if (source == L::fr && target == L::es) return &pairWords(L::fr, L::es);
+  if (source == L::fr && target == L::pt) return &pairWords(L::fr, L::pt);
+  if (source == L::es && target == L::en) return &pairWords(L::es, L::en);
+  if (source == L::pt && target == L::en) return &pairWords(L::pt, L::en);
+  if (source == L::en && target == L::es) return &pairWords(L::en, L::es);
+  if (source == L::en && target == L::pt) return &pairWords(L::en, L::pt);
   if (source == L::es && target == L::pt) {
-    *second = &r.enPtWords.get();
-    return &r.esEnWords.get();
+    *second = &pairWords(L::en, L::pt);
+    return &pairWords(L::es, L::en);
   }
   if (source == L::pt && target == L::es) {
-    *second = &r.enEsWords.get();
-    return &r.ptEnWords.get();
+    *second = &pairWords(L::en, L::es);
+    return &pairWords(L::pt, L::en);
   }
   return nullptr;
 }
@@ -340,18 +374,18 @@ std::u16string routeIberian(const RouteLexicon& lexicon, std::u16string text, La
   if (const RuleTable* first = pairRules(source, target, &second)) apply(*first, text);
   if (second) apply(*second, text);
   restoreTokens(text, tokens);
-  apply(rules().pairPunctuation, text);
+  apply(pairPunctuation(), text);
   return std::u16string(trimJs(text));
 }
 
 // French to English.
 std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string text, std::u16string_view input) {
-  const OfflineRules& r = rules();
-  const bool templateApplied = r.frEnSentences.get().applyFirstMatching(text);
-  apply(r.frEnIdioms.get(), text);
+  const FrenchToEnglishRules& r = frenchToEnglishRules();
+  const bool templateApplied = r.sentences.applyFirstMatching(text);
+  apply(r.idioms, text);
   text = renderPhrasePatterns(text, LanguageCode::en);
-  applyNameRules(frenchNameRules(), text);
-  apply(r.frEnCleanup.get(), text);
+  applyNameRules(frenchNameRules(), lexicon.patterns, text);
+  apply(r.cleanup, text);
   if (mayHoldFrenchDungeon(text))
     renderDungeons(
         lexicon, text, TermShape::FrenchDungeon,
@@ -362,9 +396,9 @@ std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string 
   tokenize(
       lexicon, text, lexicon.view.frenchCandidates(toLowerJs(text)), TermShape::Term,
       [](const LexiconEntry& entry) { return entry.en; }, tokens);
-  if (!templateApplied) apply(r.frEnSentences.get(), text);
-  apply(r.frEnWords.get(), text);
-  apply(r.frEnFixes, text);
+  if (!templateApplied) apply(r.sentences, text);
+  apply(r.words, text);
+  apply(r.fixes, text);
   restoreTokens(text, tokens);
   text = fixEnglishArticles(std::move(text));
   finishPunctuation(text);
@@ -374,17 +408,17 @@ std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string 
 
 // English to French.
 std::u16string routeEnglishToFrench(const RouteLexicon& lexicon, std::u16string text, std::u16string_view input) {
-  const OfflineRules& r = rules();
-  apply(r.enFrCleanup.get(), text);
+  const EnglishToFrenchRules& r = englishToFrenchRules();
+  apply(r.cleanup, text);
   if (mayHoldEnglishDungeon(text))
     renderDungeons(
         lexicon, text, TermShape::EnglishDungeon,
         [&](std::u16string_view t, std::uint64_t from) { return lexicon.view.englishDungeonForms(t, from); },
         [](const LexiconEntry& entry) { return u"donjon " + toUtf16(entry.fr); });
-  apply(r.enFrSentences.get(), text);
-  apply(r.enFrFixes, text);
-  apply(r.enFrIdioms.get(), text);
-  applyNameRules(englishNameRules(), text);
+  apply(r.sentences, text);
+  apply(r.fixes, text);
+  apply(r.idioms, text);
+  applyNameRules(englishNameRules(), lexicon.patterns, text);
   std::vector<TermCandidate> candidates = lexicon.view.englishCandidates(toLowerJs(text));
   sortLongestFirst(candidates);
   for (const TermCandidate& candidate : candidates) {
@@ -392,8 +426,8 @@ std::u16string routeEnglishToFrench(const RouteLexicon& lexicon, std::u16string 
     if (auto out = lexicon.patterns.get(TermShape::Term, candidate.form)->replaceIfMatched(text, french))
       text = std::move(*out);
   }
-  apply(r.enFrSentences.get(), text);
-  apply(r.enFrFixes, text);
+  apply(r.sentences, text);
+  apply(r.fixes, text);
   finishPunctuation(text);
   applyCapital(text, input);
   return text;
@@ -415,13 +449,13 @@ std::u16string translateOffline(const LexiconView& view, TermPatternStore& patte
   std::u16string_view line = trimJs(input);
   std::u16string prefix;
   std::u16string text(line);
-  if (auto m = rules().slashPrefix.exec(line)) {
+  if (auto m = commonRules().slashPrefix.exec(line)) {
     prefix = std::u16string(m->whole());
     text = std::u16string(trimJs(line.substr(m->end())));
   }
 
   // Whole-line answer.
-  const bool bracketed = rules().bracketed.test(text);
+  const bool bracketed = commonRules().bracketed.test(text);
   const std::u16string key =
       bracketed ? toLowerJs(trimJs(std::u16string_view(text).substr(1, text.size() - 2))) : toLowerJs(text);
   if (auto entry = view.wholeLineAnswer(key, *source, target)) {

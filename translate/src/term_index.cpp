@@ -17,8 +17,13 @@
 
 #include <unicode/uchar.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <utility>
 
@@ -59,17 +64,45 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 // lower-cased on its own. Two units that flag i takes for one another fold to
 // the same unit, so where a form occurs under flag i, the folded text holds
 // the form folded unit by unit; for most forms that is their key.
-const std::array<char16_t, 0x10000>& foldTable() {
-  static const std::unique_ptr<const std::array<char16_t, 0x10000>> table = [] {
-    auto t = std::make_unique<std::array<char16_t, 0x10000>>();
-    for (std::uint32_t u = 0; u < 0x10000; ++u) {
-      const char16_t canonical = rx::canonicalizeCase(static_cast<char16_t>(u));
+//
+// The table is kept in pages of 256 units, each filled the first time a unit
+// of it is asked for: lexicons and chat lines use a handful of pages, and
+// filling all 256 would cost more than building a small index. A page is
+// published once, atomically, so readers on other threads see it whole.
+class FoldTable {
+ public:
+  FoldTable() = default;
+  FoldTable(const FoldTable&) = delete;
+  FoldTable& operator=(const FoldTable&) = delete;
+  ~FoldTable() {
+    for (auto& page : pages_) delete page.load(std::memory_order_relaxed);
+  }
+
+  char16_t operator[](char16_t unit) const {
+    const Page* page = pages_[unit >> 8].load(std::memory_order_acquire);
+    return (page ? *page : fill(unit >> 8))[unit & 0xFF];
+  }
+
+ private:
+  using Page = std::array<char16_t, 256>;
+  [[gnu::noinline]] const Page& fill(unsigned number) const {
+    auto fresh = std::make_unique<Page>();
+    for (unsigned low = 0; low < 256; ++low) {
+      const char16_t canonical = rx::canonicalizeCase(static_cast<char16_t>(number << 8 | low));
       const UChar32 lower = u_tolower(canonical);
-      (*t)[u] = lower <= 0xFFFF ? static_cast<char16_t>(lower) : canonical;
+      (*fresh)[low] = lower <= 0xFFFF ? static_cast<char16_t>(lower) : canonical;
     }
-    return t;
-  }();
-  return *table;
+    const Page* expected = nullptr;
+    if (pages_[number].compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel))
+      return *fresh.release();
+    return *expected;  // another thread filled it first
+  }
+  mutable std::array<std::atomic<const Page*>, 256> pages_{};
+};
+
+const FoldTable& foldTable() {
+  static const FoldTable table;
+  return table;
 }
 
 std::u16string folded(std::u16string_view text) {
@@ -200,97 +233,375 @@ struct TermIndex::Keys {
   }
 };
 
+namespace {
+
+// What the build notes of a unit below U+0100 as it reads a form.
+enum UnitMark : std::uint8_t {
+  kMarkQuestion = 1,    // a question mark
+  kMarkSpace = 2,       // a space
+  kMarkWhite = 4,       // white space that trimming removes
+  kMarkUnfoldable = 8,  // folds (see foldTable) to something other than its lower-casing: only U+00B5
+};
+struct Latin1Unit {
+  char16_t lower;  // below U+0100 lower-casing is one unit to one unit and context-free
+  std::uint8_t marks;
+};
+const std::array<Latin1Unit, 256>& latin1Units() {
+  static const std::array<Latin1Unit, 256> table = [] {
+    std::array<Latin1Unit, 256> t{};
+    const auto& fold = foldTable();
+    for (unsigned unit = 0; unit < 256; ++unit) {
+      const bool upper = (unit >= 'A' && unit <= 'Z') || (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7);
+      const auto lower = static_cast<char16_t>(upper ? unit + 0x20 : unit);
+      std::uint8_t marks = 0;
+      if (unit == '?') marks |= kMarkQuestion;
+      if (unit == ' ') marks |= kMarkSpace;
+      if (isJsWhitespace(unit)) marks |= kMarkWhite;
+      if (fold[static_cast<char16_t>(unit)] != lower) marks |= kMarkUnfoldable;
+      t[unit] = {lower, marks};
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Lower-cases `utf8` into `to` (room for a unit per byte) when every character
+// of it is below U+0100, and returns the end of what it wrote, with the marks
+// of all its units in `marks`; returns nullptr for any other text (or bytes
+// that are not well-formed UTF-8).
+char16_t* lowerLatin1(const std::array<Latin1Unit, 256>& units, std::string_view utf8, char16_t* to,
+                      std::uint8_t& marks) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = s + utf8.size();
+  std::uint8_t all = 0;
+  while (s < end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at once while they are ASCII: lower-cased, widened, and
+    // searched for question marks and spaces. Units past the first byte that
+    // is not ASCII are written but not kept.
+    while (end - s >= 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const auto notAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+      const unsigned ascii = notAscii ? static_cast<unsigned>(std::countr_zero(notAscii)) : 16;
+      const unsigned kept = (1u << ascii) - 1;
+      if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('?')))) & kept)
+        all |= kMarkQuestion;
+      if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & kept) all |= kMarkSpace;
+      const __m128i upper =
+          _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+      bytes = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+      to += ascii;
+      s += ascii;
+      if (ascii < 16) break;
+    }
+    if (end - s >= 8) {
+      // The same for eight bytes.
+      __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+      const auto notAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+      const unsigned ascii = notAscii ? static_cast<unsigned>(std::countr_zero(notAscii)) : 8;
+      const unsigned kept = (1u << ascii) - 1;
+      if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('?')))) & kept)
+        all |= kMarkQuestion;
+      if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & kept) all |= kMarkSpace;
+      const __m128i upper =
+          _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+      bytes = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+      to += ascii;
+      s += ascii;
+      if (ascii == 8) continue;
+    }
+    if (s == end) break;
+#endif
+    unsigned c = *s++;
+    if (c >= 0x80) {
+      // U+0080-U+00FF are the two-byte sequences led by C2 or C3.
+      if ((c != 0xC2 && c != 0xC3) || s == end || (*s & 0xC0) != 0x80) return nullptr;
+      c = (c & 0x1F) << 6 | (*s++ & 0x3F);
+    }
+    const Latin1Unit unit = units[c];
+    *to++ = unit.lower;
+    all |= unit.marks;
+  }
+  marks = all;
+  return to;
+}
+
+// A form's key while the index is built: where it lies in the scratch pool.
+struct Span {
+  std::uint32_t begin, size;
+};
+
+// A form being sorted by its key, at some depth into the key.
+struct Sorting {
+  std::uint64_t units;  // the four units of the key from the depth, the first highest; missing ones read as 0
+  std::uint64_t rest;   // how many units the key has from the depth (5 for more than four), then the form
+  TermIndex::FormId id() const { return static_cast<TermIndex::FormId>(rest); }
+  unsigned left() const { return static_cast<unsigned>(rest >> 32); }
+};
+
+// One stable counting pass of the radix sort below: `from` sorted by
+// digitOf(form) - low (below `range`) into `to`.
+template <typename DigitOf>
+void countingPass(const Sorting* from, Sorting* to, std::size_t n, DigitOf digitOf, unsigned low, unsigned range,
+                  std::vector<std::uint32_t>& count) {
+  count.assign(range, 0);
+  for (std::size_t i = 0; i < n; ++i) ++count[digitOf(from[i]) - low];
+  std::uint32_t offset = 0;
+  for (std::uint32_t& c : count) offset += std::exchange(c, offset);
+  for (std::size_t i = 0; i < n; ++i) to[count[digitOf(from[i]) - low]++] = from[i];
+}
+
+// Sorts `forms` by units, then by the count of units left, keeping the order
+// of forms that tie: a radix sort a unit at a time from the last, counting
+// only over the range of values each unit takes, and skipping the units on
+// which every form agrees.
+void radixSort(Sorting* forms, std::size_t n, std::vector<Sorting>& spare) {
+  // Digit 0 is the count of units left; digit d > 0 the unit 4 - d.
+  auto unit = [](const Sorting& form, unsigned shift) { return static_cast<unsigned>(form.units >> shift) & 0xFFFF; };
+  unsigned low0 = 0xFFFF, low1 = 0xFFFF, low2 = 0xFFFF, low3 = 0xFFFF, low4 = 0xFFFF;
+  unsigned high0 = 0, high1 = 0, high2 = 0, high3 = 0, high4 = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Sorting& form = forms[i];
+    const unsigned d0 = form.left(), d1 = unit(form, 0), d2 = unit(form, 16), d3 = unit(form, 32), d4 = unit(form, 48);
+    low0 = std::min(low0, d0), high0 = std::max(high0, d0);
+    low1 = std::min(low1, d1), high1 = std::max(high1, d1);
+    low2 = std::min(low2, d2), high2 = std::max(high2, d2);
+    low3 = std::min(low3, d3), high3 = std::max(high3, d3);
+    low4 = std::min(low4, d4), high4 = std::max(high4, d4);
+  }
+  const std::array<unsigned, 5> low{low0, low1, low2, low3, low4}, high{high0, high1, high2, high3, high4};
+  if (spare.size() < n) spare.resize(n);
+  std::vector<std::uint32_t> count;
+  Sorting* from = forms;
+  Sorting* to = spare.data();
+  auto pass = [&](unsigned d, auto digitOf) {
+    if (low[d] == high[d]) return;
+    countingPass(from, to, n, digitOf, low[d], high[d] - low[d] + 1, count);
+    std::swap(from, to);
+  };
+  pass(0, [](const Sorting& form) { return form.left(); });
+  pass(1, [&](const Sorting& form) { return unit(form, 0); });
+  pass(2, [&](const Sorting& form) { return unit(form, 16); });
+  pass(3, [&](const Sorting& form) { return unit(form, 32); });
+  pass(4, [&](const Sorting& form) { return unit(form, 48); });
+  if (from != forms) std::copy(from, from + n, forms);
+}
+
+// Sorts forms with a key by their keys, then by form, and sets shared[n] to
+// the count of units the keys of the n-th and (n-1)-th forms begin with.
+//
+// Keys are compared four units at a time, as numbers: the forms are sorted by
+// the first four units of their keys and by how many units the keys have (up
+// to four, or more); then each run of forms whose keys agree on those units
+// and go on is sorted the same way by the next four units, and so on. A key
+// that begins another sorts first, as in a plain comparison of the keys.
+// Forms come in ascending, and every run stays so where its forms tie, so
+// identical keys keep their forms in ascending order.
+void sortByKey(std::vector<Sorting>& forms, const char16_t* pool, const std::vector<Span>& keyOf,
+               std::vector<std::uint32_t>& shared) {
+  // Runs this long are sorted by radix, shorter ones by comparisons.
+  constexpr std::size_t kRadixFrom = 512;
+  shared.assign(forms.size(), 0);
+  std::vector<Sorting> spare;
+  struct Run {
+    std::size_t begin, end, depth;
+  };
+  std::vector<Run> runs{{0, forms.size(), 0}};
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    for (std::size_t n = run.begin; n < run.end; ++n) {
+      Sorting& form = forms[n];
+      const TermIndex::FormId id = form.id();
+      const Span span = keyOf[id];
+      const char16_t* const unit = pool + span.begin + run.depth;
+      const std::size_t left = span.size - run.depth;
+      std::uint64_t units = 0;
+      if (left >= 4) {
+        units = std::uint64_t{unit[0]} << 48 | std::uint64_t{unit[1]} << 32 | std::uint64_t{unit[2]} << 16 | unit[3];
+      } else {
+        for (std::size_t j = 0; j < 4; ++j) units = units << 16 | (j < left ? unit[j] : 0);
+      }
+      form.units = units;
+      form.rest = std::uint64_t{std::min<std::size_t>(left, 5)} << 32 | id;
+    }
+    const auto begin = forms.begin() + static_cast<std::ptrdiff_t>(run.begin);
+    const auto end = forms.begin() + static_cast<std::ptrdiff_t>(run.end);
+    if (run.end - run.begin >= kRadixFrom) {
+      radixSort(&*begin, run.end - run.begin, spare);
+    } else {
+      std::sort(begin, end, [](const Sorting& a, const Sorting& b) {
+        return a.units != b.units ? a.units < b.units : a.rest < b.rest;
+      });
+    }
+    for (std::size_t n = run.begin; n < run.end;) {
+      std::size_t next = n + 1;
+      if (forms[n].left() == 5) {
+        while (next < run.end && forms[next].units == forms[n].units && forms[next].left() == 5) ++next;
+        if (next - n > 1) runs.push_back({n, next, run.depth + 4});
+      }
+      // Units shared with the form before, but for two forms that go on
+      // agreeing past these units: the run that sorts them deeper tells.
+      if (n > run.begin) {
+        const Sorting& a = forms[n - 1];
+        const Sorting& b = forms[n];
+        const auto same = static_cast<unsigned>(std::countl_zero(a.units ^ b.units) / 16);
+        shared[n] = static_cast<std::uint32_t>(run.depth + std::min({same, a.left(), b.left()}));
+      }
+      n = next;
+    }
+  }
+}
+
+}  // namespace
+
 TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::move(entries)), keys_(new Keys) {
   const auto started = std::chrono::steady_clock::now();
   const EntryList& list = *entries_;
   const auto& fold = foldTable();
+  const auto& latin1 = latin1Units();
 
-  // 1. Every form with its flags; its key in a scratch pool.
-  std::u16string scratch;
-  struct Span {
-    std::uint32_t begin, size;
-  };
+  // 1. Every form with its flags; its key in a scratch pool, which starts
+  // with room for a unit per byte of every form (a key has no more units than
+  // its form has bytes but where lower-casing lengthens a character).
+  std::size_t formTotal = 0, textBytes = 0;
+  for (const LexiconEntry& entry : list) {
+    const TextList aliases = entry.aliases();
+    formTotal += 2 + aliases.size() + (entry.es ? 1 : 0) + (entry.pt ? 1 : 0);
+    textBytes +=
+        entry.fr.size() + entry.en.size() + (entry.es ? entry.es->size() : 0) + (entry.pt ? entry.pt->size() : 0);
+    for (std::string_view alias : aliases) textBytes += alias.size();
+  }
+  forms_.reserve(formTotal);
   std::vector<Span> keyOf;
+  keyOf.reserve(formTotal);
+  // Not cleared: every unit is written before it is read.
+  std::size_t poolSize = textBytes;
+  std::unique_ptr<char16_t[]> pool = std::make_unique_for_overwrite<char16_t[]>(poolSize);
+  std::size_t used = 0;
+  auto makeRoom = [&](std::size_t units) {
+    if (poolSize - used >= units) return;
+    poolSize = std::max(2 * poolSize, used + units);
+    auto larger = std::make_unique_for_overwrite<char16_t[]>(poolSize);
+    std::copy(pool.get(), pool.get() + used, larger.get());
+    pool = std::move(larger);
+  };
   std::u16string form, lowered;
-  for (std::uint32_t i = 0; i < list.size(); ++i) {
-    const LexiconEntry& entry = list[i];
-    auto add = [&](std::string_view text, TermForm::Field field, std::uint16_t alias) {
-      const auto id = static_cast<FormId>(forms_.size());
-      form = toUtf16(text);
-      lowered = toLowerJs(form);
-      const std::u16string_view key = trimJs(lowered);
-      std::uint8_t flags = 0;
-      if (isTermStopWord(key)) flags |= kStopWord;
-      if (isLevelForm(key)) flags |= kLevel;
-      if (key.find(u' ') != std::u16string_view::npos) flags |= kSpace;
+  auto add = [&](std::uint32_t entry, std::string_view text, TermForm::Field field, std::uint16_t alias) {
+    const auto id = static_cast<FormId>(forms_.size());
+    std::u16string_view key;
+    std::size_t length;  // of the form as written
+    std::uint8_t flags = 0;
+    std::uint8_t marks = 0;
+    makeRoom(text.size());
+    if (char16_t* const end = lowerLatin1(latin1, text, pool.get() + used, marks)) {
+      // The common case: lower-cased straight into the pool, one unit per
+      // unit of the form; white space trims to the same units as the form's.
+      const std::u16string_view whole(pool.get() + used, static_cast<std::size_t>(end - (pool.get() + used)));
+      length = whole.size();
+      const bool padded =
+          !whole.empty() && ((latin1[whole.front()].marks & kMarkWhite) || (latin1[whole.back()].marks & kMarkWhite));
+      key = padded ? trimJs(whole) : whole;
+      if (key.size() != whole.size()) {
+        flags |= kPadded;
+        if (key.find(u' ') != std::u16string_view::npos) flags |= kSpace;
+        std::copy(key.begin(), key.end(), pool.get() + used);
+        key = std::u16string_view(pool.get() + used, key.size());
+      } else if (marks & kMarkSpace) {
+        flags |= kSpace;
+      }
+      if (marks & kMarkQuestion) flags |= kQuestion;
+      // Trimmed white space folds as it lower-cases, so the whole form tells.
+      if (!key.empty() && !(marks & kMarkUnfoldable)) flags |= kFoldable;
+    } else {
+      toUtf16(text, form);
+      toLowerJs(std::u16string_view(form), lowered);
+      length = form.size();
+      const std::u16string_view trimmed = trimJs(lowered);
+      if (trimmed.find(u' ') != std::u16string_view::npos) flags |= kSpace;
       if (form.find(u'?') != std::u16string::npos) flags |= kQuestion;
-      if (key.size() != lowered.size()) flags |= kPadded;
-      if (!key.empty() && lowered.size() == form.size()) {
-        const auto lead = static_cast<std::size_t>(key.data() - lowered.data());
+      if (trimmed.size() != lowered.size()) flags |= kPadded;
+      if (!trimmed.empty() && lowered.size() == form.size()) {
+        const auto lead = static_cast<std::size_t>(trimmed.data() - lowered.data());
         bool same = true;
-        for (std::size_t j = 0; same && j < key.size(); ++j) same = fold[form[lead + j]] == key[j];
+        for (std::size_t j = 0; same && j < trimmed.size(); ++j) same = fold[form[lead + j]] == trimmed[j];
         if (same) flags |= kFoldable;
       }
-      keyOf.push_back({static_cast<std::uint32_t>(scratch.size()), static_cast<std::uint32_t>(key.size())});
-      scratch += key;
-      forms_.push_back(Form{i, kNone, static_cast<std::uint32_t>(form.size()), alias, field, flags});
-      if (key.empty()) blank_.push_back(id);
-      else if (!(flags & kFoldable) && !form.empty()) unfolded_.push_back(id);
-    };
-    add(entry.fr, TermForm::Field::fr, 0);
+      makeRoom(trimmed.size());
+      std::copy(trimmed.begin(), trimmed.end(), pool.get() + used);
+      key = std::u16string_view(pool.get() + used, trimmed.size());
+    }
+    if (isTermStopWord(key)) flags |= kStopWord;
+    if (isLevelForm(key)) flags |= kLevel;
+    keyOf.push_back({static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(key.size())});
+    used += key.size();
+    forms_.push_back(Form{entry, kNone, static_cast<std::uint32_t>(length), alias, field, flags});
+    if (key.empty()) blank_.push_back(id);
+    else if (!(flags & kFoldable) && length != 0) unfolded_.push_back(id);
+  };
+  for (std::uint32_t i = 0; i < list.size(); ++i) {
+    const LexiconEntry& entry = list[i];
+    add(i, entry.fr, TermForm::Field::fr, 0);
     const TextList aliases = entry.aliases();
     for (std::size_t a = 0; a < aliases.size(); ++a)
-      add(aliases[a], TermForm::Field::alias, static_cast<std::uint16_t>(a));
-    add(entry.en, TermForm::Field::en, 0);
-    if (entry.es) add(*entry.es, TermForm::Field::es, 0);
-    if (entry.pt) add(*entry.pt, TermForm::Field::pt, 0);
+      add(i, aliases[a], TermForm::Field::alias, static_cast<std::uint16_t>(a));
+    add(i, entry.en, TermForm::Field::en, 0);
+    if (entry.es) add(i, *entry.es, TermForm::Field::es, 0);
+    if (entry.pt) add(i, *entry.pt, TermForm::Field::pt, 0);
   }
+  form = {};
+  lowered = {};
 
-  // 2. The forms with a key, sorted by key (then by form).
-  auto keyText = [&](FormId id) { return std::u16string_view(scratch).substr(keyOf[id].begin, keyOf[id].size); };
+  // 2. The forms with a key, sorted by key (then by form), with the units
+  // each key shares with the one before.
   Keys& k = *keys_;
-  // Each sorted with its key's first four units as one number (missing units
-  // read as 0), which orders most pairs without reading the keys.
-  struct Sorted {
-    std::uint64_t lead;
-    FormId id;
-  };
-  std::vector<Sorted> sorted;
-  sorted.reserve(forms_.size() - blank_.size());
-  for (FormId id = 0; id < forms_.size(); ++id) {
-    if (!keyOf[id].size) continue;
-    const std::u16string_view text = keyText(id);
-    std::uint64_t lead = 0;
-    for (std::size_t j = 0; j < 4; ++j) lead = (lead << 16) | (j < text.size() ? text[j] : 0);
-    sorted.push_back({lead, id});
+  std::vector<std::uint32_t> shared;
+  {
+    std::vector<Sorting> sorted;
+    sorted.reserve(forms_.size() - blank_.size());
+    for (FormId id = 0; id < forms_.size(); ++id)
+      if (keyOf[id].size) sorted.push_back({0, id});
+    sortByKey(sorted, pool.get(), keyOf, shared);
+    k.forms.reserve(sorted.size());
+    for (const Sorting& sortedForm : sorted) k.forms.push_back(sortedForm.id());
   }
-  std::sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
-    if (a.lead != b.lead) return a.lead < b.lead;
-    const int order = keyText(a.id).compare(keyText(b.id));
-    return order < 0 || (order == 0 && a.id < b.id);
-  });
-  k.forms.reserve(sorted.size());
-  for (const Sorted& form : sorted) k.forms.push_back(form.id);
-  sorted = {};
 
-  // 3. The distinct keys in that order.
-  k.units.reserve(scratch.size() / 2);
+  // 3. The distinct keys in that order; a form shares its key with the form
+  // before when the two keys share all their units. `shared` becomes, per
+  // key, the units it shares with the key before.
+  auto sizeOf = [&](std::size_t n) { return keyOf[k.forms[n]].size; };
+  std::size_t count = 0, units = 0;
   for (std::size_t n = 0; n < k.forms.size(); ++n) {
-    const std::u16string_view text = keyText(k.forms[n]);
-    if (n == 0 || text != keyText(k.forms[n - 1])) {
+    const std::uint32_t size = sizeOf(n);
+    if (n == 0 || shared[n] != size || sizeOf(n - 1) != size) {
+      ++count;
+      units += size;
+    }
+  }
+  k.units.reserve(units);
+  k.start.reserve(count + 1);
+  k.first.reserve(count + 1);
+  for (std::size_t n = 0; n < k.forms.size(); ++n) {
+    const Span span = keyOf[k.forms[n]];
+    if (n == 0 || shared[n] != span.size || sizeOf(n - 1) != span.size) {
+      shared[k.start.size()] = shared[n];
       k.start.push_back(static_cast<std::uint32_t>(k.units.size()));
       k.first.push_back(static_cast<std::uint32_t>(n));
-      k.units += text;
+      k.units.append(pool.get() + span.begin, span.size);
     }
     forms_[k.forms[n]].key = static_cast<std::uint32_t>(k.start.size() - 1);
   }
   k.start.push_back(static_cast<std::uint32_t>(k.units.size()));
   k.first.push_back(static_cast<std::uint32_t>(k.forms.size()));
-  scratch = {};
+  pool.reset();
   keyOf = {};
 
-  // 4. Where to start looking, and each key's shorter keys.
-  const std::uint32_t count = static_cast<std::uint32_t>(k.size());
+  // 4. Where to start looking, and each key's shorter keys: the keys open
+  // before a key that it begins with are those no longer than the units it
+  // shares with the key before.
   k.shorter.assign(count, kNone);
   std::vector<std::pair<std::uint64_t, StartTable::Range>> shortKeys, longKeys;
   std::vector<std::uint32_t> open;  // the chain of the previous key, shortest first
@@ -301,19 +612,18 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
     if (text.size() <= 2) {
       shortKeys.push_back({unitsOf(text), {key, key + 1}});
     } else {
-      const std::uint64_t units = unitsOf(text.substr(0, 3));
-      if (longKeys.empty() || longKeys.back().first != units) longKeys.push_back({units, {key, key}});
+      const std::uint64_t first = unitsOf(text.substr(0, 3));
+      if (longKeys.empty() || longKeys.back().first != first) longKeys.push_back({first, {key, key}});
       longKeys.back().second.end = key + 1;
     }
+    const std::uint32_t common = key == 0 ? 0 : shared[key];
+    while (!open.empty() && k.length(open.back()) > common) open.pop_back();
     if (text.size() == 1) continue;
-    while (!open.empty() && !text.starts_with(k.key(open.back()))) open.pop_back();
     if (!open.empty()) k.shorter[key] = open.back();
     open.push_back(key);
   }
   k.short_.build(shortKeys);
   k.long_.build(longKeys);
-  k.units.shrink_to_fit();
-  forms_.shrink_to_fit();
 
   stats_.forms = forms_.size();
   stats_.keys = count;

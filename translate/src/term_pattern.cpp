@@ -38,11 +38,14 @@ std::string termBoundaryPatternSource(std::string_view term) { return termShapeS
 rx::Regex termBoundaryPattern(std::string_view term) { return termShapePattern(TermShape::Boundary, term); }
 
 bool isLevelForm(std::u16string_view lowerTrimmed) {
+  // Every such form has seven units or more, starts with "niv", "nív" or
+  // "lev" (in either case: the pattern ignores case) and ends with a digit;
+  // the pattern is compiled the first time a form passes these checks.
+  if (lowerTrimmed.size() < 7) return false;
+  const char16_t first = lowerTrimmed[0] | 0x20, second = lowerTrimmed[1] | 0x20, third = lowerTrimmed[2] | 0x20;
+  if (!(first == u'n' && (second == u'i' || second == u'í')) && !(first == u'l' && second == u'e')) return false;
+  if (third != u'v' || lowerTrimmed.back() < u'0' || lowerTrimmed.back() > u'9') return false;
   static const rx::Regex level = rx::Regex::fromLiteral(R"re(/^(?:niveau|level|nivel|n[ií]vel)\s+\d+$/i)re");
-  // Every such form starts with n or l (in either case: the pattern ignores case).
-  if (lowerTrimmed.empty()) return false;
-  const char16_t first = lowerTrimmed[0] | 0x20;
-  if (first != u'n' && first != u'l') return false;
   return level.test(lowerTrimmed);
 }
 

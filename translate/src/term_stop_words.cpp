@@ -6,6 +6,8 @@
 
 #include <parlavista/rules.h>
 
+#include <bitset>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -31,13 +33,36 @@ bool isTermStopWord(std::string_view lowerTrimmed) {
   return words.find(lowerTrimmed) != words.end();
 }
 
+namespace {
+
+// The stop words, and a bit per (length, first unit, last unit) shape some
+// stop word has: most texts asked about (every form of the lexicon, at each
+// index build) have a shape no stop word has, and are answered without
+// hashing them.
+struct StopWordsUtf16 {
+  WordSet words;
+  std::bitset<4096> shapes;
+
+  static std::size_t shape(std::u16string_view word) {
+    const std::uint64_t key = std::uint64_t{word.size()} << 32 | std::uint64_t{word.front()} << 16 | word.back();
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 52);
+  }
+};
+
+}  // namespace
+
 bool isTermStopWord(std::u16string_view lowerTrimmed) {
-  static const WordSet words = [] {
-    WordSet set;
-    for (const std::string& word : TermStopWords()) set.add(toUtf16(word));
+  static const StopWordsUtf16 stop = [] {
+    StopWordsUtf16 set;
+    for (const std::string& word : TermStopWords()) {
+      std::u16string utf16 = toUtf16(word);
+      if (!utf16.empty()) set.shapes.set(StopWordsUtf16::shape(utf16));
+      set.words.add(std::move(utf16));
+    }
     return set;
   }();
-  return words.contains(lowerTrimmed);
+  if (!lowerTrimmed.empty() && !stop.shapes.test(StopWordsUtf16::shape(lowerTrimmed))) return false;
+  return stop.words.contains(lowerTrimmed);
 }
 
 }  // namespace parlavista

@@ -4,6 +4,7 @@
 #include <parlavista/chat_prefix.h>
 #include <parlavista/corrections.h>
 #include <parlavista/placeholders.h>
+#include <parlavista/regex.h>
 #include <parlavista/term_pattern.h>
 #include <parlavista/term_stop_words.h>
 #include <parlavista/term_tables.h>
@@ -80,6 +81,44 @@ TEST(TermStopWords, HoldsTheListedWordsOnce) {
                            "base", "avis", "olá"})
     EXPECT_TRUE(isTermStopWord(word)) << word;
   for (const char* word : {"De", "bouftou", "s'il", "dj", "", " de"}) EXPECT_FALSE(isTermStopWord(word)) << word;
+}
+
+// The quick checks before the level pattern turn away no text the pattern
+// takes: each case against the pattern itself.
+TEST(LevelForm, AgreesWithItsPattern) {
+  const rx::Regex pattern = rx::Regex::fromLiteral(R"re(/^(?:niveau|level|nivel|n[ií]vel)\s+\d+$/i)re");
+  for (const char* text : {"niveau 200",
+                           "NIVEAU 200",
+                           "Niveau\t7",
+                           "level 1",
+                           "LeVeL 12",
+                           "nivel 5",
+                           "nível 3",
+                           "NÍVEL 3",
+                           "nÍvel 30",
+                           "niveau  200",
+                           "niveau\u00a0200",
+                           "level 0",
+                           "lvl 100",
+                           "living legend - season 1",
+                           "niveau200",
+                           "niveau 20a",
+                           "nivel 5 ",
+                           "leve 5",
+                           "levels 5",
+                           "ıiveau 2",
+                           "nivéau 2",
+                           "lévé 2",
+                           "level",
+                           "nv 2",
+                           "",
+                           "n",
+                           "level 1 2",
+                           "lance à un 110",
+                           "niveau -1"}) {
+    const std::u16string text16 = toUtf16(text);
+    EXPECT_EQ(isLevelForm(text16), pattern.test(std::u16string_view(text16))) << text;
+  }
 }
 
 TEST(TermBoundaryPattern, EscapesTheTerm) {

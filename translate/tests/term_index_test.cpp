@@ -12,6 +12,7 @@
 #include <parlavista/services.h>
 #include <parlavista/term_index.h>
 #include <parlavista/term_pattern.h>
+#include <parlavista/term_stop_words.h>
 #include <parlavista/text.h>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,71 @@ TEST(TermIndex, FindsEveryKeyLikeAPlainSearch) {
         if (forms[i] == key) same.insert(i);
       index.formsWithLowerText(key, found);
       ASSERT_EQ(reported(index, found), same) << "round " << round << ": " << toUtf8(form);
+    }
+  }
+}
+
+// Thousands of forms, many sharing long beginnings or their whole key, with
+// upper case, accents, letters beyond U+00FF, question marks, padding and
+// stop words: every form keeps its own key and flags, and the searches agree
+// with plain search over the keys.
+TEST(TermIndex, KeepsEveryFormOfALargeListWithSharedBeginnings) {
+  std::mt19937 random(13);
+  const std::vector<std::u16string> stems = {u"amulette du ",  u"Amulette Du ", u"anneau", u"aNNeau d", u"bouftou",
+                                             u"Bouftou Royal", u"œil de ",      u"ΣΟΦΊΑ",  u"de",       u"Le",
+                                             u"niveau 2",      u" pad "};
+  const std::u16string alphabet(u"abeéÉœ ?µ\0", 10);
+  auto suffix = [&](std::size_t max) {
+    std::u16string s;
+    const std::size_t n = random() % max;
+    for (std::size_t i = 0; i < n; ++i) s += alphabet[random() % alphabet.size()];
+    return s;
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::u16string> forms;
+    for (int k = 0; k < 3000; ++k) {
+      std::u16string form = stems[random() % stems.size()] + suffix(random() % 3 == 0 ? 12 : 4);
+      if (random() % 10 == 0) form += u' ';
+      forms.push_back(form);
+    }
+    const auto list = entriesOf(forms);
+    const TermIndex index(list);
+    std::vector<std::u16string> keys;
+    for (std::uint32_t i = 0; i < forms.size(); ++i) {
+      const std::u16string lower = toLowerJs(forms[i]);
+      keys.emplace_back(trimJs(lower));
+      const TermIndex::FormId id = 2 * i;  // each entry's French form, then its English one
+      ASSERT_EQ(index.form(id).entry, i);
+      ASSERT_EQ(toUtf8(index.key(id)), toUtf8(keys[i])) << toUtf8(forms[i]);
+      ASSERT_EQ(index.length(id), forms[i].size()) << toUtf8(forms[i]);
+      ASSERT_EQ(index.hasSpace(id), keys[i].find(u' ') != std::u16string::npos) << toUtf8(forms[i]);
+      ASSERT_EQ(index.hasQuestionMark(id), forms[i].find(u'?') != std::u16string::npos) << toUtf8(forms[i]);
+      ASSERT_EQ(index.isStopWord(id), isTermStopWord(std::u16string_view(keys[i]))) << toUtf8(forms[i]);
+      ASSERT_EQ(index.isLevel(id), isLevelForm(keys[i])) << toUtf8(forms[i]);
+    }
+    std::vector<TermIndex::FormId> found;
+    for (int n = 0; n < 200; ++n) {
+      // Pieces of keys run together, and a key with its last unit changed.
+      std::u16string text;
+      for (int part = 0; part < 3; ++part) {
+        const std::u16string& key = keys[random() % keys.size()];
+        text += key.substr(random() % (key.size() + 1));
+      }
+      std::u16string changed = keys[random() % keys.size()];
+      if (!changed.empty()) changed.back() = alphabet[random() % alphabet.size()];
+      for (const std::u16string& probe : {text, changed}) {
+        index.formsInLowerText(probe, found);
+        std::set<std::uint32_t> expected;
+        for (std::uint32_t i = 0; i < forms.size(); ++i)
+          if (probe.find(keys[i]) != std::u16string::npos) expected.insert(i);
+        ASSERT_EQ(reported(index, found), expected) << "round " << round << ": " << toUtf8(probe);
+        const std::u16string_view whole = trimJs(probe);
+        index.formsWithLowerText(whole, found);
+        std::set<std::uint32_t> exact;
+        for (std::uint32_t i = 0; i < forms.size(); ++i)
+          if (toLowerJs(forms[i]) == whole) exact.insert(i);
+        ASSERT_EQ(reported(index, found), exact) << "round " << round << ": " << toUtf8(probe);
+      }
     }
   }
 }
