@@ -311,11 +311,13 @@ namespace {
 // Appends \x{h...}: the unit in lower-case hexadecimal, without leading zeros.
 void appendHex(std::string& out, char16_t c) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  out += "\\x{";
+  char text[8] = {'\\', 'x', '{'};
+  std::size_t n = 3;
   int shift = 12;
   while (shift > 0 && ((c >> shift) & 0xF) == 0) shift -= 4;
-  for (; shift >= 0; shift -= 4) out.push_back(kDigits[(c >> shift) & 0xF]);
-  out.push_back('}');
+  for (; shift >= 0; shift -= 4) text[n++] = kDigits[(c >> shift) & 0xF];
+  text[n++] = '}';
+  out.append(text, n);
 }
 
 void appendUnit(std::string& out, char16_t c) {

@@ -5,6 +5,7 @@
 #include "regex_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace parlavista::rx {
@@ -139,6 +140,52 @@ void closeUnderCase(UnitSet& set) {
     }
   }
   set.add(extra);
+}
+
+// The set of a class escape (\d \D \w \W \s \S), closed under case when
+// `ignoreCase`: made once per process, as patterns use them everywhere.
+const UnitSet& classEscapeSet(char16_t escape, bool ignoreCase) {
+  static const std::array<UnitSet, 12> sets = [] {
+    std::array<UnitSet, 12> out;
+    const char16_t letters[] = {u'd', u'D', u'w', u'W', u's', u'S'};
+    for (std::size_t i = 0; i < 6; ++i) {
+      const char16_t c = letters[i];
+      for (std::size_t fold = 0; fold < 2; ++fold) {
+        UnitSet base = (c == u'd' || c == u'D') ? digitSet() : (c == u'w' || c == u'W') ? wordSet() : spaceSet();
+        if (fold) closeUnderCase(base);
+        UnitSet set = (c == u'D' || c == u'W' || c == u'S') ? base.complement() : base;
+        set.ranges();  // normalized once, here
+        out[i * 2 + fold] = std::move(set);
+      }
+    }
+    return out;
+  }();
+  const std::size_t i = escape == u'd'   ? 0
+                        : escape == u'D' ? 1
+                        : escape == u'w' ? 2
+                        : escape == u'W' ? 3
+                        : escape == u's' ? 4
+                                         : 5;
+  return sets[i * 2 + (ignoreCase ? 1 : 0)];
+}
+
+// The unit with its case variants; made once for the units below 256 (the
+// letters s and k among them), which patterns hold most.
+UnitSet caseClosureOf(char16_t c) {
+  auto close = [](char16_t unit) {
+    UnitSet set;
+    set.add(unit);
+    closeUnderCase(set);
+    set.ranges();  // normalized once, here
+    return set;
+  };
+  if (c >= 256) return close(c);
+  static const std::array<UnitSet, 256> latin1 = [&] {
+    std::array<UnitSet, 256> out;
+    for (std::size_t u = 0; u < 256; ++u) out[u] = close(static_cast<char16_t>(u));
+    return out;
+  }();
+  return latin1[c];
 }
 
 // Units PCRE2 folds by itself in caseless mode (pairs below 256).
@@ -335,8 +382,7 @@ class Parser {
   NodePtr charNode(char16_t c) {
     if (ignoreCase_ && !pcreFoldsAlone(c)) {
       NodePtr n = makeNode(Node::Set);
-      n->set.add(c);
-      closeUnderCase(n->set);
+      n->set = caseClosureOf(c);
       return n;
     }
     NodePtr n = makeNode(Node::Char);
@@ -426,9 +472,7 @@ class Parser {
       case u's':
       case u'S': {
         ++pos_;
-        UnitSet base = (c == u'd' || c == u'D') ? digitSet() : (c == u'w' || c == u'W') ? wordSet() : spaceSet();
-        if (ignoreCase_) closeUnderCase(base);
-        set = (c == u'D' || c == u'W' || c == u'S') ? base.complement() : base;
+        set = classEscapeSet(c, ignoreCase_);
         return false;
       }
       case u'f':
