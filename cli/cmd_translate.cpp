@@ -48,6 +48,8 @@ void registerTranslateCommands(CLI::App& app, ServicesCommand& command) {
         std::make_shared<FolderDatasetSource>(options->assets.empty() ? defaultAssetsDir() : options->assets);
     if (!options->endpoint.empty()) command.options.mt.endpoint = options->endpoint;
     command.action = [options](Services& services) {
+      // Every line goes to the endpoint: the network library loads meanwhile.
+      services.mtClient().loadNetworkLibraryInBackground();
       // The lexicon is loaded (and its entries published) before the first
       // line, as the overlay does at start.
       const std::shared_ptr<const EntryList> entries = services.lexicon()->entries;

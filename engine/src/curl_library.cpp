@@ -24,7 +24,7 @@ void bind(void* library, Fn& fn, const char* name) {
 
 CurlLibrary load() {
   // Never unloaded: transfers and their threads may outlive any owner.
-  void* library = dlopen(kCurlSoname, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(kCurlSoname, RTLD_LAZY | RTLD_LOCAL);
   if (!library) {
     const char* why = dlerror();
     throw EngineError(EngineErrorCode::NetworkUnavailable,

@@ -462,6 +462,30 @@ void MtClient::requestMachineTranslation(std::string text, SourceLanguage source
   }
 }
 
+void MtClient::loadNetworkLibraryInBackground() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->running;
+  }
+  auto finish = [shared = shared_] {
+    std::lock_guard lock(shared->mutex);
+    --shared->running;
+    shared->idle.notify_all();
+  };
+  try {
+    std::thread([finish] {
+      try {
+        detail::curlLibrary();
+      } catch (...) {
+        // The first request reports it.
+      }
+      finish();
+    }).detach();
+  } catch (...) {
+    finish();  // no thread: the first request loads it
+  }
+}
+
 std::future<MtOutcome> MtClient::requestMachineTranslation(std::string text, SourceLanguage source,
                                                            LanguageCode target) {
   auto promise = std::make_shared<std::promise<MtOutcome>>();

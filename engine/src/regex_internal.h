@@ -136,6 +136,12 @@ struct Node {
   std::vector<std::unique_ptr<Node>> kids;
 
   explicit Node(Kind k) : kind(k) {}
+
+  // Nodes come from a per-thread pool: a pattern's tree lives only while the
+  // pattern is compiled, and a table's patterns are compiled one after
+  // another, so the same few hundred nodes serve them all.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* node, std::size_t size);
 };
 using NodePtr = std::unique_ptr<Node>;
 

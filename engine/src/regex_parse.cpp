@@ -199,6 +199,30 @@ bool pcreFoldsAlone(char16_t c) {
 // Syntax tree
 
 NodePtr makeNode(Node::Kind k) { return std::make_unique<Node>(k); }
+
+// The free nodes of this thread, kept up to a bound (more go back to the
+// allocator) and released when the thread ends.
+class NodePool {
+ public:
+  static constexpr std::size_t kMaxFree = 4096;
+  ~NodePool() {
+    for (void* node : free_) ::operator delete(node);
+  }
+  void* take() {
+    if (free_.empty()) return ::operator new(sizeof(Node));
+    void* node = free_.back();
+    free_.pop_back();
+    return node;
+  }
+  void give(void* node) {
+    if (free_.size() >= kMaxFree) return ::operator delete(node);
+    free_.push_back(node);
+  }
+
+ private:
+  std::vector<void*> free_;
+};
+thread_local NodePool tNodePool;
 bool isHex(char16_t c) { return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 int hexValue(char16_t c) {
   if (isDigit(c)) return c - u'0';
@@ -663,6 +687,15 @@ ParsedPattern detail::parsePattern(std::u16string_view source, bool ignoreCase, 
   out.groups = static_cast<std::size_t>(parser.groupCount());
   out.names = parser.names();
   return out;
+}
+
+void* detail::Node::operator new(std::size_t size) {
+  return size == sizeof(Node) ? tNodePool.take() : ::operator new(size);
+}
+
+void detail::Node::operator delete(void* node, std::size_t size) {
+  if (size == sizeof(Node)) tNodePool.give(node);
+  else ::operator delete(node);
 }
 
 }  // namespace parlavista::rx

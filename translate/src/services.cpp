@@ -4,6 +4,8 @@
 #include "parlavista/term_index.h"
 #include "parlavista/working_entries.h"
 
+#include <parlavista/phrases.h>
+
 #include <algorithm>
 #include <iostream>
 
@@ -92,8 +94,10 @@ std::shared_ptr<const WordSet> Services::knownVocabulary(const std::shared_ptr<c
 }
 
 void Services::prepareTranslation() {
+  client_.loadNetworkLibraryInBackground();
   termIndex(workingEntries(lexicon()->entries));
   lexiconSearchIndex();
+  phrasePatternTable();  // every line of every pair goes through it
 }
 
 }  // namespace parlavista

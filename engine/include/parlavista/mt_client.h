@@ -164,6 +164,10 @@ class MtClient {
   // The network library is loaded with the first request; a request made
   // when it cannot be loaded fails with a Network failure.
   explicit MtClient(MtClientOptions options = {});
+  // Starts loading the network library on a thread of its own, for a caller
+  // that knows a request is coming: the first request then waits for
+  // whatever of the loading is left, not for all of it.
+  void loadNetworkLibraryInBackground();
   // Aborts the requests still running (their callers get a Cancelled
   // failure) and waits for their worker threads to end.
   ~MtClient();

@@ -90,8 +90,9 @@ class Services {
   std::shared_ptr<const WordSet> knownVocabulary(const std::shared_ptr<const EntryList>& entries);
   // Loads the lexicon and builds what the first translation and the first
   // lexicon search would otherwise build while the player waits: the term
-  // index of the lexicon's entries and the search index. Safe to run on its
-  // own thread beside the engine calls.
+  // index of the lexicon's entries, the search index and the phrase table;
+  // the network library loads meanwhile on a thread of its own. Safe to run
+  // on its own thread beside the engine calls.
   void prepareTranslation();
 
  private:
