@@ -437,9 +437,14 @@ void sortByKey(std::vector<Sorting>& forms, const char16_t* pool, const std::vec
     if (run.end - run.begin >= kRadixFrom) {
       radixSort(&*begin, run.end - run.begin, spare);
     } else {
-      std::sort(begin, end, [](const Sorting& a, const Sorting& b) {
+      auto before = [](const Sorting& a, const Sorting& b) {
         return a.units != b.units ? a.units < b.units : a.rest < b.rest;
-      });
+      };
+      if (run.end - run.begin == 2) {
+        if (before(begin[1], begin[0])) std::swap(begin[0], begin[1]);
+      } else {
+        std::sort(begin, end, before);
+      }
     }
     for (std::size_t n = run.begin; n < run.end;) {
       std::size_t next = n + 1;
