@@ -359,34 +359,38 @@ void countingPass(const Sorting* from, Sorting* to, std::size_t n, DigitOf digit
 // only over the range of values each unit takes, and skipping the units on
 // which every form agrees.
 void radixSort(Sorting* forms, std::size_t n, std::vector<Sorting>& spare) {
-  // Digit 0 is the count of units left; digit d > 0 the unit 4 - d.
+  // Digit d < 4 is the unit 3 - d. The count of units left rides with the
+  // last unit, as its three low bits, unless that makes too long a count.
   auto unit = [](const Sorting& form, unsigned shift) { return static_cast<unsigned>(form.units >> shift) & 0xFFFF; };
-  unsigned low0 = 0xFFFF, low1 = 0xFFFF, low2 = 0xFFFF, low3 = 0xFFFF, low4 = 0xFFFF;
-  unsigned high0 = 0, high1 = 0, high2 = 0, high3 = 0, high4 = 0;
+  auto last = [](const Sorting& form) { return (static_cast<unsigned>(form.units) & 0xFFFF) << 3 | form.left(); };
+  unsigned lowLast = ~0u, low1 = 0xFFFF, low2 = 0xFFFF, low3 = 0xFFFF;
+  unsigned highLast = 0, high1 = 0, high2 = 0, high3 = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Sorting& form = forms[i];
-    const unsigned d0 = form.left(), d1 = unit(form, 0), d2 = unit(form, 16), d3 = unit(form, 32), d4 = unit(form, 48);
-    low0 = std::min(low0, d0), high0 = std::max(high0, d0);
+    const unsigned d0 = last(form), d1 = unit(form, 16), d2 = unit(form, 32), d3 = unit(form, 48);
+    lowLast = std::min(lowLast, d0), highLast = std::max(highLast, d0);
     low1 = std::min(low1, d1), high1 = std::max(high1, d1);
     low2 = std::min(low2, d2), high2 = std::max(high2, d2);
     low3 = std::min(low3, d3), high3 = std::max(high3, d3);
-    low4 = std::min(low4, d4), high4 = std::max(high4, d4);
   }
-  const std::array<unsigned, 5> low{low0, low1, low2, low3, low4}, high{high0, high1, high2, high3, high4};
   if (spare.size() < n) spare.resize(n);
   std::vector<std::uint32_t> count;
   Sorting* from = forms;
   Sorting* to = spare.data();
-  auto pass = [&](unsigned d, auto digitOf) {
-    if (low[d] == high[d]) return;
-    countingPass(from, to, n, digitOf, low[d], high[d] - low[d] + 1, count);
+  auto pass = [&](unsigned low, unsigned high, auto digitOf) {
+    if (low == high) return;
+    countingPass(from, to, n, digitOf, low, high - low + 1, count);
     std::swap(from, to);
   };
-  pass(0, [](const Sorting& form) { return form.left(); });
-  pass(1, [&](const Sorting& form) { return unit(form, 0); });
-  pass(2, [&](const Sorting& form) { return unit(form, 16); });
-  pass(3, [&](const Sorting& form) { return unit(form, 32); });
-  pass(4, [&](const Sorting& form) { return unit(form, 48); });
+  if (highLast - lowLast < (1u << 17)) {
+    pass(lowLast, highLast, last);
+  } else {
+    pass(0, 5, [](const Sorting& form) { return form.left(); });
+    pass(lowLast >> 3, highLast >> 3, [&](const Sorting& form) { return unit(form, 0); });
+  }
+  pass(low1, high1, [&](const Sorting& form) { return unit(form, 16); });
+  pass(low2, high2, [&](const Sorting& form) { return unit(form, 32); });
+  pass(low3, high3, [&](const Sorting& form) { return unit(form, 48); });
   if (from != forms) std::copy(from, from + n, forms);
 }
 
@@ -433,9 +437,14 @@ void sortByKey(std::vector<Sorting>& forms, const char16_t* pool, const std::vec
     if (run.end - run.begin >= kRadixFrom) {
       radixSort(&*begin, run.end - run.begin, spare);
     } else {
-      std::sort(begin, end, [](const Sorting& a, const Sorting& b) {
+      auto before = [](const Sorting& a, const Sorting& b) {
         return a.units != b.units ? a.units < b.units : a.rest < b.rest;
-      });
+      };
+      if (run.end - run.begin == 2) {
+        if (before(begin[1], begin[0])) std::swap(begin[0], begin[1]);
+      } else {
+        std::sort(begin, end, before);
+      }
     }
     for (std::size_t n = run.begin; n < run.end;) {
       std::size_t next = n + 1;
@@ -612,7 +621,7 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
     if (text.size() <= 2) {
       shortKeys.push_back({unitsOf(text), {key, key + 1}});
     } else {
-      const std::uint64_t first = unitsOf(text.substr(0, 3));
+      const std::uint64_t first = unitsOf(text[0], text[1], text[2]);
       if (longKeys.empty() || longKeys.back().first != first) longKeys.push_back({first, {key, key}});
       longKeys.back().second.end = key + 1;
     }

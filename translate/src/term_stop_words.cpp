@@ -6,6 +6,7 @@
 
 #include <parlavista/rules.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <optional>
@@ -35,12 +36,13 @@ bool isTermStopWord(std::string_view lowerTrimmed) {
 
 namespace {
 
-// The stop words, and a bit per (length, first unit, last unit) shape some
-// stop word has: most texts asked about (every form of the lexicon, at each
-// index build) have a shape no stop word has, and are answered without
-// hashing them.
+// The stop words, their longest length, and a bit per (length, first unit,
+// last unit) shape some stop word has: most texts asked about (every form of
+// the lexicon, at each index build) are longer than any stop word or have a
+// shape none has, and are answered without hashing them.
 struct StopWordsUtf16 {
   WordSet words;
+  std::size_t longest = 0;  // units of the longest word
   std::bitset<4096> shapes;
 
   static std::size_t shape(std::u16string_view word) {
@@ -57,10 +59,12 @@ bool isTermStopWord(std::u16string_view lowerTrimmed) {
     for (const std::string& word : TermStopWords()) {
       std::u16string utf16 = toUtf16(word);
       if (!utf16.empty()) set.shapes.set(StopWordsUtf16::shape(utf16));
+      set.longest = std::max(set.longest, utf16.size());
       set.words.add(std::move(utf16));
     }
     return set;
   }();
+  if (lowerTrimmed.size() > stop.longest) return false;
   if (!lowerTrimmed.empty() && !stop.shapes.test(StopWordsUtf16::shape(lowerTrimmed))) return false;
   return stop.words.contains(lowerTrimmed);
 }
