@@ -423,37 +423,25 @@ MtClient::~MtClient() {
   shared_->idle.wait(lock, [this] { return shared_->running == 0; });
 }
 
-void MtClient::requestMachineTranslation(std::string text, SourceLanguage source, LanguageCode target,
-                                         MtCallback done) {
-  // Encoding first: text that cannot be sent is refused before anything starts.
-  std::string firstTarget = mtRequestTarget(text, source.name(), languageName(target));
+namespace {
 
+// Runs `work` on a thread of its own, counted in `shared.running` so that the
+// client's destructor waits for it. Throws, with nothing left counted, when
+// no thread can be started.
+template <typename Work>
+void runCounted(const std::shared_ptr<MtClient::Shared>& shared, Work work) {
   {
-    std::lock_guard lock(shared_->mutex);
-    ++shared_->running;
+    std::lock_guard lock(shared->mutex);
+    ++shared->running;
   }
-  auto finish = [shared = shared_] {
+  auto finish = [shared] {
     std::lock_guard lock(shared->mutex);
     --shared->running;
     shared->idle.notify_all();
   };
   try {
-    std::thread([shared = shared_, base = endpointBase(endpoint()), limits = options_,
-                 firstTarget = std::move(firstTarget), text = std::move(text), source, target, done = std::move(done),
-                 finish] {
-      std::optional<MtOutcome> result;
-      try {
-        result = translate(*shared, base, limits, firstTarget, text, source, target);
-      } catch (const std::exception& e) {
-        // Only running out of memory or threads can land here.
-        result = MtFailure{MtFailureCode::Network, 0, std::string("network: ") + e.what()};
-      } catch (...) {
-        result = MtFailure{MtFailureCode::Network, 0, "network: the request failed"};
-      }
-      try {
-        if (done) done(std::move(*result));
-      } catch (...) {
-      }
+    std::thread([work = std::move(work), finish]() mutable {
+      work();
       finish();
     }).detach();
   } catch (...) {
@@ -462,27 +450,42 @@ void MtClient::requestMachineTranslation(std::string text, SourceLanguage source
   }
 }
 
+}  // namespace
+
+void MtClient::requestMachineTranslation(std::string text, SourceLanguage source, LanguageCode target,
+                                         MtCallback done) {
+  // Encoding first: text that cannot be sent is refused before anything starts.
+  std::string firstTarget = mtRequestTarget(text, source.name(), languageName(target));
+  runCounted(shared_, [shared = shared_, base = endpointBase(endpoint()), limits = options_,
+                       firstTarget = std::move(firstTarget), text = std::move(text), source, target,
+                       done = std::move(done)]() mutable {
+    std::optional<MtOutcome> result;
+    try {
+      result = translate(*shared, base, limits, firstTarget, text, source, target);
+    } catch (const std::exception& e) {
+      // Only running out of memory or threads can land here.
+      result = MtFailure{MtFailureCode::Network, 0, std::string("network: ") + e.what()};
+    } catch (...) {
+      result = MtFailure{MtFailureCode::Network, 0, "network: the request failed"};
+    }
+    try {
+      if (done) done(std::move(*result));
+    } catch (...) {
+    }
+  });
+}
+
 void MtClient::loadNetworkLibraryInBackground() {
-  {
-    std::lock_guard lock(shared_->mutex);
-    ++shared_->running;
-  }
-  auto finish = [shared = shared_] {
-    std::lock_guard lock(shared->mutex);
-    --shared->running;
-    shared->idle.notify_all();
-  };
   try {
-    std::thread([finish] {
+    runCounted(shared_, [] {
       try {
         detail::curlLibrary();
       } catch (...) {
         // The first request reports it.
       }
-      finish();
-    }).detach();
+    });
   } catch (...) {
-    finish();  // no thread: the first request loads it
+    // No thread: the first request loads it.
   }
 }
 

@@ -265,6 +265,27 @@ const std::array<Latin1Unit, 256>& latin1Units() {
   return table;
 }
 
+#if defined(__SSE2__)
+// The ASCII bytes at the start of `bytes` (the first `width`, 8 or 16),
+// lower-cased and widened into `to`, with their question marks and spaces
+// noted in `marks`; returns how many there are. Units past the first byte
+// that is not ASCII are written but not kept.
+unsigned lowerAsciiBlock(__m128i bytes, unsigned width, char16_t* to, std::uint8_t& marks) {
+  const auto notAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes)) & ((1u << width) - 1);
+  const unsigned ascii = notAscii ? static_cast<unsigned>(std::countr_zero(notAscii)) : width;
+  const unsigned kept = (1u << ascii) - 1;
+  if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('?')))) & kept)
+    marks |= kMarkQuestion;
+  if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & kept) marks |= kMarkSpace;
+  const __m128i upper =
+      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+  bytes = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+  if (width == 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+  return ascii;
+}
+#endif
+
 // Lower-cases `utf8` into `to` (room for a unit per byte) when every character
 // of it is below U+0100, and returns the end of what it wrote, with the marks
 // of all its units in `marks`; returns nullptr for any other text (or bytes
@@ -276,39 +297,16 @@ char16_t* lowerLatin1(const std::array<Latin1Unit, 256>& units, std::string_view
   std::uint8_t all = 0;
   while (s < end) {
 #if defined(__SSE2__)
-    // Sixteen bytes at once while they are ASCII: lower-cased, widened, and
-    // searched for question marks and spaces. Units past the first byte that
-    // is not ASCII are written but not kept.
+    // Sixteen bytes at once while they are ASCII, then eight: lower-cased,
+    // widened, and searched for question marks and spaces.
     while (end - s >= 16) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-      const auto notAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-      const unsigned ascii = notAscii ? static_cast<unsigned>(std::countr_zero(notAscii)) : 16;
-      const unsigned kept = (1u << ascii) - 1;
-      if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('?')))) & kept)
-        all |= kMarkQuestion;
-      if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & kept) all |= kMarkSpace;
-      const __m128i upper =
-          _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
-      bytes = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+      const unsigned ascii = lowerAsciiBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), 16, to, all);
       to += ascii;
       s += ascii;
       if (ascii < 16) break;
     }
     if (end - s >= 8) {
-      // The same for eight bytes.
-      __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
-      const auto notAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-      const unsigned ascii = notAscii ? static_cast<unsigned>(std::countr_zero(notAscii)) : 8;
-      const unsigned kept = (1u << ascii) - 1;
-      if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('?')))) & kept)
-        all |= kMarkQuestion;
-      if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & kept) all |= kMarkSpace;
-      const __m128i upper =
-          _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
-      bytes = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+      const unsigned ascii = lowerAsciiBlock(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), 8, to, all);
       to += ascii;
       s += ascii;
       if (ascii == 8) continue;
