@@ -283,13 +283,17 @@ void Regex::Impl::compile() const {
       }
     }
   }
+  // The look-behind checks run from PCRE2's callouts, where nothing may
+  // throw: they are compiled with the pattern, not on their first use.
+  try {
+    for (const LookbehindCheck& check : checks) check.mirrored->code();
+  } catch (...) {
+    pcre2_code_free(made);
+    requiredUnits_.clear();
+    throw;
+  }
   code_ = made;
   compiled_.store(true, std::memory_order_release);
-}
-
-void Regex::Impl::compileAll() const {
-  code();
-  for (const LookbehindCheck& check : checks) check.mirrored->compileAll();
 }
 
 // JIT-compiles a copy of the pattern, so that other threads may go on
@@ -476,7 +480,7 @@ Regex Regex::compile(std::string_view source, std::string_view flags, Compile wh
   impl->groups = parsed.groups;
   impl->names = std::move(parsed.names);
   emitImpl(*impl, *parsed.root, false, false);
-  if (when == Compile::Now) impl->compileAll();
+  if (when == Compile::Now) impl->code();
   LiteralInfo literals = analyzeLiterals(*parsed.root);
   if (literals.required) impl->requiredLiterals = std::move(*literals.required);
   return Regex(std::move(impl));
@@ -509,7 +513,7 @@ bool Regex::global() const { return impl_->global; }
 bool Regex::ignoreCase() const { return impl_->ignoreCase; }
 std::size_t Regex::groupCount() const { return impl_->groups; }
 const std::string& Regex::translated() const { return impl_->translated; }
-void Regex::compileNow() const { impl_->compileAll(); }
+void Regex::compileNow() const { impl_->code(); }
 const std::vector<std::u16string>& Regex::requiredLiterals() const { return impl_->requiredLiterals; }
 
 }  // namespace parlavista::rx

@@ -174,7 +174,9 @@ struct Regex::Impl {
   bool anchored = false;   // matched only where a search starts (a mirrored look-behind body)
 
   // PCRE2's compiled pattern, made from `translated` on the first search
-  // (or at once, see Regex::Compile) and matched by PCRE2's interpreter.
+  // (or at once, see Regex::Compile) with its look-behind checks' patterns,
+  // and matched by PCRE2's interpreter. Throws CompileError when PCRE2
+  // refuses one of them.
   const pcre2_code* code() const {
     if (!compiled_.load(std::memory_order_acquire)) compile();
     return code_;
@@ -185,9 +187,6 @@ struct Regex::Impl {
     if (!compiled_.load(std::memory_order_acquire)) compile();
     return requiredUnits_;
   }
-  // Compiles with PCRE2 unless done, this pattern and its look-behind
-  // checks' patterns; throws CompileError when PCRE2 refuses one.
-  void compileAll() const;
 
   // A pattern is JIT-compiled only once it has been searched with a few
   // times: most rows of a table run rarely or never in a process, and

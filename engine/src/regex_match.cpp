@@ -155,10 +155,11 @@ int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::
   CalloutState state{&impl, &subject};
   pcre2_set_callout(slot.context, impl.checks.empty() ? nullptr : calloutFunction, &state);
 
+  // First, as it may compile the pattern (and throw when PCRE2 refuses it).
+  const pcre2_code* code = impl.codeForSearch();
   const std::u16string_view text = subject.text();
   ++slots.depth;
   const auto subjectUnits = reinterpret_cast<PCRE2_SPTR>(text.data());
-  const pcre2_code* code = impl.codeForSearch();
   const int rc = code != impl.code()
                      ? pcre2_jit_match(code, subjectUnits, text.size(), start, 0, slot.data, slot.context)
                      : pcre2_match(code, subjectUnits, text.size(), start, 0, slot.data, slot.context);

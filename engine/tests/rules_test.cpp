@@ -93,4 +93,7 @@ TEST(ShippedTables, PatternsLeftForFirstUseStillRefuseBadSyntaxAtOnce) {
       rx::Regex::compile("(?<=" + std::string(70000, 'a') + ")b", "", rx::Regex::Compile::OnFirstUse);
   EXPECT_THROW(late.compileNow(), rx::CompileError);
   EXPECT_THROW(late.test(std::u16string_view(u"ab")), rx::CompileError);
+  // A refusal leaves nothing behind: searches on this thread go on working.
+  for (int i = 0; i < 100; ++i) EXPECT_THROW(late.test(std::u16string_view(u"ab")), rx::CompileError);
+  EXPECT_TRUE(rx::Regex::compile("(?<=a+)b").test(std::u16string_view(u"aab")));
 }
