@@ -1,5 +1,6 @@
 // parlavista-cli: runs the translation engine from the command line.
 #include "cli_io.h"
+#include "process_heap.h"
 
 #include <iostream>
 
@@ -15,6 +16,8 @@ void registerOfflineCommands(CLI::App& app, ServicesCommand& command);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
+  // A command's working set (lexicon, term index, tables) is about 25 MiB.
+  parlavista::cli::reserveLargePageHeap(std::size_t{28} << 20);
   CLI::App app{
       "Parlavista: chat translation for Dofus players, from the command line.\n"
       "Engine subcommands take the text as an argument or one input per line on standard input,\n"
