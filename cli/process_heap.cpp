@@ -29,8 +29,7 @@ bool reserveLargePageHeap(std::size_t bytes) {
   // From the block's first page: the kernel backs the 2 MiB-aligned stretches
   // inside with large pages, the rest with ordinary ones.
   const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  auto* const start =
-      reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(block) / pageSize * pageSize);
+  auto* const start = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(block) / pageSize * pageSize);
   // The block ends in the heap's growth (it did not get a mapping of its own,
   // as when the heap cannot grow); its untouched pages cost nothing yet.
   auto* const blockEnd = static_cast<char*>(block) + bytes;
