@@ -235,6 +235,14 @@ LiteralInfo analyzeLiterals(Node& n) {
 
 }  // namespace
 
+namespace {
+
+// Parses the source of `impl` and writes its PCRE2 pattern; returns the tree
+// for the literal analysis. Throws CompileError.
+ParsedPattern parseInto(Regex::Impl& impl);
+
+}  // namespace
+
 Regex::Impl::~Impl() {
   if (code_) pcre2_code_free(code_);
   if (pcre2_code* jitted = jitCode_.load()) pcre2_code_free(jitted);
@@ -243,6 +251,14 @@ Regex::Impl::~Impl() {
 void Regex::Impl::compile() const {
   std::lock_guard lock(compiling_);
   if (compiled_.load(std::memory_order_relaxed)) return;
+  if (parsePending) {
+    // Every Impl is made on the heap by a Regex and never declared const:
+    // the parse fills in its fields once, here, under the lock, and
+    // compiled_ publishes them to the threads that search.
+    auto& self = const_cast<Impl&>(*this);
+    parseInto(self);
+    self.parsePending = false;
+  }
   uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF;
   if (ignoreCase) options |= PCRE2_CASELESS;
   if (anchored) options |= PCRE2_ANCHORED;
@@ -465,6 +481,19 @@ Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 Regex::~Regex() = default;
 
+namespace {
+
+ParsedPattern parseInto(Regex::Impl& impl) {
+  const std::u16string wide = toUtf16(impl.source);
+  ParsedPattern parsed = parsePattern(wide, impl.ignoreCase, impl.source);
+  impl.groups = parsed.groups;
+  impl.names = std::move(parsed.names);
+  emitImpl(impl, *parsed.root, false, false);
+  return parsed;
+}
+
+}  // namespace
+
 Regex Regex::compile(std::string_view source, std::string_view flags, Compile when) {
   auto impl = std::make_unique<Impl>();
   impl->source = std::string(source);
@@ -475,11 +504,15 @@ Regex Regex::compile(std::string_view source, std::string_view flags, Compile wh
                          std::string(flags) + " (only g and i are allowed)");
     flag = true;
   }
-  const std::u16string wide = toUtf16(source);
-  ParsedPattern parsed = parsePattern(wide, impl->ignoreCase, impl->source);
-  impl->groups = parsed.groups;
-  impl->names = std::move(parsed.names);
-  emitImpl(*impl, *parsed.root, false, false);
+  if (when == Compile::OnFirstUse) {
+    // A pattern of the shipped tables was parsed when the program was built:
+    // its literals are known, and the rest waits for its first search.
+    if (precomputedLiterals(impl->source, impl->global, impl->ignoreCase, impl->requiredLiterals)) {
+      impl->parsePending = true;
+      return Regex(std::move(impl));
+    }
+  }
+  ParsedPattern parsed = parseInto(*impl);
   if (when == Compile::Now) impl->code();
   LiteralInfo literals = analyzeLiterals(*parsed.root);
   if (literals.required) impl->requiredLiterals = std::move(*literals.required);
@@ -511,8 +544,14 @@ Regex Regex::fromLiteral(std::string_view literal, Compile when) {
 const std::string& Regex::source() const { return impl_->source; }
 bool Regex::global() const { return impl_->global; }
 bool Regex::ignoreCase() const { return impl_->ignoreCase; }
-std::size_t Regex::groupCount() const { return impl_->groups; }
-const std::string& Regex::translated() const { return impl_->translated; }
+std::size_t Regex::groupCount() const {
+  impl_->code();  // a pattern parsed on its first use is parsed now
+  return impl_->groups;
+}
+const std::string& Regex::translated() const {
+  impl_->code();
+  return impl_->translated;
+}
 void Regex::compileNow() const { impl_->code(); }
 const std::vector<std::u16string>& Regex::requiredLiterals() const { return impl_->requiredLiterals; }
 

@@ -159,6 +159,11 @@ ParsedPattern parsePattern(std::u16string_view source, bool ignoreCase, const st
 
 struct LookbehindCheck;
 
+// The required literals of a pattern of the engine's shipped tables, worked
+// out when the program was built (tools/gen_pattern_literals.cpp), into
+// `out`; false for any other pattern.
+bool precomputedLiterals(std::string_view source, bool global, bool ignoreCase, std::vector<std::u16string>& out);
+
 }  // namespace detail
 
 // ---------------------------------------------------------------------------
@@ -208,6 +213,11 @@ struct Regex::Impl {
   std::vector<detail::LookbehindCheck> checks;
   // Literals one of which every match holds (see Regex::requiredLiterals).
   std::vector<std::u16string> requiredLiterals;
+
+  // Set for a pattern of the shipped tables whose literals were worked out
+  // when the program was built: its source is parsed and translated (into
+  // groups, names, translated, checks) by the first compile(), not at once.
+  bool parsePending = false;
 
   ~Impl();
 

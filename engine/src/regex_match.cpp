@@ -146,6 +146,9 @@ int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::
     pcre2_set_depth_limit(slot.context, 100'000);
     pcre2_set_heap_limit(slot.context, 64 * 1024);  // KiB
   }
+  // First, as it may parse and compile the pattern (and throw when it
+  // cannot); its groups and checks are known from then on.
+  const pcre2_code* code = impl.codeForSearch();
   const uint32_t pairs = static_cast<uint32_t>(impl.groups + 1);
   if (slot.pairs < pairs) {
     if (slot.data) pcre2_match_data_free(slot.data);
@@ -155,8 +158,6 @@ int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::
   CalloutState state{&impl, &subject};
   pcre2_set_callout(slot.context, impl.checks.empty() ? nullptr : calloutFunction, &state);
 
-  // First, as it may compile the pattern (and throw when PCRE2 refuses it).
-  const pcre2_code* code = impl.codeForSearch();
   const std::u16string_view text = subject.text();
   ++slots.depth;
   const auto subjectUnits = reinterpret_cast<PCRE2_SPTR>(text.data());

@@ -8,11 +8,11 @@
 namespace parlavista {
 
 namespace embedded {
-std::optional<std::string_view> parlavista_engine_file(std::string_view name);
+std::optional<std::string_view> parlavista_engine_objects_file(std::string_view name);
 }
 
 std::optional<std::string_view> embeddedRuleFile(std::string_view fileName) {
-  return embedded::parlavista_engine_file(fileName);
+  return embedded::parlavista_engine_objects_file(fileName);
 }
 
 std::optional<std::u16string> RewriteRule::applyIfMatched(std::u16string_view input) const {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "regex_internal.h"
+
 #include <filesystem>
 
 using namespace parlavista;
@@ -82,6 +84,34 @@ TEST(ShippedTables, EveryRowCompilesInFull) {
     ++rows;
   }
   EXPECT_GT(rows, 1000u);
+}
+
+TEST(ShippedTables, EveryRowHasTheLiteralsItsParseNamesFromTheBuild) {
+  // The build works out every shipped row's literals, so that loading a table
+  // parses nothing: they must be exactly the ones the parser names now, for
+  // every row (a missing row would be parsed at load, and slow, not wrong).
+  std::size_t rows = 0;
+  auto check = [&](const rx::Regex& row, const std::string& where) {
+    std::vector<std::u16string> fromBuild;
+    ASSERT_TRUE(rx::detail::precomputedLiterals(row.source(), row.global(), row.ignoreCase(), fromBuild)) << where;
+    const std::string flags = std::string(row.global() ? "g" : "") + (row.ignoreCase() ? "i" : "");
+    EXPECT_EQ(fromBuild, rx::Regex::compile(row.source(), flags).requiredLiterals()) << where;
+    EXPECT_EQ(row.requiredLiterals(), fromBuild) << where;
+    ++rows;
+  };
+  for (const char* path : {PARLAVISTA_RULE_FILE_PATHS}) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    const RuleTable table = RuleTable::embedded(name, computedReplacementsFor(name));
+    for (const RewriteRule& row : table.rows()) check(row.regex, name + ":" + std::to_string(row.line));
+  }
+  for (const PhrasePattern& row : phrasePatternTable()) check(row.pattern, "phrase row " + std::to_string(row.row));
+  EXPECT_GT(rows, 1000u);
+  // Any other pattern is not in the table: same source, other flags.
+  std::vector<std::u16string> none;
+  const RuleTable french = RuleTable::embedded("french-chat.rules", computedReplacementsFor("french-chat.rules"));
+  const RewriteRule& first = french.row(0);
+  EXPECT_FALSE(rx::detail::precomputedLiterals(first.regex.source(), !first.regex.global(), false, none));
+  EXPECT_FALSE(rx::detail::precomputedLiterals("\\bnot a shipped row\\b", true, true, none));
 }
 
 TEST(ShippedTables, PatternsLeftForFirstUseStillRefuseBadSyntaxAtOnce) {
