@@ -57,7 +57,10 @@ class Regex {
   // layer cannot run, throws CompileError at once. PCRE2 itself refuses only
   // patterns past its size limits; with OnFirstUse that shows as a
   // CompileError from the first search, which saves the work for the rows
-  // of a table that never run (call compileNow to check them).
+  // of a table that never run (call compileNow to check them). A pattern of
+  // the engine's shipped tables, which the build has already parsed and
+  // compiled in full, is not even parsed before its first search with
+  // OnFirstUse: its literals come from the build.
   enum class Compile { Now, OnFirstUse };
 
   // Compiles a JavaScript pattern source (UTF-8) with flags drawn from "gi".
