@@ -10,8 +10,16 @@ int forEachInput(const std::optional<std::string>& positional,
     std::cout << fn(*positional) << '\n';
     return 0;
   }
+  // Answers are handed out in batches: standard output is flushed only when
+  // the next line is not already buffered, so the read that follows may wait
+  // for the writer. A batch run makes one write per buffer instead of one per
+  // line, and a peer that writes one line and waits for its answer still gets
+  // it at once.
+  std::cin.tie(nullptr);
   std::string line;
-  while (std::getline(std::cin, line)) {
+  for (;;) {
+    if (std::cin.rdbuf()->in_avail() <= 0) std::cout.flush();
+    if (!std::getline(std::cin, line)) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::cout << fn(line) << '\n';
   }

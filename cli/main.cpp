@@ -16,6 +16,10 @@ void registerOfflineCommands(CLI::App& app, ServicesCommand& command);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
+  // The standard streams keep buffers of their own rather than writing
+  // through the C library's: input lines can then be counted as buffered
+  // (see forEachInput) and output leaves in blocks.
+  std::ios::sync_with_stdio(false);
   // A command's working set (lexicon, term index, tables) is about 25 MiB.
   parlavista::cli::reserveLargePageHeap(std::size_t{28} << 20);
   CLI::App app{
