@@ -8,11 +8,10 @@ find_package(Threads REQUIRED)
 
 # --- engine, lexicon, translation layer, CLI ---------------------------------
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
-pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 find_package(simdjson CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
-# node generates the JavaScript case table at build time and runs the
+# node generates the JavaScript case tables at build time and runs the
 # differential tests.
 find_program(NODE node REQUIRED)
 # The manual pages are written from the programs' --help and compressed.

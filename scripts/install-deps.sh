@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  libpcre2-dev libicu-dev
+  libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libsimdjson-dev
   python3 wfrench wamerican wspanish wbrazilian

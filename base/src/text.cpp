@@ -1,8 +1,6 @@
 #include <parlavista/text.h>
 
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
+#include "case_mapping.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +13,68 @@
 namespace parlavista {
 
 namespace {
+
+bool isLeadSurrogate(char32_t c) { return (c & 0xFFFFFC00) == 0xD800; }
+bool isTrailSurrogate(char32_t c) { return (c & 0xFFFFFC00) == 0xDC00; }
+bool isSurrogate(char32_t c) { return (c & 0xFFFFF800) == 0xD800; }
+char32_t supplementary(char32_t lead, char32_t trail) { return 0x10000 + ((lead - 0xD800) << 10) + (trail - 0xDC00); }
+bool isTrailByte(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// Decodes the UTF-8 sequence at s[i..n), advancing i past it. An ill-formed
+// sequence gives -1 and is skipped as its maximal part that could begin a
+// well-formed one (one U+FFFD each, as the Unicode standard recommends and
+// JavaScript's TextDecoder does).
+int32_t nextUtf8(const uint8_t* s, int32_t& i, int32_t n) {
+  const uint8_t lead = s[i++];
+  if (lead < 0x80) return lead;
+  int32_t trails;
+  uint8_t low = 0x80, high = 0xBF;
+  int32_t c;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trails = 1;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trails = 2;
+    c = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;        // no overlongs
+    else if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trails = 3;
+    c = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;        // no overlongs
+    else if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return -1;
+  }
+  // The first trail byte has the lead's own range, the others 80..BF.
+  if (i >= n || s[i] < low || s[i] > high) return -1;
+  c = (c << 6) | (s[i++] & 0x3F);
+  while (--trails > 0) {
+    if (i >= n || !isTrailByte(s[i])) return -1;
+    c = (c << 6) | (s[i++] & 0x3F);
+  }
+  return c;
+}
+
+// Appends the UTF-8 form of `c` (at most U+10FFFF, no surrogate) at `to`,
+// advancing it.
+void appendUtf8(char*& to, char32_t c) {
+  if (c < 0x80) {
+    *to++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *to++ = static_cast<char>(0xC0 | (c >> 6));
+    *to++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *to++ = static_cast<char>(0xE0 | (c >> 12));
+    *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *to++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *to++ = static_cast<char>(0xF0 | (c >> 18));
+    *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *to++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 // Copies the run of ASCII bytes at s[i..n) to `to` as UTF-16 units, lower-cased
 // when `lower` is set, advancing both; stops at the first non-ASCII byte or
@@ -67,14 +127,13 @@ void toUtf16(std::string_view utf8, std::u16string& out) {
       *to++ = static_cast<char16_t>(s[i++]);
       continue;
     }
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
+    int32_t c = nextUtf8(s, i, n);
     if (c < 0) c = 0xFFFD;
     if (c <= 0xFFFF) {
       *to++ = static_cast<char16_t>(c);
     } else {
-      *to++ = static_cast<char16_t>(U16_LEAD(c));
-      *to++ = static_cast<char16_t>(U16_TRAIL(c));
+      *to++ = static_cast<char16_t>(0xD7C0 + (c >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
     }
   }
   out.resize(static_cast<std::size_t>(to - out.data()));
@@ -90,7 +149,7 @@ std::string toUtf8(std::u16string_view utf16) {
       bytes += 1;
     } else if (c < 0x800) {
       bytes += 2;
-    } else if (U16_IS_LEAD(c) && i + 1 < n && U16_IS_TRAIL(utf16[i + 1])) {
+    } else if (isLeadSurrogate(c) && i + 1 < n && isTrailSurrogate(utf16[i + 1])) {
       bytes += 4;
       ++i;
     } else {
@@ -105,17 +164,15 @@ std::string toUtf8(std::u16string_view utf16) {
       *to++ = static_cast<char>(c);
       continue;
     }
-    if (U16_IS_SURROGATE(c)) {
-      if (U16_IS_LEAD(c) && i + 1 < n && U16_IS_TRAIL(utf16[i + 1])) {
-        c = U16_GET_SUPPLEMENTARY(c, utf16[i + 1]);
+    if (isSurrogate(c)) {
+      if (isLeadSurrogate(c) && i + 1 < n && isTrailSurrogate(utf16[i + 1])) {
+        c = supplementary(c, utf16[i + 1]);
         ++i;
       } else {
         c = 0xFFFD;
       }
     }
-    int32_t len = 0;
-    U8_APPEND_UNSAFE(to, len, c);
-    to += len;
+    appendUtf8(to, c);
   }
   return out;
 }
@@ -124,32 +181,12 @@ bool isValidUtf8(std::string_view utf8) {
   const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
   int32_t i = 0;
   const auto n = static_cast<int32_t>(utf8.size());
-  while (i < n) {
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
-    if (c < 0) return false;
-  }
+  while (i < n)
+    if (nextUtf8(s, i, n) < 0) return false;
   return true;
 }
 
 namespace {
-
-template <typename Fn>
-std::u16string icuCase(std::u16string_view text, Fn fn) {
-  if (text.empty()) return {};
-  std::u16string out(text.size() + 8, u'\0');
-  UErrorCode err = U_ZERO_ERROR;
-  int32_t len =
-      fn(out.data(), static_cast<int32_t>(out.size()), text.data(), static_cast<int32_t>(text.size()), "", &err);
-  if (err == U_BUFFER_OVERFLOW_ERROR) {
-    out.assign(static_cast<std::size_t>(len), u'\0');
-    err = U_ZERO_ERROR;
-    len = fn(out.data(), static_cast<int32_t>(out.size()), text.data(), static_cast<int32_t>(text.size()), "", &err);
-  }
-  if (U_FAILURE(err)) return std::u16string(text);
-  out.resize(static_cast<std::size_t>(len));
-  return out;
-}
 
 bool isAscii(std::string_view s) {
   for (unsigned char c : s)
@@ -157,30 +194,100 @@ bool isAscii(std::string_view s) {
   return true;
 }
 
-}  // namespace
+// The code point at text[i] (a lone surrogate stands for itself), advancing i.
+char32_t nextCodePoint(std::u16string_view text, std::size_t& i) {
+  const char32_t unit = text[i++];
+  if (isLeadSurrogate(unit) && i < text.size() && isTrailSurrogate(text[i])) return supplementary(unit, text[i++]);
+  return unit;
+}
 
-namespace {
+// The code point ending before text[i], moving i back to its start.
+char32_t previousCodePoint(std::u16string_view text, std::size_t& i) {
+  const char32_t unit = text[--i];
+  if (isTrailSurrogate(unit) && i > 0 && isLeadSurrogate(text[i - 1])) return supplementary(text[--i], unit);
+  return unit;
+}
 
-// ICU's full lower-casing into `out`.
+int32_t pageEntry(const uint16_t* index, const int32_t* pages, char32_t c) {
+  return pages[(std::size_t{index[c >> 8]} << 8) | (c & 0xFF)];
+}
+
+uint8_t caseProperties(char32_t c) {
+  return detail::kPropertyPages[(std::size_t{detail::kPropertyIndex[c >> 8]} << 8) | (c & 0xFF)];
+}
+constexpr uint8_t kCased = 1;
+constexpr uint8_t kCaseIgnorable = 2;
+
+// Whether the nearest character in one direction that is not case-ignorable
+// is cased. A character both cased and case-ignorable counts as ignorable,
+// as JavaScript engines decide it.
+bool casedBefore(std::u16string_view text, std::size_t i) {
+  while (i > 0) {
+    const uint8_t properties = caseProperties(previousCodePoint(text, i));
+    if (properties & kCaseIgnorable) continue;
+    return properties & kCased;
+  }
+  return false;
+}
+bool casedAfter(std::u16string_view text, std::size_t i) {
+  while (i < text.size()) {
+    const uint8_t properties = caseProperties(nextCodePoint(text, i));
+    if (properties & kCaseIgnorable) continue;
+    return properties & kCased;
+  }
+  return false;
+}
+
+void appendCodePoint(std::u16string& out, char32_t c) {
+  if (c <= 0xFFFF) {
+    out.push_back(static_cast<char16_t>(c));
+  } else {
+    out.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+  }
+}
+
+// Full case mapping of `text` into `out` by one direction's tables. Lower-
+// casing maps a capital sigma to the final form ς when it ends a word: a
+// cased letter before it and none after it, case-ignorable characters
+// (apostrophes, combining marks) skipped on both sides.
+void mapCase(std::u16string_view text, std::u16string& out, const uint16_t* index, const int32_t* pages, bool lower) {
+  out.clear();
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const char32_t c = nextCodePoint(text, i);
+    if (lower && c == 0x3A3) {
+      out.push_back(casedBefore(text, at) && !casedAfter(text, i) ? u'\u03C2' : u'\u03C3');
+      continue;
+    }
+    const int32_t entry = pageEntry(index, pages, c);
+    if (entry >= detail::kSpecialMapping) {
+      const auto k = static_cast<std::size_t>(entry - detail::kSpecialMapping);
+      out.append(detail::kSpecialUnits + detail::kSpecialAt[k], detail::kSpecialUnits + detail::kSpecialAt[k + 1]);
+    } else {
+      appendCodePoint(out, static_cast<char32_t>(static_cast<int32_t>(c) + entry));
+    }
+  }
+}
+
+// Full lower-casing into `out`.
 void fullLower(std::u16string_view text, std::u16string& out) {
-  out.resize(text.size() + 8);
-  UErrorCode err = U_ZERO_ERROR;
-  int32_t len = u_strToLower(out.data(), static_cast<int32_t>(out.size()), text.data(),
-                             static_cast<int32_t>(text.size()), "", &err);
-  if (err == U_BUFFER_OVERFLOW_ERROR) {
-    out.resize(static_cast<std::size_t>(len));
-    err = U_ZERO_ERROR;
-    len = u_strToLower(out.data(), static_cast<int32_t>(out.size()), text.data(), static_cast<int32_t>(text.size()), "",
-                       &err);
-  }
-  if (U_FAILURE(err)) {
-    out.assign(text);
-    return;
-  }
-  out.resize(static_cast<std::size_t>(len));
+  mapCase(text, out, detail::kLowerIndex, detail::kLowerPages, true);
 }
 
 }  // namespace
+
+char32_t simpleLowerJs(char32_t c) {
+  if (c > 0x10FFFF) return c;
+  const int32_t entry = pageEntry(detail::kLowerIndex, detail::kLowerPages, c);
+  if (entry < detail::kSpecialMapping) return static_cast<char32_t>(static_cast<int32_t>(c) + entry);
+  // A mapping to several characters (İ to i and a combining dot) keeps its
+  // first one, the character's own one-to-one lower case.
+  const auto k = static_cast<std::size_t>(entry - detail::kSpecialMapping);
+  std::size_t i = detail::kSpecialAt[k];
+  return nextCodePoint(std::u16string_view(detail::kSpecialUnits, detail::kSpecialAt[k + 1]), i);
+}
 
 std::u16string toLowerJs(std::u16string_view text) {
   std::u16string out;
@@ -213,7 +320,7 @@ void toLowerJs(std::u16string_view text, std::u16string& out) {
 
 void toLowerJs(std::string_view utf8, std::u16string& out) {
   // Decoded and lower-cased in one pass while every character is below
-  // U+0100; otherwise decoded whole, then lower-cased by ICU.
+  // U+0100; otherwise decoded whole, then lower-cased through the tables.
   out.resize(utf8.size());
   char16_t* to = out.data();
   const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
@@ -226,8 +333,7 @@ void toLowerJs(std::string_view utf8, std::u16string& out) {
       *to++ = kLatin1Lower[s[i++]];
       continue;
     }
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
+    const int32_t c = nextUtf8(s, i, n);
     if (c >= 0 && c < 0x100) {
       *to++ = kLatin1Lower[static_cast<std::size_t>(c)];
       continue;
@@ -239,11 +345,15 @@ void toLowerJs(std::string_view utf8, std::u16string& out) {
   }
   out.resize(static_cast<std::size_t>(to - out.data()));
 }
-std::u16string toUpperJs(std::u16string_view text) { return icuCase(text, u_strToUpper); }
+std::u16string toUpperJs(std::u16string_view text) {
+  std::u16string out;
+  mapCase(text, out, detail::kUpperIndex, detail::kUpperPages, false);
+  return out;
+}
 
 namespace {
 
-// ASCII text maps letter by letter; anything else goes through ICU.
+// ASCII text maps letter by letter; anything else goes through the tables.
 std::string changeCase(std::string_view utf8, char from, char to, std::u16string (*full)(std::u16string_view)) {
   if (!isAscii(utf8)) return toUtf8(full(toUtf16(utf8)));
   std::string out(utf8);
@@ -277,16 +387,18 @@ std::string trimJs(std::string_view utf8) {
   int32_t b = 0, e = static_cast<int32_t>(utf8.size());
   while (b < e) {
     int32_t next = b;
-    UChar32 c;
-    U8_NEXT(s, next, e, c);
+    const int32_t c = nextUtf8(s, next, e);
     if (c < 0 || !isJsWhitespace(static_cast<char32_t>(c))) break;
     b = next;
   }
   while (e > b) {
-    int32_t prev = e;
-    UChar32 c;
-    U8_PREV(s, b, prev, c);
-    if (c < 0 || !isJsWhitespace(static_cast<char32_t>(c))) break;
+    // The character ending at e starts at the last byte before it that is
+    // not a trail byte; it must decode to exactly the bytes up to e.
+    int32_t prev = e - 1;
+    while (prev > b && e - prev < 4 && isTrailByte(s[prev])) --prev;
+    int32_t end = prev;
+    const int32_t c = nextUtf8(s, end, e);
+    if (c < 0 || end != e || !isJsWhitespace(static_cast<char32_t>(c))) break;
     e = prev;
   }
   return std::string(utf8.substr(static_cast<std::size_t>(b), static_cast<std::size_t>(e - b)));

@@ -2,7 +2,6 @@
 #include <parlavista/text.h>
 
 #include <gtest/gtest.h>
-#include <unicode/ustring.h>
 
 #include <string>
 
@@ -48,18 +47,11 @@ TEST(Text, CaseMappingIsFullUnicode) {
 }
 
 // Lower-casing into a buffer, from UTF-16 or straight from UTF-8, gives what
-// ICU's full lower-casing gives: on every unit below U+0100 (mapped without
-// ICU), and on texts whose ASCII runs are longer than 16 bytes with other
+// lower-casing a fresh UTF-16 string gives (checked against node by the
+// differential test): on every unit below U+0100 (mapped without the
+// tables), and on texts whose ASCII runs are longer than 16 bytes with other
 // characters at every position around them.
-TEST(Text, LowerCasingIntoABufferIsIcusLowerCasing) {
-  const auto icuLower = [](const std::u16string& text) {
-    std::u16string out(text.size() * 3 + 8, u'\0');
-    UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = u_strToLower(out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                   static_cast<int32_t>(text.size()), "", &err);
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-  };
+TEST(Text, LowerCasingIntoABufferIsFullLowerCasing) {
   std::u16string latin1;
   for (char16_t unit = 1; unit < 0x100; ++unit) latin1.push_back(unit);
   std::vector<std::string> texts{toUtf8(latin1),
@@ -74,12 +66,11 @@ TEST(Text, LowerCasingIntoABufferIsIcusLowerCasing) {
     for (std::size_t at = 0; at <= run.size(); ++at) texts.push_back(run.substr(0, at) + other + run.substr(at) + run);
   std::u16string buffer = u"stale content that must go";
   for (const std::string& text : texts) {
-    const std::u16string expected = icuLower(toUtf16(text));
+    const std::u16string expected = toLowerJs(std::u16string_view(toUtf16(text)));
     toLowerJs(std::string_view(text), buffer);
     EXPECT_EQ(buffer, expected) << text;
     toLowerJs(std::u16string_view(toUtf16(text)), buffer);
     EXPECT_EQ(buffer, expected) << text;
-    EXPECT_EQ(toLowerJs(std::u16string_view(toUtf16(text))), expected) << text;
     // Decoding into a buffer gives what decoding character by character gives.
     if (isValidUtf8(text)) {
       std::u16string characters;
@@ -95,16 +86,16 @@ TEST(Text, LowerCasingIntoABufferIsIcusLowerCasing) {
   }
 }
 
-// Latin-1 text is lowered unit by unit without ICU; each unit, alone and
-// among others, must come out as ICU lowers it (a unit past Latin-1 sends the
-// whole text through ICU).
+// Latin-1 text is lowered unit by unit without the tables; each unit, alone
+// and among others, must come out as the tables lower it (a unit past
+// Latin-1 sends the whole text through them).
 TEST(Text, LatinOneLowersAsFullUnicode) {
   std::u16string all;
   for (char16_t unit = 0; unit < 0x100; ++unit) {
     const std::u16string alone(1, unit);
-    const std::u16string throughIcu = toLowerJs(alone + u"\u0100");
-    ASSERT_EQ(throughIcu.size(), 2u) << int(unit);
-    EXPECT_EQ(toLowerJs(alone), throughIcu.substr(0, 1)) << int(unit);
+    const std::u16string throughTables = toLowerJs(alone + u"\u0100");
+    ASSERT_EQ(throughTables.size(), 2u) << int(unit);
+    EXPECT_EQ(toLowerJs(alone), throughTables.substr(0, 1)) << int(unit);
     all += unit;
   }
   EXPECT_EQ(toLowerJs(all) + u"\u0101", toLowerJs(all + u"\u0100"));

@@ -15,8 +15,6 @@
 #include <parlavista/regex.h>
 #include <parlavista/text.h>
 
-#include <unicode/uchar.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -89,7 +87,7 @@ class FoldTable {
     auto fresh = std::make_unique<Page>();
     for (unsigned low = 0; low < 256; ++low) {
       const char16_t canonical = rx::canonicalizeCase(static_cast<char16_t>(number << 8 | low));
-      const UChar32 lower = u_tolower(canonical);
+      const char32_t lower = simpleLowerJs(canonical);
       (*fresh)[low] = lower <= 0xFFFF ? static_cast<char16_t>(lower) : canonical;
     }
     const Page* expected = nullptr;

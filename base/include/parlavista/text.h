@@ -26,6 +26,10 @@ std::string toLowerJs(std::string_view utf8);
 std::string toUpperJs(std::string_view utf8);
 std::u16string toLowerJs(std::u16string_view text);
 std::u16string toUpperJs(std::u16string_view text);
+// A character's one-to-one lower case (Unicode's simple case mapping): its
+// full lower case where that is one character, else the first character of
+// it (U+0130 İ gives i).
+char32_t simpleLowerJs(char32_t c);
 // toLowerCase into `out` (replacing its content, keeping its storage); `text`
 // must not be a view of `out`.
 void toLowerJs(std::u16string_view text, std::u16string& out);
