@@ -49,8 +49,8 @@ int main() {
                 << '\n';
     } else if (op == "utf8") {
       const auto bytes = parseHex<std::string>(in);
-      std::cout << hex(toUtf16(bytes)) << '|' << (isValidUtf8(bytes) ? 1 : 0) << '|' << hex(trimJs(std::string_view(bytes)))
-                << '\n';
+      std::cout << hex(toUtf16(bytes)) << '|' << (isValidUtf8(bytes) ? 1 : 0) << '|'
+                << hex(trimJs(std::string_view(bytes))) << '\n';
     } else if (op == "simple") {
       unsigned c = 0;
       in >> std::hex >> c;

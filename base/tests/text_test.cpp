@@ -1,9 +1,14 @@
 #include <parlavista/json.h>
+#include <parlavista/once.h>
 #include <parlavista/text.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace parlavista;
 
@@ -113,3 +118,42 @@ TEST(Text, EscapeRegExpEscapesExactlyTheSyntaxCharacters) {
 }
 
 TEST(Text, JsonStringEscapesControls) { EXPECT_EQ(jsonString("a\"b\\c\n\x01é"), "\"a\\\"b\\\\c\\n\\u0001é\""); }
+
+// A value made once: a failure is kept and given to every later call at once,
+// without running the function again, from one thread or from many at a time;
+// a value is made once and shared.
+TEST(OnceValue, KeepsAFailureAndNeverRunsTwice) {
+  OnceValue<int> failing;
+  std::atomic<int> runs = 0;
+  const auto fail = [&]() -> int {
+    ++runs;
+    throw std::runtime_error("cannot be made");
+  };
+  for (int call = 0; call < 3; ++call) EXPECT_THROW(failing.get(fail), std::runtime_error);
+  std::vector<std::thread> threads;
+  std::atomic<int> thrown = 0;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      try {
+        failing.get(fail);
+      } catch (const std::runtime_error& e) {
+        if (std::string(e.what()) == "cannot be made") ++thrown;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(thrown, 8);
+  EXPECT_EQ(runs, 1);
+
+  OnceValue<std::string> made;
+  std::atomic<int> makes = 0;
+  const auto make = [&] {
+    ++makes;
+    return std::string("made");
+  };
+  const std::string* first = &made.get(make);
+  threads.clear();
+  for (int t = 0; t < 8; ++t) threads.emplace_back([&] { EXPECT_EQ(&made.get(make), first); });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(*first, "made");
+  EXPECT_EQ(makes, 1);
+}

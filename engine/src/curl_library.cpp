@@ -1,10 +1,10 @@
 #include "curl_library.h"
 
 #include <parlavista/engine_error.h>
+#include <parlavista/once.h>
 
 #include <dlfcn.h>
 
-#include <mutex>
 #include <string>
 
 namespace parlavista::detail {
@@ -54,10 +54,10 @@ CurlLibrary load() {
 }  // namespace
 
 const CurlLibrary& curlLibrary() {
-  static std::once_flag once;
-  static CurlLibrary curl;
-  std::call_once(once, [] { curl = load(); });
-  return curl;
+  // Loaded once: a library that cannot be loaded gives the same error to
+  // every request, at once.
+  static const OnceValue<CurlLibrary> curl;
+  return curl.get(load);
 }
 
 }  // namespace parlavista::detail

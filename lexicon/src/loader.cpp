@@ -1,6 +1,8 @@
 // Loading the lexicon once per process from the two datasets.
 #include "parlavista/lexicon_loader.h"
 
+#include <parlavista/once.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,8 +138,7 @@ struct LexiconLoader::State {
   std::shared_ptr<const DatasetSource> source;
   WarningSink warn;
   PublishedEntries* publish = nullptr;
-  std::once_flag once;
-  std::shared_ptr<const Lexicon> result;
+  OnceValue<std::shared_ptr<const Lexicon>> result;
 };
 
 LexiconLoader::LexiconLoader(std::shared_ptr<const DatasetSource> source, WarningSink warn, PublishedEntries* publish)
@@ -152,13 +153,12 @@ LexiconLoader::~LexiconLoader() = default;
 std::shared_ptr<const Lexicon> LexiconLoader::load() {
   // Callers that arrive while the load runs wait for it and share its result;
   // the load is never repeated.
-  std::call_once(state_->once, [this] {
+  return state_->result.get([this] {
     auto lexicon = std::make_shared<const Lexicon>(buildLexicon(*state_->source, state_->warn));
     // Readers of the slot see either nothing or the whole merged list.
     if (lexicon->origin == LexiconOrigin::Datasets && state_->publish) state_->publish->set(lexicon->entries);
-    state_->result = std::move(lexicon);
+    return lexicon;
   });
-  return state_->result;
 }
 
 }  // namespace parlavista

@@ -5,6 +5,7 @@
 #include <parlavista/lexicon_view.h>
 #include <parlavista/normalize.h>
 #include <parlavista/offline.h>
+#include <parlavista/once.h>
 #include <parlavista/phrases.h>
 #include <parlavista/rules.h>
 #include <parlavista/term_pattern.h>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -101,17 +101,11 @@ const RuleTable& pairPunctuation() {
 }
 
 const RuleTable& pairWords(LanguageCode source, LanguageCode target) {
-  struct Slot {
-    std::once_flag once;
-    std::optional<RuleTable> table;
-  };
-  static std::array<Slot, 16> slots;
-  Slot& slot = slots[static_cast<std::size_t>(source) * 4 + static_cast<std::size_t>(target)];
-  std::call_once(slot.once, [&] {
-    slot.table.emplace(RuleTable::embedded("offline-" + std::string(languageName(source)) + "-" +
-                                           std::string(languageName(target)) + "-words.rules"));
+  static std::array<OnceValue<RuleTable>, 16> slots;
+  return slots[static_cast<std::size_t>(source) * 4 + static_cast<std::size_t>(target)].get([&] {
+    return RuleTable::embedded("offline-" + std::string(languageName(source)) + "-" +
+                               std::string(languageName(target)) + "-words.rules");
   });
-  return *slot.table;
 }
 
 // The id of `text` among `keys`, added when new: a literal set reports a key

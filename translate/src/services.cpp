@@ -46,8 +46,7 @@ void Services::requestCachedMachineTranslation(const std::string& key, std::stri
 std::shared_ptr<const Lexicon> Services::lexicon() { return loader_.load(); }
 
 std::shared_ptr<const LexiconSearchIndex> Services::lexiconSearchIndex() {
-  std::call_once(searchOnce_, [this] { search_ = std::make_shared<const LexiconSearchIndex>(lexicon()->entries); });
-  return search_;
+  return search_.get([this] { return std::make_shared<const LexiconSearchIndex>(lexicon()->entries); });
 }
 
 std::shared_ptr<const EntryList> Services::workingEntries(const std::shared_ptr<const EntryList>& handed) {

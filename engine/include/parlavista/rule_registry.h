@@ -2,10 +2,9 @@
 // any tool (the differential test runner among them) can load any rule file.
 #pragma once
 
+#include <parlavista/once.h>
 #include <parlavista/rules.h>
 
-#include <mutex>
-#include <optional>
 #include <string>
 
 namespace parlavista {
@@ -21,15 +20,12 @@ class EmbeddedRuleTable {
  public:
   explicit EmbeddedRuleTable(std::string fileName) : fileName_(std::move(fileName)) {}
   const RuleTable& get() const {
-    std::call_once(loaded_,
-                   [this] { table_.emplace(RuleTable::embedded(fileName_, computedReplacementsFor(fileName_))); });
-    return *table_;
+    return table_.get([this] { return RuleTable::embedded(fileName_, computedReplacementsFor(fileName_)); });
   }
 
  private:
   std::string fileName_;
-  mutable std::once_flag loaded_;
-  mutable std::optional<RuleTable> table_;
+  OnceValue<RuleTable> table_;
 };
 
 }  // namespace parlavista

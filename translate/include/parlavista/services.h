@@ -18,6 +18,7 @@
 #include <parlavista/lexicon_search.h>
 #include <parlavista/mt_cache.h>
 #include <parlavista/mt_client.h>
+#include <parlavista/once.h>
 #include <parlavista/placeholders.h>
 #include <parlavista/term_pattern.h>
 
@@ -100,8 +101,7 @@ class Services {
   LexiconLoader loader_;
   MtResultCache cache_;
   MtClient client_;
-  std::once_flag searchOnce_;
-  std::shared_ptr<const LexiconSearchIndex> search_;
+  OnceValue<std::shared_ptr<const LexiconSearchIndex>> search_;
 
   std::mutex translationMutex_;
   std::shared_ptr<const EntryList> lastHanded_, lastCombined_;
