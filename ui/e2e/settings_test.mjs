@@ -21,6 +21,7 @@ try {
   const { run, windowId } = overlay;
   const mapped = () => /IsViewable/.test(execFileSync('xwininfo', ['-id', windowId], { encoding: 'utf8' }));
   const input = () => run("return document.querySelector('textarea').value");
+  const readLine = () => run("return document.querySelector('.output-read-line')?.textContent ?? ''");
   // The output once the translation has ended (the offline draft comes first).
   const finalOutput = () => until('the translation', async () => {
     const [text, busy] = await run(`return [document.querySelector('.output-text')?.textContent ?? '',
@@ -60,14 +61,15 @@ try {
   await until('the shown window', async () => mapped());
   const first = await finalOutput();
   assert.equal(first, 'thanks my friend');
-  assert.equal(await input(), 'merci mon ami');
+  assert.equal(await input(), '', 'the read line put into the input');
+  assert.equal(await readLine(), 'merci mon ami');
   await until('the clipboard', () => clipboard() === first);
 
   // A second line from the clipboard alone; then the recent list copies the first again.
   setPrimary('');
   setClipboard('mon ami');
   await overlay.key('alt+shift+t');
-  await until('the second line', async () => (await input()) === 'mon ami');
+  await until('the second line', async () => (await readLine()) === 'mon ami');
   const second = await finalOutput();
   assert.equal(second, 'my friend');
   await until('the second copy', () => clipboard() === second);
@@ -76,6 +78,26 @@ try {
   await overlay.screenshot('settings-recent-translations');
   await overlay.clickOn('.recent-list li:nth-child(2) .recent-line');
   await until('the copy again', () => clipboard() === first);
+
+  // Writing FR→EN, half-way through a line: an English and a Spanish line
+  // someone else wrote are read into French, and the half-typed line stays.
+  await overlay.key('ctrl+shift+1', 'ctrl+2');
+  await until('FR to EN', async () => (await selected()).join() === 'FR,EN');
+  await overlay.type('je cherche un gr');
+  await until('the half-typed line', async () => (await input()) === 'je cherche un gr');
+  for (const line of ['where is the dungeon', 'donde esta la mazmorra']) {
+    setPrimary(line);
+    await overlay.key('alt+shift+t');
+    await until(`the read line ${line}`, async () => (await readLine()) === line);
+    await finalOutput();
+    const asked = endpoint.asked.at(-1);
+    assert.equal(asked.tl, 'fr', `asked ${JSON.stringify(asked)}`);
+    assert.notEqual(asked.sl, 'fr', `asked ${JSON.stringify(asked)}`);
+    assert.equal(await input(), 'je cherche un gr');
+  }
+  await overlay.screenshot('settings-reading');
+  await overlay.key('Escape', 'ctrl+0', 'ctrl+2');
+  await until('auto to EN again', async () => (await selected()).join() === 'AUTO,EN');
 
   // Text size from the keyboard: through the host, into the file.
   await overlay.key('ctrl+plus');
@@ -88,7 +110,7 @@ try {
   await until('remembering saved', () => savedSettings()?.remember === true);
   const saved = savedSettings();
   assert.deepEqual({ source: saved.panel.source, target: saved.panel.target, recent: saved.panel.recent.length },
-    { source: 'auto', target: 'en', recent: 2 });
+    { source: 'auto', target: 'en', recent: 4 });
   // Tab moves through the view's controls.
   const focusedNames = [];
   for (let i = 0; i < 4; i++) {

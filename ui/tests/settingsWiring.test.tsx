@@ -114,15 +114,16 @@ describe('settings view', () => {
 });
 
 describe('Alt+Shift+T', () => {
-  it('translates the copied text like Enter, from any view, and copies it when auto-copy is on', async () => {
+  it('reads the copied text into the interface language from any view, leaving the input, and copies it under auto-copy', async () => {
     const { fake, input, engine } = await renderRoot();
     fireEvent.click(screen.getByRole('button', { name: 'Lexique' }));
     fake.emit({ type: 'translateText', text: 'hola amigos' });
     await frame();
     expect(document.querySelector('.lexicon-view')).toBeNull();
-    expect(input.value).toBe('hola amigos');
+    expect(input.value).toBe('');
     expect(engine.translateChatLine).toHaveBeenCalledWith('hola amigos', 'auto', 'fr', true);
     await settle();
+    expect(document.querySelector('.output-read-line')!.textContent).toBe('hola amigos');
     expect(document.querySelector('.output-text')!.textContent).toBe('online:fr:hola amigos');
     expect(clipboard()).toHaveBeenLastCalledWith('online:fr:hola amigos');
     expect(document.activeElement).toBe(input);
@@ -136,6 +137,37 @@ describe('Alt+Shift+T', () => {
     expect(document.querySelector('.output-text')!.textContent).toBe('online:fr:bom dia');
     expect(clipboard()).not.toHaveBeenCalled();
     expect(document.querySelector('.toast')).toBeNull();
+  });
+
+  it.each([
+    ['an English line', 'where is the dungeon?'],
+    ['a Spanish line', '¿dónde está la mazmorra?'],
+  ])('with a fixed FR→EN panel reads %s into French and keeps the half-typed line', async (_name, line) => {
+    const { fake, input, engine } = await renderRoot();
+    input.focus();
+    key({ key: '!', code: 'Digit1', ctrlKey: true, shiftKey: true });  // source FR
+    key({ key: '2', code: 'Digit2', ctrlKey: true });                   // target EN
+    expect([selected('source'), selected('target')]).toEqual(['FR', 'EN']);
+    fireEvent.input(input, { target: { value: 'je cherche un gr' } });
+    fake.emit({ type: 'translateText', text: line });
+    await frame();
+    await settle();
+    expect(engine.translateChatLine).toHaveBeenLastCalledWith(line, 'auto', 'fr', true);
+    expect(input.value).toBe('je cherche un gr');
+    expect(document.querySelector('.output-read-line')!.textContent).toBe(line);
+    expect(document.querySelector('.output-text')!.textContent).toBe(`online:fr:${line}`);
+    expect(caption()).toBe('TRANSLATION (AUTO → FR) :');  // the interface followed the choices to English
+    expect(clipboard()).toHaveBeenLastCalledWith(`online:fr:${line}`);
+    const toggle = screen.getByRole('button', { name: '▸ Recent (1)' });
+    fireEvent.click(toggle);
+    expect(document.querySelector('.recent-languages')!.textContent).toBe('AUTO→FR');
+
+    // The player's own line still goes out in the writing direction, without the read line.
+    fireEvent.keyDown(input, { key: 'Enter' });
+    await settle();
+    expect(engine.translateChatLine).toHaveBeenLastCalledWith('je cherche un gr', 'fr', 'en', true);
+    expect(document.querySelector('.output-read-line')).toBeNull();
+    expect(caption()).toBe('TRANSLATION (EN) :');
   });
 });
 

@@ -45,7 +45,11 @@ export interface TranslatorPanelProps {
   restore?: RememberedPanel | null;
   /** Told what the panel would keep across runs, each time it changes (once restored). */
   onRememberable?: (panel: RememberedPanel) => void;
-  /** A text to translate as if typed and sent with Enter (Alt+Shift+T); each new serial is one request. */
+  /**
+   * A text someone else wrote, to read (Alt+Shift+T): translated from automatic
+   * detection into the player's own language, leaving the input alone; each
+   * new serial is one request.
+   */
   incomingText?: { text: string; serial: number } | null;
 }
 
@@ -55,6 +59,19 @@ export interface TranslatorPanelProps {
  * kept because the online translation was unavailable.
  */
 type OutputKind = 'final' | 'provisional' | 'offline-draft' | 'untranslated';
+
+/** The languages one translation ran with, and for a reading, the line read. */
+interface Direction { source: SourceCode; target: LanguageCode }
+interface Submission { text: string; direction?: Direction; reading: boolean }
+
+/**
+ * The player's own language, into which a line someone else wrote is read:
+ * the source setting when it names a language (the player writes from it),
+ * else the interface language.
+ */
+export function readingTarget(source: SourceCode, interfaceLanguage: LanguageCode): LanguageCode {
+  return source === 'auto' ? interfaceLanguage : source;
+}
 
 // Arrow keys, Home and End move the focus between the buttons of one group.
 function moveWithinGroup(event: KeyboardEvent): void {
@@ -117,7 +134,9 @@ export function TranslatorPanel({
   const inputRef = useRef<HTMLTextAreaElement>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const runs = useRef(latestWins());
-  const lastSubmitted = useRef('');
+  const lastSubmitted = useRef<Submission>({ text: '', reading: false });
+  // The line read and the languages used, while the output shows a reading.
+  const [reading, setReading] = useState<{ text: string; direction: Direction } | null>(null);
   // Read by callbacks that outlive the render they were made in.
   const current = useRef({ input, output, languages, autoCopy, lexiconMode, interfaceLanguage });
   current.current = { input, output, languages, autoCopy, lexiconMode, interfaceLanguage };
@@ -165,18 +184,22 @@ export function TranslatorPanel({
     }, CopiedMs);
   }
 
-  async function submitTranslation(text: string): Promise<void> {
+  async function submitTranslation(text: string, reads?: { direction: Direction }): Promise<void> {
     const trimmed = text.trim();
     if (trimmed === '') {
+      if (reads) return;
       setOutput('');
       setOutputKind('final');
+      setReading(null);
       return;
     }
     // The latest submission owns the output and the busy state.
     const isLatest = runs.current.begin();
-    lastSubmitted.current = trimmed;
-    const { languages: chosen, lexiconMode: useLexicon, autoCopy: copyWhenDone } = current.current;
+    lastSubmitted.current = { text: trimmed, direction: reads?.direction, reading: reads !== undefined };
+    const { lexiconMode: useLexicon, autoCopy: copyWhenDone } = current.current;
+    const chosen = reads?.direction ?? current.current.languages;
     const settings: RunSettings = { source: chosen.source, target: chosen.target, useLexicon };
+    setReading(reads ? { text: trimmed, direction: reads.direction } : null);
     setBusy(true);
     const outcome = await translateLine(engine, trimmed, settings, (draft) => {
       if (!isLatest()) return;
@@ -211,6 +234,7 @@ export function TranslatorPanel({
       setInput(shown);
       setOutput('');
       setOutputKind('final');
+      setReading(null);
     }
   }
 
@@ -244,18 +268,26 @@ export function TranslatorPanel({
     if (restored) onRememberable?.({ source: languages.source, target: languages.target, autoCopy, lexiconMode, recent });
   }, [restored, languages.source, languages.target, autoCopy, lexiconMode, recent]);
 
-  // Alt+Shift+T: the copied text, translated as if typed and sent with Enter.
+  // Alt+Shift+T: a line someone else wrote, read into the player's own
+  // language. The input keeps whatever the player was typing.
   useEffect(() => {
     if (!incomingText) return;
-    setInput(incomingText.text);
+    const { languages: chosen, interfaceLanguage: shown } = current.current;
     focusInput();
-    void submitTranslation(incomingText.text);
+    void submitTranslation(incomingText.text,
+      { direction: { source: 'auto', target: readingTarget(chosen.source, shown) } });
   }, [incomingText?.serial]);
+
+  function retry(): void {
+    const last = lastSubmitted.current;
+    void submitTranslation(last.text, last.reading && last.direction ? { direction: last.direction } : undefined);
+  }
 
   function clearPanel(): void {
     setInput('');
     setOutput('');
     setOutputKind('final');
+    setReading(null);
     focusInput();
   }
 
@@ -291,7 +323,9 @@ export function TranslatorPanel({
 
   const { source, target } = languages;
   const canTranslate = !busy && input.trim() !== '';
-  const caption = `${strings.outputLabel.toUpperCase()} (${source === 'auto' ? 'AUTO → ' : ''}${target.toUpperCase()}) :`;
+  // A reading is captioned with the languages it used.
+  const captioned = reading && output !== '' ? reading.direction : languages;
+  const caption = `${strings.outputLabel.toUpperCase()} (${captioned.source === 'auto' ? 'AUTO → ' : ''}${captioned.target.toUpperCase()}) :`;
   const dragProps = dragRegion ? { 'data-drag-region': '' } : {};
   const shownKind = output === '' ? 'final' : outputKind;
   const stateText = shownKind === 'provisional' ? states.provisional
@@ -375,12 +409,13 @@ export function TranslatorPanel({
                 <span class="output-state-text">{stateText}</span>
                 {unavailable && (
                   <button type="button" class="retry-button" title={states.retryTitle}
-                    onClick={() => void submitTranslation(lastSubmitted.current)}>
+                    onClick={retry}>
                     {states.retry}
                   </button>
                 )}
               </div>
             )}
+            {reading && output !== '' && <div class="output-read-line" title={reading.text}>{reading.text}</div>}
             {output !== ''
               ? <div class="output-text">{output}</div>
               : <div class="output-placeholder">{strings.outputPlaceholder}</div>}
