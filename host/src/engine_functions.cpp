@@ -74,9 +74,8 @@ std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
   const auto limit = params.integer("limit", static_cast<std::int64_t>(kLexiconShownResults));
   if (limit < 0) throw HostError(HostErrorCode::BadParameters, "limit must not be negative");
   const LexiconSearchIndex& index = *services.lexiconSearchIndex();
-  const LexiconSearchResult found =
-      index.search(params.string("query", ""), params.string("category", "all"), static_cast<std::size_t>(limit),
-                   LexiconMatching::AlsoFolded);
+  const LexiconSearchResult found = index.search(params.string("query", ""), params.string("category", "all"),
+                                                 static_cast<std::size_t>(limit), LexiconMatching::AlsoFolded);
   return lexiconSearchJson(index, found, target, interfaceLanguage);
 }
 

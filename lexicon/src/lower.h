@@ -49,9 +49,9 @@ inline std::string lower(std::string_view text) {
 // dropped. Every other byte is copied as it is, NUL separators included.
 inline void appendFolded(std::string& out, std::string_view lowered) {
   // U+00DF..U+00FF, lower-case Latin-1 letters; "" keeps the letter.
-  static constexpr const char* kLatin1[] = {
-      "",  "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",
-      "i", "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "",  "y"};
+  static constexpr const char* kLatin1[] = {"",  "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e",
+                                            "e", "e", "i", "i", "i", "i", "d", "n",  "o", "o", "o",
+                                            "o", "o", "",  "o", "u", "u", "u", "u",  "y", "",  "y"};
   for (std::size_t i = 0; i < lowered.size(); ++i) {
     const auto c = static_cast<unsigned char>(lowered[i]);
     if (c < 0x80 || i + 1 >= lowered.size()) {

@@ -178,8 +178,8 @@ LexiconSearchIndex::LexiconSearchIndex(std::shared_ptr<const EntryList> entries)
   foldedOffsets_.push_back(static_cast<std::uint32_t>(foldedText_.size()));
 }
 
-LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::string_view category,
-                                               std::size_t limit, LexiconMatching matching) const {
+LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::string_view category, std::size_t limit,
+                                               LexiconMatching matching) const {
   const std::string q = lexicon_detail::lower(trimJs(query));
   const bool anyCategory = category == "all";
   std::size_t wanted = counts_.size();
@@ -208,8 +208,8 @@ LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::stri
   }
 
   // Every entry whose searchable text holds `key`, in order, to `hit`.
-  auto scan = [&](const std::string& text, const std::vector<std::uint32_t>& offsets, std::string_view key,
-                  bool fold, auto&& hit) {
+  auto scan = [&](const std::string& text, const std::vector<std::uint32_t>& offsets, std::string_view key, bool fold,
+                  auto&& hit) {
     if (hasNul_ || key.find('\0') != std::string_view::npos) {
       // A NUL byte would blur the field separators: match field by field.
       std::string lowered;
