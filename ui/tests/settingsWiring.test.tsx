@@ -101,15 +101,28 @@ describe('settings view', () => {
 
   it('shows the refusal of a change and the host\'s settings again', async () => {
     const { fake } = await renderRoot();
-    fake.host.writeSettings.mockRejectedValueOnce(new Error('"mtEndpoint" is refused: the address has no host'));
     fireEvent.click(screen.getByRole('button', { name: 'Réglages et raccourcis' }));
     const endpoint = screen.getByLabelText('Service de traduction automatique') as HTMLInputElement;
+    // Refused in the page: nothing is sent to the host.
     fireEvent.input(endpoint, { target: { value: 'https://' } });
     fireEvent.click(screen.getByRole('button', { name: 'Appliquer' }));
     await settle();
-    expect(screen.getByRole('alert').textContent)
-      .toBe('Non enregistré : "mtEndpoint" is refused: the address has no host');
+    expect(fake.writes()).toEqual([]);
+    expect(document.querySelector('#settings-endpoint-status')!.textContent).toBe('Adresse refusée : le nom du serveur manque.');
+    // Refused by the host: told beside the field, in the interface language, and the host's settings read again.
+    fake.host.writeSettings.mockRejectedValueOnce(new Error('"mtEndpoint" is refused: the address has no host'));
+    fireEvent.input(endpoint, { target: { value: 'http://mt.example' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Appliquer' }));
+    await settle();
+    expect(document.querySelector('#settings-endpoint-status')!.textContent).toBe('Adresse refusée par le programme.');
+    expect(endpoint.value).toBe('http://mt.example');
+    expect(screen.queryByRole('alert')).toBeNull();
     expect(fake.host.readSettings).toHaveBeenCalledTimes(2);
+    // Another setting's refusal still shows in the view's alert line.
+    fake.host.writeSettings.mockRejectedValueOnce(new Error('cannot save'));
+    fireEvent.click(screen.getByRole('checkbox', { name: /Se souvenir/ }));
+    await settle();
+    expect(screen.getByRole('alert').textContent).toBe('Non enregistré : cannot save');
   });
 });
 
@@ -210,11 +223,18 @@ describe('recent translations and remembering', () => {
     fireEvent.click(toggle);
     const lines = [...document.querySelectorAll<HTMLButtonElement>('.recent-line')];
     expect(lines.map((line) => line.textContent)).toEqual(['AUTO→FRonline:fr:deux', 'AUTO→FRonline:fr:un']);
+    await act(async () => { await vi.advanceTimersByTimeAsync(3000); });  // the auto-copy's marks have gone
     clipboard().mockClear();
     fireEvent.click(lines[1]);
     await settle();
     expect(clipboard()).toHaveBeenCalledWith('online:fr:un');
-    expect(document.querySelector('.toast')!.textContent).toBe('Copié dans le presse-papier !');
+    // The copied mark and the toast name the recent line, not the main output.
+    expect(document.querySelector('.toast')!.textContent).toBe('Traduction récente copiée');
+    expect(document.querySelector('.copy-button')!.textContent).toBe('Copier');
+    expect([...document.querySelectorAll('.recent-line')].map((line) => line.querySelector('.recent-copied')?.textContent))
+      .toEqual([undefined, 'Copié']);
+    await act(async () => { await vi.advanceTimersByTimeAsync(2200); });
+    expect(document.querySelector('.recent-copied')).toBeNull();
   });
 
   it('while remembering is on, restores the last run and saves changes a moment later', async () => {

@@ -70,10 +70,10 @@ export function AppRoot() {
       if (remembering.current && panelSnapshot.current) void settingsHandle.change({ panel: panelSnapshot.current });
     }, RememberDelayMs);
   }
-  function changeSettings(changes: SettingsChanges): void {
+  function changeSettings(changes: SettingsChanges): Promise<boolean> {
     // Remembering starts with the translator as it is now.
     const withPanel = changes.remember && panelSnapshot.current ? { ...changes, panel: panelSnapshot.current } : changes;
-    void settingsHandle.change(withPanel);
+    return settingsHandle.change(withPanel);
   }
   const restore = settingsHandle.loaded ? (settings.remember ? settings.panel ?? null : null) : undefined;
 

@@ -17,7 +17,9 @@ import {
   TargetLanguages,
 } from '../strings';
 import { type RunSettings, latestWins, translateLine } from '../submission';
+import { SettingsStrings } from '../settingsStrings';
 import { useWindowShown } from '../windowShown';
+import { moveWithinGroup } from './groupKeys';
 import { OpenBookIcon } from './OpenBookIcon';
 import { RecentTranslations } from './RecentTranslations';
 
@@ -73,22 +75,6 @@ export function readingTarget(source: SourceCode, interfaceLanguage: LanguageCod
   return source === 'auto' ? interfaceLanguage : source;
 }
 
-// Arrow keys, Home and End move the focus between the buttons of one group.
-function moveWithinGroup(event: KeyboardEvent): void {
-  const steps: Record<string, number> = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1 };
-  const group = (event.currentTarget as HTMLElement);
-  const buttons = [...group.querySelectorAll<HTMLButtonElement>('button')];
-  const at = buttons.indexOf(event.target as HTMLButtonElement);
-  if (at < 0) return;
-  let next: number;
-  if (event.key === 'Home') next = 0;
-  else if (event.key === 'End') next = buttons.length - 1;
-  else if (event.key in steps) next = (at + steps[event.key] + buttons.length) % buttons.length;
-  else return;
-  event.preventDefault();
-  buttons[next].focus();
-}
-
 // The caption and one button per language of a side of the language bar: one
 // Tab stop (the selected button), the arrow keys move within the group.
 function LanguageGroup<C extends string>({ caption, options, selected, selectedClass, side, onChoose }: {
@@ -130,6 +116,9 @@ export function TranslatorPanel({
   const [lexiconMode, setLexiconMode] = useState(true);
   const [toast, setToast] = useState<string | null>(null);
   const [recent, setRecent] = useState<RecentTranslation[]>([]);
+  // The recent line just copied from the list, and the timer that ends its mark.
+  const [recentCopied, setRecentCopied] = useState<number | null>(null);
+  const recentCopiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const [restored, setRestored] = useState(false);
   const inputRef = useRef<HTMLTextAreaElement>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -144,6 +133,7 @@ export function TranslatorPanel({
   useEffect(() => () => {
     mounted.current = false;
     if (toastTimer.current) clearTimeout(toastTimer.current);
+    if (recentCopiedTimer.current) clearTimeout(recentCopiedTimer.current);
   }, []);
 
   // The input has the keyboard when the window opens, each time it is shown
@@ -184,6 +174,26 @@ export function TranslatorPanel({
     }, CopiedMs);
   }
 
+  // A line of the recent list copied again: the mark and the toast name that
+  // line, never the main output.
+  async function copyRecent(text: string, index: number): Promise<void> {
+    const language = current.current.interfaceLanguage;
+    try {
+      await writeClipboardText(text);
+    } catch {
+      showToast(PanelStrings[language].toastClipboardRestricted);
+      return;
+    }
+    if (!mounted.current) return;
+    setRecentCopied(index);
+    showToast(SettingsStrings[language].recentCopied);
+    if (recentCopiedTimer.current) clearTimeout(recentCopiedTimer.current);
+    recentCopiedTimer.current = setTimeout(() => {
+      recentCopiedTimer.current = null;
+      if (mounted.current) setRecentCopied(null);
+    }, CopiedMs);
+  }
+
   async function submitTranslation(text: string, reads?: { direction: Direction }): Promise<void> {
     const trimmed = text.trim();
     if (trimmed === '') {
@@ -211,6 +221,7 @@ export function TranslatorPanel({
     setOutput(outcome.text);
     setOutputKind(kind);
     setBusy(false);
+    setRecentCopied(null);
     setRecent((lines) => withRecent(lines, { input: trimmed, output: outcome.text, source: chosen.source, target: chosen.target }));
     if (!copyWhenDone) return;
     const language = current.current.interfaceLanguage;
@@ -418,7 +429,7 @@ export function TranslatorPanel({
             {reading && output !== '' && <div class="output-read-line" title={reading.text}>{reading.text}</div>}
             {output !== ''
               ? <div class="output-text">{output}</div>
-              : <div class="output-placeholder">{strings.outputPlaceholder}</div>}
+              : <div class="output-placeholder">{autoCopy ? strings.outputPlaceholder : states.placeholderNoCopy}</div>}
             {output !== '' && (
               <button type="button" class={`copy-button${copied ? ' is-copied' : ''}`} title={strings.copyTitle}
                 disabled={shownKind === 'provisional'} onClick={() => void copyText(output)}>
@@ -426,7 +437,8 @@ export function TranslatorPanel({
               </button>
             )}
           </div>
-          <RecentTranslations lines={recent} language={interfaceLanguage} onCopy={(text) => void copyText(text)} />
+          <RecentTranslations lines={recent} language={interfaceLanguage} copied={recentCopied}
+            onCopy={(text, index) => void copyRecent(text, index)} />
         </div>
       </div>
 
