@@ -35,6 +35,10 @@ try {
   await overlay.clickOn('.gear-button');
   await until('the settings view', () => run("return document.querySelector('.settings-view .view-title')?.textContent === 'RÉGLAGES'"));
   await overlay.screenshot('settings-view');
+  // Opened with the mouse, the first setting still shows the focus ring; native controls are drawn dark.
+  assert.deepEqual(await run(`const focused = document.activeElement;
+    return [focused.name, getComputedStyle(focused).outlineStyle !== 'none',
+            getComputedStyle(document.documentElement).colorScheme]`), ['remember', true, 'dark']);
   await overlay.clickOn('.settings-view .back-button');
   await until('back to the translator', () => run("return document.querySelector('.settings-view') === null"));
   await until('the input focused again', async () => (await overlay.focused())?.includes('panel-input'));

@@ -1,5 +1,6 @@
 // Strings of the settings view, the recent translations and the shortcut
-// list, by interface language.
+// list, by interface language. Key names are written as printed on the keys
+// (Ctrl, Alt, Shift, Plus, Minus) in every language.
 import type { LanguageCode } from './strings';
 
 const fr = {
@@ -45,7 +46,7 @@ const fr = {
     ['Ctrl+Shift+1 … 4', 'Langue source FR, EN, ES, PT'],
     ['Ctrl+0', 'Langue source : détection auto'],
     ['Alt+S', 'Inverser les langues'],
-    ['Ctrl+Plus / Ctrl+Moins / Ctrl+molette', 'Taille du texte'],
+    ['Ctrl+Plus / Ctrl+Minus / Ctrl+molette', 'Taille du texte'],
     ['Alt+T', 'Masquer ou afficher la fenêtre'],
     ['Alt+Shift+T', 'Traduire le texte copié'],
   ],
@@ -146,7 +147,7 @@ export const SettingsStrings: Record<LanguageCode, SettingsStringTable> = {
       ['Ctrl+Shift+1 … 4', 'Idioma de origen FR, EN, ES, PT'],
       ['Ctrl+0', 'Origen: detección automática'],
       ['Alt+S', 'Invertir idiomas'],
-      ['Ctrl+Más / Ctrl+Menos / Ctrl+rueda', 'Tamaño del texto'],
+      ['Ctrl+Plus / Ctrl+Minus / Ctrl+rueda', 'Tamaño del texto'],
       ['Alt+T', 'Ocultar o mostrar la ventana'],
       ['Alt+Shift+T', 'Traducir el texto copiado'],
     ],
@@ -194,7 +195,7 @@ export const SettingsStrings: Record<LanguageCode, SettingsStringTable> = {
       ['Ctrl+Shift+1 … 4', 'Idioma de origem FR, EN, ES, PT'],
       ['Ctrl+0', 'Origem: detecção automática'],
       ['Alt+S', 'Inverter idiomas'],
-      ['Ctrl+Mais / Ctrl+Menos / Ctrl+roda', 'Tamanho do texto'],
+      ['Ctrl+Plus / Ctrl+Minus / Ctrl+roda', 'Tamanho do texto'],
       ['Alt+T', 'Ocultar ou mostrar a janela'],
       ['Alt+Shift+T', 'Traduzir o texto copiado'],
     ],

@@ -175,4 +175,20 @@ describe('SettingsView', () => {
       onChange={vi.fn()} onBack={vi.fn()} />);
     expect(screen.getAllByText(note)).toHaveLength(2);
   });
+
+  it('names the keys as printed on them in every language', () => {
+    const keysIn = (language: 'fr' | 'en' | 'es' | 'pt') => {
+      renderView({ language });
+      const keys = [...document.querySelectorAll('.settings-shortcut kbd')].map((key) => key.textContent!);
+      document.body.innerHTML = '';
+      return keys;
+    };
+    const english = keysIn('en');
+    for (const language of ['fr', 'es', 'pt'] as const) {
+      const keys = keysIn(language);
+      // Only the wheel, which is no key, is named in the language.
+      expect(keys.map((key) => key.replace(/ \/ Ctrl\+\S+$/, ''))).toEqual(english.map((key) => key.replace(/ \/ Ctrl\+\S+$/, '')));
+      for (const key of keys) expect(key).toMatch(/^(?:(?:Ctrl|Alt|Shift|Plus|Minus|[0-9S T]|…|\+| \/ )|molette|rueda|roda|wheel)+$/);
+    }
+  });
 });

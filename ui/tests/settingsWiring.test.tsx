@@ -59,6 +59,19 @@ describe('language shortcuts', () => {
   });
 });
 
+describe('Ctrl+A', () => {
+  it('selects inside a text field only, never the whole page', async () => {
+    const { input } = await renderRoot();
+    const ctrlA = (target: Element) => !fireEvent.keyDown(target, { key: 'a', code: 'KeyA', ctrlKey: true });
+    expect(ctrlA(input)).toBe(false);                                        // the field selects its text
+    expect(ctrlA(screen.getByRole('button', { name: 'Traduire' }))).toBe(true);  // elsewhere: nothing
+    expect(ctrlA(document.body)).toBe(true);
+    fireEvent.click(screen.getByRole('button', { name: 'Réglages et raccourcis' }));
+    expect(ctrlA(screen.getByLabelText('Service de traduction automatique'))).toBe(false);
+    expect(ctrlA(screen.getByRole('checkbox', { name: /Se souvenir/ }))).toBe(true);
+  });
+});
+
 describe('text size', () => {
   it('Ctrl+Plus, Ctrl+Minus and Ctrl+wheel step it within 80–160 %, through the host', async () => {
     const { fake } = await renderRoot({ textSize: 150 });

@@ -135,7 +135,7 @@ export function SettingsView({ state, language, error, onChange, onBack, headerR
         {error && !endpointOwnsError && <p class="settings-warning" role="alert">{strings.notSaved + error}</p>}
 
         <label class="settings-row settings-check">
-          <input ref={firstSetting} type="checkbox" name="remember" checked={settings.remember}
+          <input ref={firstSetting} class="focus-start" type="checkbox" name="remember" checked={settings.remember}
             onChange={(event) => change({ remember: event.currentTarget.checked })} />
           <span>{strings.remember}</span>
         </label>
