@@ -318,6 +318,13 @@ const scenarios = {
       const bar = await layout('.browser-top-bar');
       await overlay.screenshot(`defect-07-lexicon-${w}x${h}`);
       assert.deepEqual([found.clipped, found.overlapping, bar.overlapping], [[], [], []], `lexicon at ${w} x ${h}`);
+      // At least four result rows show whole inside the window.
+      const rows = await run(`const body = document.querySelector('.results-body').getBoundingClientRect();
+        return [...document.querySelectorAll('.results-body .results-row')].filter((row) => {
+          const r = row.getBoundingClientRect();
+          return r.top >= body.top - 0.5 && r.bottom <= Math.min(body.bottom, innerHeight) + 0.5;
+        }).length`);
+      assert.ok(rows >= 4, `${rows} whole result rows at ${w} x ${h}`);
     }
   },
 
