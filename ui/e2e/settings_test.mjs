@@ -106,6 +106,21 @@ try {
   // Text size from the keyboard: through the host, into the file.
   await overlay.key('ctrl+plus');
   await until('the saved text size', () => savedSettings()?.textSize === 110);
+  // At 160 %, with the recent list open and a long result, the output still shows three whole lines.
+  await overlay.key('ctrl+plus', 'ctrl+plus', 'ctrl+plus', 'ctrl+plus', 'ctrl+plus');
+  await until('160 %', () => savedSettings()?.textSize === 160);
+  setPrimary('merci '.repeat(40));
+  await overlay.key('alt+shift+t');
+  await finalOutput();
+  if (!(await run("return document.querySelector('.recent-list') !== null"))) await overlay.clickOn('.recent-toggle');
+  const lines = await run(`const box = document.querySelector('.output-box'), text = box.querySelector('.output-text');
+    const style = getComputedStyle(text), outer = getComputedStyle(box);
+    const inner = box.clientHeight - parseFloat(outer.paddingTop) - parseFloat(outer.paddingBottom);
+    return inner / parseFloat(style.lineHeight === 'normal' ? style.fontSize : style.lineHeight);`);
+  await overlay.screenshot('settings-160-recent-open');
+  assert.ok(lines >= 3, `${lines} lines of the output at 160 %`);
+  await overlay.key('Escape', 'ctrl+minus', 'ctrl+minus', 'ctrl+minus', 'ctrl+minus', 'ctrl+minus');
+  await until('110 % again', () => savedSettings()?.textSize === 110);
 
   // The settings view: the gear with the mouse, then the keyboard.
   await overlay.clickOn('.gear-button');
@@ -114,7 +129,7 @@ try {
   await until('remembering saved', () => savedSettings()?.remember === true);
   const saved = savedSettings();
   assert.deepEqual({ source: saved.panel.source, target: saved.panel.target, recent: saved.panel.recent.length },
-    { source: 'auto', target: 'en', recent: 4 });
+    { source: 'auto', target: 'en', recent: 5 });
   // Tab moves through the view's controls.
   const focusedNames = [];
   for (let i = 0; i < 4; i++) {
