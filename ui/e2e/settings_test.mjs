@@ -140,6 +140,19 @@ try {
   assert.deepEqual(focusedNames, ['interfaceLanguage', 'clipboardHotkey', 'textSize', 'settings-button']);
   await overlay.key('ctrl+minus');
   await until('the text size back', () => savedSettings()?.textSize === 100);
+  // A full request address is saved as its base, with a note; Test sends one request and says it answered.
+  const endpointStatus = () => run("return document.querySelector('#settings-endpoint-status').textContent");
+  await overlay.clickOn('#settings-endpoint');
+  await overlay.type(`${endpoint.url}/translate_a/single`);
+  await overlay.key('Return');
+  await until('the base address saved', () => savedSettings()?.mtEndpoint === endpoint.url);
+  assert.equal(await endpointStatus(), 'Saved. Request path “/translate_a/single” removed: the program adds it itself.');
+  assert.equal(await run("return document.querySelector('#settings-endpoint').value"), endpoint.url);
+  const asked = endpoint.asked.length;
+  await overlay.clickOn('.settings-endpoint .settings-button:last-child');
+  await until('the test answer', async () => (await endpointStatus()) === 'The service answered like the default one.');
+  assert.equal(endpoint.asked.length, asked + 1);
+  await overlay.screenshot('settings-endpoint-tested');
   await overlay.key('Escape');
   await until('back to the translator', () => run("return document.querySelector('.settings-view') === null"));
   console.log('settings: ok');
