@@ -209,6 +209,10 @@ describe('LexiconBrowser', () => {
     fireEvent.click(screen.getAllByRole('button', { name: 'ES' })[1]);
     await settle();
     expect(document.querySelector('#browser-language-label')!.textContent).toBe('Interfaz:');
+    // The placeholder, cut in narrow windows, is whole in the field's tooltip.
+    const search = screen.getByRole('textbox') as HTMLInputElement;
+    expect(search.title).toBe(search.placeholder);
+    expect(search.title).toMatch(/^Buscar /);
     expect(screen.getByRole('group', { name: 'Categorías' })).toBeTruthy();
   });
 });

@@ -81,6 +81,8 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
 
   const strings = LexiconBrowserStrings[language] ?? LexiconBrowserStrings.fr;
   const extra = BrowserExtraStrings[language] ?? BrowserExtraStrings.fr;
+  // Cut with an ellipsis where the field is narrow; the tooltip gives it whole.
+  const placeholder = fillPieces(strings.searchPlaceholder, { n: entryCount > 0 ? entryCount : EmptyLexiconCount });
   const code = target.toUpperCase();
   const filteredCount = answer?.total ?? 0;
 
@@ -187,8 +189,7 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
       <div class="browser-search">
         <span class="search-icon"><MagnifierIcon /></span>
         <input type="text" class="search-field" value={query} ref={searchRef}
-          placeholder={fillPieces(strings.searchPlaceholder, { n: entryCount > 0 ? entryCount : EmptyLexiconCount })}
-          aria-label={fillPieces(strings.searchPlaceholder, { n: entryCount > 0 ? entryCount : EmptyLexiconCount })}
+          placeholder={placeholder} aria-label={placeholder} title={query === '' ? placeholder : undefined}
           onInput={(event) => setQuery((event.currentTarget as HTMLInputElement).value)} />
         {query !== '' && (
           <button type="button" class="search-clear" onClick={() => setQuery('')}>{strings.clear}</button>
