@@ -184,19 +184,21 @@ BENCHMARK(BM_LexiconSearchIndexBuild)->Unit(benchmark::kMillisecond);
 
 const char* const kQueries[] = {"e", "br", "bouftou", "dofus", "zzqx", "équipement", "gé", "royal ton"};
 
+// range(1) 1: the browser's matching, which adds the entries found without accents.
 void BM_LexiconSearch(benchmark::State& state) {
   const LexiconSearchIndex& index = searchIndex();
   const char* query = kQueries[state.range(0)];
+  const LexiconMatching matching = state.range(1) ? LexiconMatching::AlsoFolded : LexiconMatching::Exact;
   std::size_t total = 0;
   for (auto _ : state) {
-    const LexiconSearchResult result = index.search(query);
+    const LexiconSearchResult result = index.search(query, "all", kLexiconShownResults, matching);
     total = result.total;
     benchmark::DoNotOptimize(result.shown.data());
   }
   state.SetLabel(std::string("\"") + query + "\" " + std::to_string(total) + " of " + std::to_string(index.size()));
 }
 BENCHMARK(BM_LexiconSearch)
-    ->DenseRange(0, std::size(kQueries) - 1)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kQueries)) - 1, 1), {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

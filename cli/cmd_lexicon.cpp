@@ -71,7 +71,8 @@ void registerLexiconCommands(CLI::App& app, ServicesCommand& command) {
   CLI::App* search = lexicon->add_subcommand(
       "search",
       "Search the lexicon as the lexicon browser does (lower-cased, trimmed substring of the French, English, "
-      "Spanish and Portuguese forms, French aliases and note); prints one JSON line per query");
+      "Spanish and Portuguese forms, French aliases and note, then the entries found only without accents); "
+      "prints one JSON line per query");
   addCommonOptions(search, *searchOptions);
   search->add_option("query", searchOptions->query, "Query (default: one query per line on stdin)");
   search->add_option("--category", searchOptions->category, "\"all\" or a category id");
@@ -85,7 +86,8 @@ void registerLexiconCommands(CLI::App& app, ServicesCommand& command) {
       const LexiconSearchIndex& index = *services.lexiconSearchIndex();
       const SearchOptions& o = *searchOptions;
       forEachInput(o.query, [&](const std::string& query) {
-        return lexiconSearchJson(index, index.search(query, o.category, o.limit), o.target, o.language);
+        return lexiconSearchJson(index, index.search(query, o.category, o.limit, LexiconMatching::AlsoFolded), o.target,
+                                 o.language);
       });
     };
   });

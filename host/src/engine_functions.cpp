@@ -66,15 +66,16 @@ std::string lexiconCountsCall(Services& services, const BridgeParams& params) {
   return lexiconCountsJson(*services.lexiconSearchIndex(), languageName(language(params, "language", "fr")));
 }
 
-// {total, results: [{fr, display, category, categoryLabel, aliases_fr, note}]}.
+// {total, results: [{fr, display, category, categoryLabel, aliases_fr, note, matched?}]}: the
+// exact matches first, then those found without accents.
 std::string lexiconSearchCall(Services& services, const BridgeParams& params) {
   const std::string_view target = languageName(language(params, "target", "en"));
   const std::string_view interfaceLanguage = languageName(language(params, "language", "fr"));
   const auto limit = params.integer("limit", static_cast<std::int64_t>(kLexiconShownResults));
   if (limit < 0) throw HostError(HostErrorCode::BadParameters, "limit must not be negative");
   const LexiconSearchIndex& index = *services.lexiconSearchIndex();
-  const LexiconSearchResult found =
-      index.search(params.string("query", ""), params.string("category", "all"), static_cast<std::size_t>(limit));
+  const LexiconSearchResult found = index.search(params.string("query", ""), params.string("category", "all"),
+                                                 static_cast<std::size_t>(limit), LexiconMatching::AlsoFolded);
   return lexiconSearchJson(index, found, target, interfaceLanguage);
 }
 

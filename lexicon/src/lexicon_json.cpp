@@ -62,11 +62,19 @@ std::string lexiconSearchJson(const LexiconSearchIndex& index, const LexiconSear
   w.beginObject();
   w.key("total").value(found.total);
   w.key("results").beginArray();
-  for (std::size_t position : found.shown) {
-    const LexiconEntry& entry = index.entries()[position];
+  for (std::size_t k = 0; k < found.shown.size(); ++k) {
+    const LexiconEntry& entry = index.entries()[found.shown[k]];
+    const std::string_view display = renderingIn(entry, target);
     w.beginObject();
     w.key("fr").value(entry.fr);
-    w.key("display").value(renderingIn(entry, target));
+    w.key("display").value(display);
+    // The Spanish, Portuguese or alias form the query was found in, unless it is the one displayed.
+    if (k < found.matched.size() && !found.matched[k].field.empty() && found.matched[k].form != display) {
+      w.key("matched").beginObject();
+      w.key("field").value(found.matched[k].field);
+      w.key("form").value(found.matched[k].form);
+      w.endObject();
+    }
     w.key("displayLanguage").value(renderingLanguage(entry, target));
     w.key("category").value(entry.category);
     w.key("categoryLabel").value(categoryLabel(entry.category, language));

@@ -44,4 +44,34 @@ inline std::string lower(std::string_view text) {
   return out;
 }
 
+// Appends lower-cased UTF-8 text with the accents of Latin letters taken off
+// ("jalató" -> "jalato", "ç" -> "c", "œ" -> "oe"); combining accents are
+// dropped. Every other byte is copied as it is, NUL separators included.
+inline void appendFolded(std::string& out, std::string_view lowered) {
+  // U+00DF..U+00FF, lower-case Latin-1 letters; "" keeps the letter.
+  static constexpr const char* kLatin1[] = {"",  "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e",
+                                            "e", "e", "i", "i", "i", "i", "d", "n",  "o", "o", "o",
+                                            "o", "o", "",  "o", "u", "u", "u", "u",  "y", "",  "y"};
+  for (std::size_t i = 0; i < lowered.size(); ++i) {
+    const auto c = static_cast<unsigned char>(lowered[i]);
+    if (c < 0x80 || i + 1 >= lowered.size()) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const auto next = static_cast<unsigned char>(lowered[i + 1]);
+    const unsigned code = ((c & 0x1Fu) << 6) | (next & 0x3Fu);
+    if (c == 0xC3 && code >= 0xDF && kLatin1[code - 0xDF][0] != '\0') {
+      out += kLatin1[code - 0xDF];
+      ++i;
+    } else if (c == 0xC5 && code == 0x153) {  // œ
+      out += "oe";
+      ++i;
+    } else if ((c == 0xCC || c == 0xCD) && code >= 0x300 && code <= 0x36F) {  // combining accents
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+}
+
 }  // namespace parlavista::lexicon_detail

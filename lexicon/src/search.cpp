@@ -18,6 +18,7 @@ namespace parlavista {
 
 namespace {
 
+using lexicon_detail::appendFolded;
 using lexicon_detail::appendLower;
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
@@ -84,6 +85,40 @@ void forEachSearchedField(const LexiconEntry& entry, Fn&& fn) {
   fn(entry.note);
 }
 
+// Which field of the fields above a form is, for MatchedForm.
+template <typename Fn>
+void forEachNamedField(const LexiconEntry& entry, Fn&& fn) {
+  fn(std::string_view(), std::string_view(entry.fr));
+  fn(std::string_view(), std::string_view(entry.en));
+  if (entry.es) fn(std::string_view("es"), std::string_view(*entry.es));
+  if (entry.pt) fn(std::string_view("pt"), std::string_view(*entry.pt));
+  for (std::string_view alias : entry.aliases()) fn(std::string_view("alias"), alias);
+  fn(std::string_view(), std::string_view(entry.note));
+}
+
+std::string folded(std::string_view lowered) {
+  std::string out;
+  appendFolded(out, lowered);
+  return out;
+}
+
+// The first field `q` occurs in, lower-cased (and folded when `fold`).
+MatchedForm matchedFormOf(const LexiconEntry& entry, std::string_view q, bool fold) {
+  MatchedForm found;
+  bool done = false;
+  std::string lowered;
+  forEachNamedField(entry, [&](std::string_view field, std::string_view form) {
+    if (done || form.empty()) return;
+    lowered.clear();
+    appendLower(lowered, form);
+    if (fold) lowered = folded(lowered);
+    if (lowered.find(q) == std::string::npos) return;
+    done = true;
+    if (!field.empty()) found = {field, form};
+  });
+  return found;
+}
+
 }  // namespace
 
 LexiconSearchIndex::LexiconSearchIndex(std::shared_ptr<const EntryList> entries) : entries_(std::move(entries)) {
@@ -133,10 +168,18 @@ LexiconSearchIndex::LexiconSearchIndex(std::shared_ptr<const EntryList> entries)
     if (text_.size() > UINT32_MAX) throw LexiconError(LexiconErrorCode::TooLarge, "lexicon too large to search");
   }
   offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
+
+  foldedOffsets_.reserve(list.size() + 1);
+  foldedText_.reserve(text_.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    foldedOffsets_.push_back(static_cast<std::uint32_t>(foldedText_.size()));
+    appendFolded(foldedText_, std::string_view(text_).substr(offsets_[i], offsets_[i + 1] - offsets_[i]));
+  }
+  foldedOffsets_.push_back(static_cast<std::uint32_t>(foldedText_.size()));
 }
 
-LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::string_view category,
-                                               std::size_t limit) const {
+LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::string_view category, std::size_t limit,
+                                               LexiconMatching matching) const {
   const std::string q = lexicon_detail::lower(trimJs(query));
   const bool anyCategory = category == "all";
   std::size_t wanted = counts_.size();
@@ -147,7 +190,11 @@ LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::stri
     // A category no entry has: nothing passes.
   }
   const std::size_t n = entries_->size();
+  const bool alsoFolded = matching == LexiconMatching::AlsoFolded;
   LexiconSearchResult result;
+  // With folding, the exact matches are marked so that the folded pass skips them.
+  std::vector<bool> exact(alsoFolded && !q.empty() ? n : 0);
+  std::size_t exactShown = 0;
   auto accept = [&](std::size_t i) {
     if (!anyCategory && categoryOf_[i] != wanted) return;
     ++result.total;
@@ -156,39 +203,62 @@ LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::stri
 
   if (q.empty()) {
     for (std::size_t i = 0; i < n; ++i) accept(i);
+    if (alsoFolded) result.matched.resize(result.shown.size());
     return result;
   }
 
-  if (hasNul_ || q.find('\0') != std::string::npos) {
-    // A NUL byte would blur the field separators: match field by field.
-    std::string lowered;
-    for (std::size_t i = 0; i < n; ++i) {
-      bool found = false;
-      forEachSearchedField((*entries_)[i], [&](std::string_view field) {
-        if (found || field.empty()) return;
-        lowered.clear();
-        appendLower(lowered, field);
-        found = lowered.find(q) != std::string::npos;
-      });
-      if (found) accept(i);
+  // Every entry whose searchable text holds `key`, in order, to `hit`.
+  auto scan = [&](const std::string& text, const std::vector<std::uint32_t>& offsets, std::string_view key, bool fold,
+                  auto&& hit) {
+    if (hasNul_ || key.find('\0') != std::string_view::npos) {
+      // A NUL byte would blur the field separators: match field by field.
+      std::string lowered;
+      for (std::size_t i = 0; i < n; ++i) {
+        bool found = false;
+        forEachSearchedField((*entries_)[i], [&](std::string_view field) {
+          if (found || field.empty()) return;
+          lowered.clear();
+          appendLower(lowered, field);
+          if (fold) lowered = folded(lowered);
+          found = lowered.find(key) != std::string::npos;
+        });
+        if (found) hit(i);
+      }
+      return;
     }
-    return result;
-  }
+    // One scan over all fields: after a hit, skip to the next entry. Entries
+    // are walked forward alongside the scan.
+    const char* const base = text.data();
+    const std::size_t end = text.size();
+    std::size_t pos = 0;
+    std::size_t i = 0;
+    while (pos < end) {
+      const std::size_t found = find(base + pos, end - pos, key);
+      if (found == kNotFound) break;
+      const std::size_t at = pos + found;
+      while (offsets[i + 1] <= at) ++i;
+      hit(i);
+      pos = offsets[i + 1];
+      ++i;
+    }
+  };
 
-  // One scan over all fields: after a hit, skip to the next entry. Entries
-  // are walked forward alongside the scan.
-  const char* const base = text_.data();
-  const std::size_t end = text_.size();
-  std::size_t pos = 0;
-  std::size_t i = 0;
-  while (pos < end) {
-    const std::size_t found = find(base + pos, end - pos, q);
-    if (found == kNotFound) break;
-    const std::size_t at = pos + found;
-    while (offsets_[i + 1] <= at) ++i;
+  scan(text_, offsets_, q, false, [&](std::size_t i) {
+    if (alsoFolded) exact[i] = true;
     accept(i);
-    pos = offsets_[i + 1];
-    ++i;
+  });
+  if (!alsoFolded) return result;
+  exactShown = result.shown.size();
+  const std::string foldedQuery = folded(q);
+  if (!foldedQuery.empty()) {
+    scan(foldedText_, foldedOffsets_, foldedQuery, true, [&](std::size_t i) {
+      if (!exact[i]) accept(i);
+    });
+  }
+  result.matched.reserve(result.shown.size());
+  for (std::size_t k = 0; k < result.shown.size(); ++k) {
+    const bool byFolding = k >= exactShown;
+    result.matched.push_back(matchedFormOf((*entries_)[result.shown[k]], byFolding ? foldedQuery : q, byFolding));
   }
   return result;
 }

@@ -59,6 +59,68 @@ TEST(Search, MatchesLowerCasedFieldsInLexiconOrder) {
   }
 }
 
+TEST(Search, FoldedMatchesFollowTheExactOnesWithTheFormFoundIn) {
+  const auto entries = std::make_shared<const EntryList>(parseDatasetEntries(R"({"entries": [
+    {"fr": "Jalato", "en": "Jalato", "category": "monster"},
+    {"fr": "Bouftou royal", "en": "Royal Gobball", "es": "Jalató Real", "aliases_fr": ["br"], "category": "monster"},
+    {"fr": "Boufmouth", "en": "Boufmouth", "pt": "Papatudo", "category": "monster"},
+    {"fr": "Crâne", "en": "Skull", "aliases_fr": ["crane", "crâneur"], "category": "item"},
+    {"fr": "Cœur", "en": "Heart", "es": "Corazón", "category": "item", "note": "jalato"},
+    {"fr": "Niño", "en": "Child", "category": "item"}
+  ]})"));
+  const LexiconSearchIndex index(entries);
+  const struct {
+    std::string query;
+    std::vector<std::string> expected;
+    std::vector<std::string> forms;  // field:form per shown entry, "" for none
+  } cases[] = {
+      // exact matches (French form, then the note) first, then the Spanish form found without accents
+      {"jalato", {"Jalato", "Cœur", "Bouftou royal"}, {"", "", "es:Jalató Real"}},
+      {"JALATÓ", {"Bouftou royal", "Jalato", "Cœur"}, {"es:Jalató Real", "", ""}},
+      {"papatudo", {"Boufmouth"}, {"pt:Papatudo"}},
+      {"crane", {"Crâne"}, {"alias:crane"}},      // exact through the alias
+      {"crâne", {"Crâne"}, {""}},                 // exact through the French form
+      {"CRANEUR", {"Crâne"}, {"alias:crâneur"}},  // folded through the alias
+      {"coeur", {"Cœur"}, {""}},
+      {"corazon", {"Cœur"}, {"es:Corazón"}},
+      {"nino", {"Niño"}, {""}},
+      {"nin\xCC\x83o", {"Niño"}, {""}},  // a combining tilde
+      {"zzz", {}, {}},
+  };
+  for (const auto& c : cases) {
+    const LexiconSearchResult result = index.search(c.query, "all", 150, LexiconMatching::AlsoFolded);
+    EXPECT_EQ(frOf(index, result), c.expected) << c.query;
+    EXPECT_EQ(result.total, c.expected.size()) << c.query;
+    std::vector<std::string> forms;
+    for (const MatchedForm& m : result.matched)
+      forms.push_back(m.field.empty() ? "" : std::string(m.field) + ":" + std::string(m.form));
+    EXPECT_EQ(forms, c.forms) << c.query;
+    // The exact rule alone is unchanged and is the head of the list.
+    const LexiconSearchResult plain = index.search(c.query);
+    EXPECT_TRUE(plain.matched.empty());
+    const auto head = frOf(index, plain);
+    EXPECT_EQ(std::vector<std::string>(c.expected.begin(), c.expected.begin() + static_cast<long>(head.size())), head)
+        << c.query;
+  }
+  // Category and limit apply to the folded matches too; the total counts them all.
+  const LexiconSearchResult limited = index.search("jalato", "monster", 1, LexiconMatching::AlsoFolded);
+  EXPECT_EQ(frOf(index, limited), std::vector<std::string>{"Jalato"});
+  EXPECT_EQ(limited.total, 2u);
+  EXPECT_EQ(limited.matched.size(), 1u);
+  EXPECT_EQ(index.search("", "all", 150, LexiconMatching::AlsoFolded).total, 6u);
+}
+
+TEST(Search, JsonNamesTheFormFoundInUnlessItIsDisplayed) {
+  const auto entries = std::make_shared<const EntryList>(parseDatasetEntries(R"({"entries": [
+    {"fr": "Boufmouth", "en": "Boufmouth", "pt": "Papatudo", "category": "monster"}
+  ]})"));
+  const LexiconSearchIndex index(entries);
+  const auto found = index.search("papatudo", "all", 150, LexiconMatching::AlsoFolded);
+  EXPECT_NE(lexiconSearchJson(index, found, "en", "fr").find(R"("matched":{"field":"pt","form":"Papatudo"})"),
+            std::string::npos);
+  EXPECT_EQ(lexiconSearchJson(index, found, "pt", "fr").find("matched"), std::string::npos);
+}
+
 TEST(Search, EmptyOrBlankQueryListsEverythingInTheCategory) {
   const LexiconSearchIndex index(sampleEntries());
   EXPECT_EQ(index.search("").total, 6u);

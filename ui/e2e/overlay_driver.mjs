@@ -43,10 +43,12 @@ export async function until(what, condition, timeoutMs = 10000) {
  * into "thanks") or "down" (drops the connection); it can be changed while running.
  */
 export async function startEndpoint({ mode = 'up', delayMs = 0 } = {}) {
-  const state = { mode, delayMs, requests: [] };
+  // `asked` keeps each request's languages too: {q, sl, tl}.
+  const state = { mode, delayMs, requests: [], asked: [] };
   const server = createServer((request, response) => {
     const query = new URL(request.url, 'http://localhost').searchParams;
     state.requests.push(query.get('q'));
+    state.asked.push({ q: query.get('q'), sl: query.get('sl'), tl: query.get('tl') });
     if (state.mode === 'down') {
       request.socket.destroy();
       return;

@@ -318,6 +318,20 @@ const scenarios = {
       const bar = await layout('.browser-top-bar');
       await overlay.screenshot(`defect-07-lexicon-${w}x${h}`);
       assert.deepEqual([found.clipped, found.overlapping, bar.overlapping], [[], [], []], `lexicon at ${w} x ${h}`);
+      // At least four result rows show whole inside the window.
+      const rows = await run(`const body = document.querySelector('.results-body').getBoundingClientRect();
+        return [...document.querySelectorAll('.results-body .results-row')].filter((row) => {
+          const r = row.getBoundingClientRect();
+          return r.top >= body.top - 0.5 && r.bottom <= Math.min(body.bottom, innerHeight) + 0.5;
+        }).length`);
+      assert.ok(rows >= 4, `${rows} whole result rows at ${w} x ${h}`);
+      // The title ends before the window buttons begin, and both lie inside the window.
+      const header = await run(`const title = document.querySelector('.lexicon-view .view-title').getBoundingClientRect();
+        const buttons = document.querySelector('.lexicon-view .view-header-right').getBoundingClientRect();
+        const back = document.querySelector('.lexicon-view .back-button').getBoundingClientRect();
+        return { title: [title.left, title.right], buttons: [buttons.left, buttons.right], back: back.right, width: innerWidth };`);
+      assert.ok(header.title[1] <= header.buttons[0] + 0.5 && header.title[0] >= header.back - 0.5 &&
+        header.buttons[1] <= header.width + 0.5, `lexicon header at ${w} x ${h}: ${JSON.stringify(header)}`);
     }
   },
 

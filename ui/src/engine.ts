@@ -19,6 +19,8 @@ export interface LexiconRow {
   categoryLabel: string;
   aliases_fr: string[];
   note?: string;
+  /** The Spanish, Portuguese or alias form the query was found in, when it is not the displayed one. */
+  matched?: { field: 'es' | 'pt' | 'alias'; form: string };
 }
 export interface LexiconSearchAnswer { total: number; results: LexiconRow[] }
 export interface LexiconSearchRequest {
@@ -45,6 +47,9 @@ export interface Engine {
   translateChatLine(text: string, source: SourceCode, target: LanguageCode, useLexicon: boolean): Promise<string | null>;
   assessIntelligibility(text: string, source: SourceCode, machineResult: string | null, target: LanguageCode):
     Promise<IntelligibilityReport>;
+  /** One request to the machine-translation service as set now; null when it gave no translation. */
+  requestMachineTranslation(text: string, source: SourceCode, target: LanguageCode):
+    Promise<{ text: string; effectiveTarget?: string } | null>;
 }
 
 export const hostEngine: Engine = {
@@ -57,6 +62,7 @@ export const hostEngine: Engine = {
     callEngine('translateChatLine', { text, source, target, useLexicon }),
   assessIntelligibility: (text, source, machineResult, target) =>
     callEngine('assessIntelligibility', { text, source, machineResult, target }),
+  requestMachineTranslation: (text, source, target) => callEngine('requestMachineTranslation', { text, source, target }),
 };
 
 export const EngineContext = createContext<Engine>(hostEngine);

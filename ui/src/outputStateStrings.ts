@@ -14,6 +14,8 @@ export interface OutputStateStrings {
   toastUntranslatedCopied: string;
   retry: string;
   retryTitle: string;
+  /** The empty output's text while auto-copy is off. */
+  placeholderNoCopy: string;
 }
 
 export const OutputStates: Record<LanguageCode, OutputStateStrings> = {
@@ -25,6 +27,7 @@ export const OutputStates: Record<LanguageCode, OutputStateStrings> = {
     toastUntranslatedCopied: 'Texte non traduit copié — traduction en ligne indisponible',
     retry: 'Réessayer',
     retryTitle: 'Relancer la traduction en ligne (Entrée)',
+    placeholderNoCopy: 'La traduction apparaîtra ici. Copie automatique désactivée : elle ne sera pas copiée.',
   },
   en: {
     provisional: 'Offline draft — online translation on its way…',
@@ -34,6 +37,7 @@ export const OutputStates: Record<LanguageCode, OutputStateStrings> = {
     toastUntranslatedCopied: 'Untranslated text copied — online translation unavailable',
     retry: 'Retry',
     retryTitle: 'Try the online translation again (Enter)',
+    placeholderNoCopy: 'The translation will appear here. Auto-copy is off: it will not be copied.',
   },
   es: {
     provisional: 'Borrador sin conexión — traducción en línea en curso…',
@@ -43,6 +47,7 @@ export const OutputStates: Record<LanguageCode, OutputStateStrings> = {
     toastUntranslatedCopied: 'Texto sin traducir copiado — traducción en línea no disponible',
     retry: 'Reintentar',
     retryTitle: 'Reintentar la traducción en línea (Intro)',
+    placeholderNoCopy: 'La traducción aparecerá aquí. Copia automática desactivada: no se copiará.',
   },
   pt: {
     provisional: 'Rascunho offline — tradução online a caminho…',
@@ -52,6 +57,7 @@ export const OutputStates: Record<LanguageCode, OutputStateStrings> = {
     toastUntranslatedCopied: 'Texto não traduzido copiado — tradução online indisponível',
     retry: 'Tentar de novo',
     retryTitle: 'Tentar de novo a tradução online (Enter)',
+    placeholderNoCopy: 'A tradução aparecerá aqui. Cópia automática desativada: não será copiada.',
   },
 };
 

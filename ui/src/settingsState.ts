@@ -21,7 +21,7 @@ export interface SettingsHandle {
   loaded: boolean;
   /** Why the last change was refused or not saved, or null. */
   error: string | null;
-  change(changes: SettingsChanges): Promise<void>;
+  change(changes: SettingsChanges): Promise<boolean>;
 }
 
 export function useSettings(): SettingsHandle {
@@ -44,12 +44,14 @@ export function useSettings(): SettingsHandle {
     return () => { live = false; };
   }, [host]);
 
-  async function change(changes: SettingsChanges): Promise<void> {
+  // True once the host has applied and saved the change.
+  async function change(changes: SettingsChanges): Promise<boolean> {
     // Shown at once; the host's answer is the truth.
     setState({ ...latest.current, settings: { ...latest.current.settings, ...changes } });
     try {
       setState(await host.writeSettings(changes));
       setError(null);
+      return true;
     } catch (failure) {
       setError(failure instanceof Error ? failure.message : String(failure));
       try {
@@ -57,6 +59,7 @@ export function useSettings(): SettingsHandle {
       } catch {
         // no host: what was shown stays
       }
+      return false;
     }
   }
 

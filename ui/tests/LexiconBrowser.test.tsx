@@ -166,4 +166,53 @@ describe('LexiconBrowser', () => {
     await settle();
     expect(copyButtons().some((button) => button.classList.contains('is-copied'))).toBe(false);
   });
+
+  it('names the Spanish, Portuguese or alias form a result was found through, in the browser language', async () => {
+    vi.useFakeTimers();
+    const engine = fakeEngine(Terms);
+    engine.lexiconSearch.mockImplementation(async () => ({
+      total: 2,
+      results: [
+        { fr: 'Boufmouth', display: 'Boufmouth', displayLanguage: 'en', category: 'monster', categoryLabel: 'Monstres',
+          aliases_fr: [], matched: { field: 'pt', form: 'Papatudo' } },
+        { fr: 'Bouftou Royal', display: 'Royal Gobball', displayLanguage: 'en', category: 'boss', categoryLabel: 'Boss',
+          aliases_fr: ['br'], matched: { field: 'alias', form: 'br' } },
+      ],
+    }));
+    renderBrowser(4, engine);
+    await settle();
+    const forms = () => [...document.querySelectorAll('.matched-form')].map((line) => line.textContent);
+    expect(forms()).toEqual(['trouvé par PT : Papatudo', 'Alias : br']);
+    expect(rows()[0]).toEqual(['Boufmouth', 'Boufmouthtrouvé par PT : Papatudo']);
+    fireEvent.click(screen.getAllByRole('button', { name: 'EN' })[1]);
+    await settle();
+    expect(forms()).toEqual(['found as PT: Papatudo', 'Aliases: br']);
+  });
+
+  it('the category chips are one Tab stop moved through with the arrow keys; the language row is labelled', async () => {
+    vi.useFakeTimers();
+    renderBrowser(4);
+    await settle();
+    const chips = () => [...document.querySelectorAll<HTMLButtonElement>('.category-button')];
+    expect(chips().map((chip) => chip.tabIndex)).toEqual([0, -1, -1, -1]);
+    chips()[0].focus();
+    fireEvent.keyDown(chips()[0], { key: 'ArrowRight' });
+    expect(document.activeElement).toBe(chips()[1]);
+    fireEvent.keyDown(chips()[1], { key: 'End' });
+    expect(document.activeElement).toBe(chips()[3]);
+    fireEvent.keyDown(chips()[3], { key: 'ArrowRight' });
+    expect(document.activeElement).toBe(chips()[0]);
+    fireEvent.click(chips()[2]);
+    expect(chips().map((chip) => chip.tabIndex)).toEqual([-1, -1, 0, -1]);
+
+    expect(screen.getByRole('group', { name: 'Interface :' }).querySelectorAll('button')).toHaveLength(4);
+    fireEvent.click(screen.getAllByRole('button', { name: 'ES' })[1]);
+    await settle();
+    expect(document.querySelector('#browser-language-label')!.textContent).toBe('Interfaz:');
+    // The placeholder, cut in narrow windows, is whole in the field's tooltip.
+    const search = screen.getByRole('textbox') as HTMLInputElement;
+    expect(search.title).toBe(search.placeholder);
+    expect(search.title).toMatch(/^Buscar /);
+    expect(screen.getByRole('group', { name: 'Categorías' })).toBeTruthy();
+  });
 });

@@ -1,7 +1,9 @@
-import { fireEvent, render, screen } from '@testing-library/preact';
+import { act, fireEvent, render, screen } from '@testing-library/preact';
 import { describe, expect, it, vi } from 'vitest';
 import { SettingsView } from '../src/components/SettingsView';
+import { EngineContext } from '../src/engine';
 import { DefaultSettings, type SettingsState } from '../src/host';
+import { fakeEngine } from './fakeEngine';
 
 const state = (overrides: Partial<SettingsState> = {}): SettingsState => ({
   settings: { ...DefaultSettings },
@@ -80,5 +82,113 @@ describe('SettingsView', () => {
     const controls = [...document.querySelectorAll('.settings-view input, .settings-view select, .settings-view button')];
     expect(controls.length).toBeGreaterThanOrEqual(8);
     for (const control of controls) expect((control as HTMLElement).tabIndex).toBe(0);
+  });
+
+  describe('the machine-translation address', () => {
+    const settle = () => act(async () => { await Promise.resolve(); await Promise.resolve(); });
+    const field = () => document.querySelector<HTMLInputElement>('#settings-endpoint')!;
+    const status = () => document.querySelector('#settings-endpoint-status')!;
+
+    function renderEndpoint(saves: boolean | ((changes: object) => boolean) = true, language: 'fr' | 'pt' = 'fr') {
+      const engine = fakeEngine();
+      const onChange = vi.fn(async (changes: object) => (typeof saves === 'function' ? saves(changes) : saves));
+      render(
+        <EngineContext.Provider value={engine}>
+          <SettingsView state={state()} language={language} error={null} onChange={onChange} onBack={vi.fn()} />
+        </EngineContext.Provider>,
+      );
+      return { engine, onChange };
+    }
+
+    async function apply(text: string) {
+      fireEvent.input(field(), { target: { value: text } });
+      fireEvent.keyDown(field(), { key: 'Enter' });
+      await settle();
+    }
+
+    it.each([
+      ['translate.example', 'Adresse refusée : elle doit commencer par http:// ou https://.'],
+      ['https://', 'Adresse refusée : le nom du serveur manque.'],
+      ['http://a b', 'Adresse refusée : elle ne doit contenir ni espace ni caractère de contrôle.'],
+      ['http://host/x?y=1', 'Adresse refusée : elle ne doit contenir ni « ? » ni « # ».'],
+      ['http://u:p@host', 'Adresse refusée : elle ne doit contenir ni nom d’utilisateur ni mot de passe.'],
+      ['http://host:99999', 'Adresse refusée : le port n’est pas valable.'],
+      ['http://[::1', 'Adresse refusée : un « [ » n’est pas fermé.'],
+    ])('refuses %s in the interface language, keeping it in the field, marked', async (typed, message) => {
+      const { onChange } = renderEndpoint();
+      const before = status().getBoundingClientRect().height;
+      await apply(typed);
+      expect(onChange).not.toHaveBeenCalled();
+      expect(field().value).toBe(typed);
+      expect(field().getAttribute('aria-invalid')).toBe('true');
+      expect(status().textContent).toBe(message);
+      expect(status().classList.contains('is-refused')).toBe(true);
+      expect(status().getBoundingClientRect().height).toBe(before);
+      expect(status().textContent).not.toMatch(/mtEndpoint/);
+    });
+
+    it('reduces a full request address to its base with a note, and confirms the save', async () => {
+      const { onChange } = renderEndpoint();
+      await apply('http://127.0.0.1:8080/mt/translate_a/single?client=gtx&sl=fr');
+      expect(onChange).toHaveBeenLastCalledWith({ mtEndpoint: 'http://127.0.0.1:8080/mt' });
+      expect(field().value).toBe('http://127.0.0.1:8080/mt');
+      expect(field().getAttribute('aria-invalid')).toBe('false');
+      expect(status().textContent)
+        .toBe('Enregistré. Chemin de requête « /translate_a/single » retiré : le programme l’ajoute lui-même.');
+      await apply('http://10.0.0.2');
+      expect(status().textContent).toBe('Enregistré.');
+    });
+
+    it('a refusal by the host is told without the setting\'s name, and the entry stays', async () => {
+      renderEndpoint(false, 'pt');
+      await apply('http://mt.example');
+      expect(status().textContent).toBe('Endereço recusado pelo programa.');
+      expect(field().value).toBe('http://mt.example');
+      expect(field().getAttribute('aria-invalid')).toBe('true');
+    });
+
+    it('Test saves a changed address, sends one short request and says whether the service answered', async () => {
+      const { engine, onChange } = renderEndpoint();
+      fireEvent.input(field(), { target: { value: 'http://mt.example/' } });
+      fireEvent.click(screen.getByRole('button', { name: 'Tester' }));
+      await settle();
+      await settle();
+      expect(onChange).toHaveBeenCalledWith({ mtEndpoint: 'http://mt.example/' });
+      expect(engine.requestMachineTranslation).toHaveBeenCalledTimes(1);
+      expect(engine.requestMachineTranslation.mock.calls[0][0]).toMatch(/^merci \d+$/);
+      expect(status().textContent).toBe('Le service a répondu comme le service par défaut.');
+      engine.requestMachineTranslation.mockResolvedValueOnce(null);
+      fireEvent.click(screen.getByRole('button', { name: 'Tester' }));
+      await settle();
+      await settle();
+      expect(engine.requestMachineTranslation).toHaveBeenCalledTimes(2);
+      expect(status().textContent).toBe('Pas de réponse comme celle du service par défaut : vérifiez l’adresse.');
+    });
+  });
+
+  it('describes what is always kept and what only with Remember on, whether it is on or off', () => {
+    renderView();
+    const note = 'Toujours conservés : langue de l’interface, Alt+Shift+T, taille du texte, opacité et service de '
+      + 'traduction. Seulement avec cette option : langues, options, traductions récentes et fenêtre.';
+    expect(screen.getByText(note)).toBeTruthy();
+    render(<SettingsView state={state({ settings: { ...DefaultSettings, remember: true } })} language="fr" error={null}
+      onChange={vi.fn()} onBack={vi.fn()} />);
+    expect(screen.getAllByText(note)).toHaveLength(2);
+  });
+
+  it('names the keys as printed on them in every language', () => {
+    const keysIn = (language: 'fr' | 'en' | 'es' | 'pt') => {
+      renderView({ language });
+      const keys = [...document.querySelectorAll('.settings-shortcut kbd')].map((key) => key.textContent!);
+      document.body.innerHTML = '';
+      return keys;
+    };
+    const english = keysIn('en');
+    for (const language of ['fr', 'es', 'pt'] as const) {
+      const keys = keysIn(language);
+      // Only the wheel, which is no key, is named in the language.
+      expect(keys.map((key) => key.replace(/ \/ Ctrl\+\S+$/, ''))).toEqual(english.map((key) => key.replace(/ \/ Ctrl\+\S+$/, '')));
+      for (const key of keys) expect(key).toMatch(/^(?:(?:Ctrl|Alt|Shift|Plus|Minus|[0-9S T]|…|\+| \/ )|molette|rueda|roda|wheel)+$/);
+    }
   });
 });

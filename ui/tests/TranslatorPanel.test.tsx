@@ -170,6 +170,7 @@ describe('TranslatorPanel', () => {
     vi.useFakeTimers();
     const { input } = renderPanel();
     fireEvent.click(screen.getByRole('button', { name: 'Auto' }));
+    expect(outputText()).toBe('La traduction apparaîtra ici. Copie automatique désactivée : elle ne sera pas copiée.');
     await typeAndEnter(input, 'salut');
     await settle();
     expect(outputText()).toContain('online:fr:salut');
@@ -185,6 +186,7 @@ describe('TranslatorPanel', () => {
     vi.useFakeTimers();
     const { input } = renderPanel();
     fireEvent.click(screen.getByRole('button', { name: 'Auto' }));
+    expect(outputText()).toBe('La traduction apparaîtra ici. Copie automatique désactivée : elle ne sera pas copiée.');
     await typeAndEnter(input, 'salut');
     await settle();
     fireEvent.click(screen.getByRole('button', { name: 'Copier' }));

@@ -63,6 +63,8 @@ export function fakeEngine(terms: FakeTerm[] = []) {
     translateOffline: vi.fn<Engine['translateOffline']>(async (text, _source, target) => `offline:${target}:${text}`),
     translateChatLine: vi.fn<Engine['translateChatLine']>(async (text, _source, target) => `online:${target}:${text}`),
     assessIntelligibility: vi.fn<Engine['assessIntelligibility']>(async () => ComprehensibleReport),
+    requestMachineTranslation: vi.fn<Engine['requestMachineTranslation']>(async (text, _source, target) =>
+      ({ text: `mt:${target}:${text}`, effectiveTarget: target })),
   } satisfies Engine;
   return engine;
 }

@@ -59,6 +59,19 @@ describe('language shortcuts', () => {
   });
 });
 
+describe('Ctrl+A', () => {
+  it('selects inside a text field only, never the whole page', async () => {
+    const { input } = await renderRoot();
+    const ctrlA = (target: Element) => !fireEvent.keyDown(target, { key: 'a', code: 'KeyA', ctrlKey: true });
+    expect(ctrlA(input)).toBe(false);                                        // the field selects its text
+    expect(ctrlA(screen.getByRole('button', { name: 'Traduire' }))).toBe(true);  // elsewhere: nothing
+    expect(ctrlA(document.body)).toBe(true);
+    fireEvent.click(screen.getByRole('button', { name: 'Réglages et raccourcis' }));
+    expect(ctrlA(screen.getByLabelText('Service de traduction automatique'))).toBe(false);
+    expect(ctrlA(screen.getByRole('checkbox', { name: /Se souvenir/ }))).toBe(true);
+  });
+});
+
 describe('text size', () => {
   it('Ctrl+Plus, Ctrl+Minus and Ctrl+wheel step it within 80–160 %, through the host', async () => {
     const { fake } = await renderRoot({ textSize: 150 });
@@ -101,28 +114,42 @@ describe('settings view', () => {
 
   it('shows the refusal of a change and the host\'s settings again', async () => {
     const { fake } = await renderRoot();
-    fake.host.writeSettings.mockRejectedValueOnce(new Error('"mtEndpoint" is refused: the address has no host'));
     fireEvent.click(screen.getByRole('button', { name: 'Réglages et raccourcis' }));
     const endpoint = screen.getByLabelText('Service de traduction automatique') as HTMLInputElement;
+    // Refused in the page: nothing is sent to the host.
     fireEvent.input(endpoint, { target: { value: 'https://' } });
     fireEvent.click(screen.getByRole('button', { name: 'Appliquer' }));
     await settle();
-    expect(screen.getByRole('alert').textContent)
-      .toBe('Non enregistré : "mtEndpoint" is refused: the address has no host');
+    expect(fake.writes()).toEqual([]);
+    expect(document.querySelector('#settings-endpoint-status')!.textContent).toBe('Adresse refusée : le nom du serveur manque.');
+    // Refused by the host: told beside the field, in the interface language, and the host's settings read again.
+    fake.host.writeSettings.mockRejectedValueOnce(new Error('"mtEndpoint" is refused: the address has no host'));
+    fireEvent.input(endpoint, { target: { value: 'http://mt.example' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Appliquer' }));
+    await settle();
+    expect(document.querySelector('#settings-endpoint-status')!.textContent).toBe('Adresse refusée par le programme.');
+    expect(endpoint.value).toBe('http://mt.example');
+    expect(screen.queryByRole('alert')).toBeNull();
     expect(fake.host.readSettings).toHaveBeenCalledTimes(2);
+    // Another setting's refusal still shows in the view's alert line.
+    fake.host.writeSettings.mockRejectedValueOnce(new Error('cannot save'));
+    fireEvent.click(screen.getByRole('checkbox', { name: /Se souvenir/ }));
+    await settle();
+    expect(screen.getByRole('alert').textContent).toBe('Non enregistré : cannot save');
   });
 });
 
 describe('Alt+Shift+T', () => {
-  it('translates the copied text like Enter, from any view, and copies it when auto-copy is on', async () => {
+  it('reads the copied text into the interface language from any view, leaving the input, and copies it under auto-copy', async () => {
     const { fake, input, engine } = await renderRoot();
     fireEvent.click(screen.getByRole('button', { name: 'Lexique' }));
     fake.emit({ type: 'translateText', text: 'hola amigos' });
     await frame();
     expect(document.querySelector('.lexicon-view')).toBeNull();
-    expect(input.value).toBe('hola amigos');
+    expect(input.value).toBe('');
     expect(engine.translateChatLine).toHaveBeenCalledWith('hola amigos', 'auto', 'fr', true);
     await settle();
+    expect(document.querySelector('.output-read-line')!.textContent).toBe('hola amigos');
     expect(document.querySelector('.output-text')!.textContent).toBe('online:fr:hola amigos');
     expect(clipboard()).toHaveBeenLastCalledWith('online:fr:hola amigos');
     expect(document.activeElement).toBe(input);
@@ -136,6 +163,37 @@ describe('Alt+Shift+T', () => {
     expect(document.querySelector('.output-text')!.textContent).toBe('online:fr:bom dia');
     expect(clipboard()).not.toHaveBeenCalled();
     expect(document.querySelector('.toast')).toBeNull();
+  });
+
+  it.each([
+    ['an English line', 'where is the dungeon?'],
+    ['a Spanish line', '¿dónde está la mazmorra?'],
+  ])('with a fixed FR→EN panel reads %s into French and keeps the half-typed line', async (_name, line) => {
+    const { fake, input, engine } = await renderRoot();
+    input.focus();
+    key({ key: '!', code: 'Digit1', ctrlKey: true, shiftKey: true });  // source FR
+    key({ key: '2', code: 'Digit2', ctrlKey: true });                   // target EN
+    expect([selected('source'), selected('target')]).toEqual(['FR', 'EN']);
+    fireEvent.input(input, { target: { value: 'je cherche un gr' } });
+    fake.emit({ type: 'translateText', text: line });
+    await frame();
+    await settle();
+    expect(engine.translateChatLine).toHaveBeenLastCalledWith(line, 'auto', 'fr', true);
+    expect(input.value).toBe('je cherche un gr');
+    expect(document.querySelector('.output-read-line')!.textContent).toBe(line);
+    expect(document.querySelector('.output-text')!.textContent).toBe(`online:fr:${line}`);
+    expect(caption()).toBe('TRANSLATION (AUTO → FR) :');  // the interface followed the choices to English
+    expect(clipboard()).toHaveBeenLastCalledWith(`online:fr:${line}`);
+    const toggle = screen.getByRole('button', { name: '▸ Recent (1)' });
+    fireEvent.click(toggle);
+    expect(document.querySelector('.recent-languages')!.textContent).toBe('AUTO→FR');
+
+    // The player's own line still goes out in the writing direction, without the read line.
+    fireEvent.keyDown(input, { key: 'Enter' });
+    await settle();
+    expect(engine.translateChatLine).toHaveBeenLastCalledWith('je cherche un gr', 'fr', 'en', true);
+    expect(document.querySelector('.output-read-line')).toBeNull();
+    expect(caption()).toBe('TRANSLATION (EN) :');
   });
 });
 
@@ -178,11 +236,18 @@ describe('recent translations and remembering', () => {
     fireEvent.click(toggle);
     const lines = [...document.querySelectorAll<HTMLButtonElement>('.recent-line')];
     expect(lines.map((line) => line.textContent)).toEqual(['AUTO→FRonline:fr:deux', 'AUTO→FRonline:fr:un']);
+    await act(async () => { await vi.advanceTimersByTimeAsync(3000); });  // the auto-copy's marks have gone
     clipboard().mockClear();
     fireEvent.click(lines[1]);
     await settle();
     expect(clipboard()).toHaveBeenCalledWith('online:fr:un');
-    expect(document.querySelector('.toast')!.textContent).toBe('Copié dans le presse-papier !');
+    // The copied mark and the toast name the recent line, not the main output.
+    expect(document.querySelector('.toast')!.textContent).toBe('Traduction récente copiée');
+    expect(document.querySelector('.copy-button')!.textContent).toBe('Copier');
+    expect([...document.querySelectorAll('.recent-line')].map((line) => line.querySelector('.recent-copied')?.textContent))
+      .toEqual([undefined, 'Copié']);
+    await act(async () => { await vi.advanceTimersByTimeAsync(2200); });
+    expect(document.querySelector('.recent-copied')).toBeNull();
   });
 
   it('while remembering is on, restores the last run and saves changes a moment later', async () => {

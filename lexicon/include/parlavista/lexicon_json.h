@@ -24,7 +24,9 @@ std::string lexiconCountsJson(const LexiconSearchIndex& index, std::string_view 
 // One search as the lexicon browser shows it: `target` picks the displayed
 // rendering, `language` the category labels:
 // {"total":N,"results":[{"fr":...,"display":...,"category":id,
-//   "categoryLabel":...,"aliases_fr":[...],"note":...}...]}
+//   "categoryLabel":...,"aliases_fr":[...],"note":...}...]}; a result found
+// through a Spanish, Portuguese or alias form other than the displayed one
+// also carries "matched":{"field":"es"|"pt"|"alias","form":...}.
 std::string lexiconSearchJson(const LexiconSearchIndex& index, const LexiconSearchResult& found,
                               std::string_view target, std::string_view language);
 

@@ -26,6 +26,14 @@ export function initialInterfaceLanguage(search: string): LanguageCode {
   return lang === 'en' || lang === 'es' || lang === 'pt' ? lang : 'fr';
 }
 
+/** A field the player types into: Ctrl+A selects its text. */
+export function isTextField(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  if (target instanceof HTMLTextAreaElement) return true;
+  if (target instanceof HTMLInputElement) return ['text', 'search', 'url', ''].includes(target.type);
+  return target.isContentEditable;
+}
+
 export function AppRoot() {
   const engine = useEngine();
   const [view, setView] = useState<View>('overlay');
@@ -42,6 +50,16 @@ export function AppRoot() {
     });
     return () => { live = false; };
   }, [engine]);
+
+  // Ctrl+A selects within a text field only, never the whole page.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.altKey || event.key.toLowerCase() !== 'a') return;
+      if (!isTextField(event.target)) event.preventDefault();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
 
   // The player's settings, Alt+Shift+T, and what is kept across runs.
   const settingsHandle = useSettings();
@@ -70,10 +88,10 @@ export function AppRoot() {
       if (remembering.current && panelSnapshot.current) void settingsHandle.change({ panel: panelSnapshot.current });
     }, RememberDelayMs);
   }
-  function changeSettings(changes: SettingsChanges): void {
+  function changeSettings(changes: SettingsChanges): Promise<boolean> {
     // Remembering starts with the translator as it is now.
     const withPanel = changes.remember && panelSnapshot.current ? { ...changes, panel: panelSnapshot.current } : changes;
-    void settingsHandle.change(withPanel);
+    return settingsHandle.change(withPanel);
   }
   const restore = settingsHandle.loaded ? (settings.remember ? settings.panel ?? null : null) : undefined;
 

@@ -14,6 +14,8 @@ import {
 } from '../strings';
 import { latestWins } from '../submission';
 import { useWindowShown } from '../windowShown';
+import { BrowserExtraStrings } from '../browserStrings';
+import { moveWithinGroup } from './groupKeys';
 import { CheckIcon, ChevronLeftIcon, ChevronRightIcon, CopyIcon, MagnifierIcon } from './Icons';
 
 export const ShownResults = 150;
@@ -78,6 +80,9 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
   }, [engine, entryCount, query, category, target, language]);
 
   const strings = LexiconBrowserStrings[language] ?? LexiconBrowserStrings.fr;
+  const extra = BrowserExtraStrings[language] ?? BrowserExtraStrings.fr;
+  // Cut with an ellipsis where the field is narrow; the tooltip gives it whole.
+  const placeholder = fillPieces(strings.searchPlaceholder, { n: entryCount > 0 ? entryCount : EmptyLexiconCount });
   const code = target.toUpperCase();
   const filteredCount = answer?.total ?? 0;
 
@@ -141,9 +146,12 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
     event.stopPropagation();
   }
 
+  // The row is one Tab stop: the chosen category (or "all" when the chosen
+  // one is not listed); the arrow keys move within it.
+  const tabStop = category === 'all' || categories.some((entry) => entry.id === category) ? category : 'all';
   const categoryButton = (id: string, label: string, count: number, first = false) => (
     <button type="button" key={id} class={`category-button${first ? ' is-all' : ''}${category === id ? ' is-selected' : ''}`}
-      aria-pressed={category === id} onClick={() => setCategory(id)}>
+      aria-pressed={category === id} tabIndex={id === tabStop ? 0 : -1} onClick={() => setCategory(id)}>
       {label} <span class="category-count">({count})</span>
     </button>
   );
@@ -162,7 +170,9 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
           ))}
         </div>
         <div class="browser-languages">
-          <div class="browser-language-group" title={BrowserLanguageTooltip}>
+          <span class="browser-caption" id="browser-language-label">{extra.languageLabel}</span>
+          <div class="browser-language-group" title={BrowserLanguageTooltip} role="group"
+            aria-labelledby="browser-language-label">
             {BrowserLanguages.map((code) => (
               <button type="button" key={code} aria-pressed={code === language}
                 class={`browser-language${code === language ? ' is-selected' : ''}`} onClick={() => setLanguage(code)}>
@@ -179,8 +189,7 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
       <div class="browser-search">
         <span class="search-icon"><MagnifierIcon /></span>
         <input type="text" class="search-field" value={query} ref={searchRef}
-          placeholder={fillPieces(strings.searchPlaceholder, { n: entryCount > 0 ? entryCount : EmptyLexiconCount })}
-          aria-label={fillPieces(strings.searchPlaceholder, { n: entryCount > 0 ? entryCount : EmptyLexiconCount })}
+          placeholder={placeholder} aria-label={placeholder} title={query === '' ? placeholder : undefined}
           onInput={(event) => setQuery((event.currentTarget as HTMLInputElement).value)} />
         {query !== '' && (
           <button type="button" class="search-clear" onClick={() => setQuery('')}>{strings.clear}</button>
@@ -194,7 +203,8 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
         </button>
         <div class="dofus-cat-scroll category-row" ref={rowRef} onWheel={onCategoryWheel} onPointerDown={pressRow}
           onPointerMove={dragRow} onPointerUp={releaseRow} onPointerCancel={releaseRow}
-          onClickCapture={swallowClickAfterDrag}>
+          onClickCapture={swallowClickAfterDrag} onKeyDown={moveWithinGroup} role="group"
+          aria-label={extra.categoriesName}>
           {categoryButton('all', strings.allCategories, entryCount, true)}
           {categories.map((entry) => categoryButton(entry.id, entry.label, entry.count))}
         </div>
@@ -232,6 +242,13 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
                 </div>
                 <div class={`cell-translation term-display${fallback ? ' is-fallback' : ''}`}>
                   {row.display}
+                  {row.matched && (
+                    <div class="matched-form" data-field={row.matched.field}>
+                      {row.matched.field === 'alias'
+                        ? `${strings.aliasLabel} ${row.matched.form}`
+                        : extra.foundAs(row.matched.field.toUpperCase(), row.matched.form)}
+                    </div>
+                  )}
                   {fallback && (
                     <span class="fallback-tag" title={FallbackTitles[language](code)}>{FallbackTag}</span>
                   )}

@@ -3,13 +3,15 @@
 import { useState } from 'preact/hooks';
 import type { RecentTranslation } from '../rules/recent';
 import { SettingsStrings } from '../settingsStrings';
-import type { LanguageCode } from '../strings';
+import { type LanguageCode, PanelStrings } from '../strings';
 import '../settings.css';
 
-export function RecentTranslations({ lines, language, onCopy }: {
+export function RecentTranslations({ lines, language, copied = null, onCopy }: {
   lines: readonly RecentTranslation[];
   language: LanguageCode;
-  onCopy(text: string): void;
+  /** The line whose translation was just copied from this list, shown as copied. */
+  copied?: number | null;
+  onCopy(text: string, index: number): void;
 }) {
   const [open, setOpen] = useState(false);
   if (lines.length === 0) return null;
@@ -23,10 +25,11 @@ export function RecentTranslations({ lines, language, onCopy }: {
         <ul class="recent-list">
           {lines.map((line, index) => (
             <li key={index}>
-              <button type="button" class="recent-line" title={`${strings.recentTitle}\n${line.input}`}
-                onClick={() => onCopy(line.output)}>
+              <button type="button" class={`recent-line${copied === index ? ' is-copied' : ''}`}
+                title={`${strings.recentTitle}\n${line.input}`} onClick={() => onCopy(line.output, index)}>
                 <span class="recent-languages">{`${line.source.toUpperCase()}→${line.target.toUpperCase()}`}</span>
                 <span class="recent-output">{line.output}</span>
+                {copied === index && <span class="recent-copied">{PanelStrings[language].copied}</span>}
               </button>
             </li>
           ))}

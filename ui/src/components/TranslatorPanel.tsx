@@ -17,7 +17,9 @@ import {
   TargetLanguages,
 } from '../strings';
 import { type RunSettings, latestWins, translateLine } from '../submission';
+import { SettingsStrings } from '../settingsStrings';
 import { useWindowShown } from '../windowShown';
+import { moveWithinGroup } from './groupKeys';
 import { OpenBookIcon } from './OpenBookIcon';
 import { RecentTranslations } from './RecentTranslations';
 
@@ -45,7 +47,11 @@ export interface TranslatorPanelProps {
   restore?: RememberedPanel | null;
   /** Told what the panel would keep across runs, each time it changes (once restored). */
   onRememberable?: (panel: RememberedPanel) => void;
-  /** A text to translate as if typed and sent with Enter (Alt+Shift+T); each new serial is one request. */
+  /**
+   * A text someone else wrote, to read (Alt+Shift+T): translated from automatic
+   * detection into the player's own language, leaving the input alone; each
+   * new serial is one request.
+   */
   incomingText?: { text: string; serial: number } | null;
 }
 
@@ -56,20 +62,17 @@ export interface TranslatorPanelProps {
  */
 type OutputKind = 'final' | 'provisional' | 'offline-draft' | 'untranslated';
 
-// Arrow keys, Home and End move the focus between the buttons of one group.
-function moveWithinGroup(event: KeyboardEvent): void {
-  const steps: Record<string, number> = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1 };
-  const group = (event.currentTarget as HTMLElement);
-  const buttons = [...group.querySelectorAll<HTMLButtonElement>('button')];
-  const at = buttons.indexOf(event.target as HTMLButtonElement);
-  if (at < 0) return;
-  let next: number;
-  if (event.key === 'Home') next = 0;
-  else if (event.key === 'End') next = buttons.length - 1;
-  else if (event.key in steps) next = (at + steps[event.key] + buttons.length) % buttons.length;
-  else return;
-  event.preventDefault();
-  buttons[next].focus();
+/** The languages one translation ran with, and for a reading, the line read. */
+interface Direction { source: SourceCode; target: LanguageCode }
+interface Submission { text: string; direction?: Direction; reading: boolean }
+
+/**
+ * The player's own language, into which a line someone else wrote is read:
+ * the source setting when it names a language (the player writes from it),
+ * else the interface language.
+ */
+export function readingTarget(source: SourceCode, interfaceLanguage: LanguageCode): LanguageCode {
+  return source === 'auto' ? interfaceLanguage : source;
 }
 
 // The caption and one button per language of a side of the language bar: one
@@ -113,11 +116,16 @@ export function TranslatorPanel({
   const [lexiconMode, setLexiconMode] = useState(true);
   const [toast, setToast] = useState<string | null>(null);
   const [recent, setRecent] = useState<RecentTranslation[]>([]);
+  // The recent line just copied from the list, and the timer that ends its mark.
+  const [recentCopied, setRecentCopied] = useState<number | null>(null);
+  const recentCopiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const [restored, setRestored] = useState(false);
   const inputRef = useRef<HTMLTextAreaElement>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const runs = useRef(latestWins());
-  const lastSubmitted = useRef('');
+  const lastSubmitted = useRef<Submission>({ text: '', reading: false });
+  // The line read and the languages used, while the output shows a reading.
+  const [reading, setReading] = useState<{ text: string; direction: Direction } | null>(null);
   // Read by callbacks that outlive the render they were made in.
   const current = useRef({ input, output, languages, autoCopy, lexiconMode, interfaceLanguage });
   current.current = { input, output, languages, autoCopy, lexiconMode, interfaceLanguage };
@@ -125,6 +133,7 @@ export function TranslatorPanel({
   useEffect(() => () => {
     mounted.current = false;
     if (toastTimer.current) clearTimeout(toastTimer.current);
+    if (recentCopiedTimer.current) clearTimeout(recentCopiedTimer.current);
   }, []);
 
   // The input has the keyboard when the window opens, each time it is shown
@@ -165,18 +174,42 @@ export function TranslatorPanel({
     }, CopiedMs);
   }
 
-  async function submitTranslation(text: string): Promise<void> {
+  // A line of the recent list copied again: the mark and the toast name that
+  // line, never the main output.
+  async function copyRecent(text: string, index: number): Promise<void> {
+    const language = current.current.interfaceLanguage;
+    try {
+      await writeClipboardText(text);
+    } catch {
+      showToast(PanelStrings[language].toastClipboardRestricted);
+      return;
+    }
+    if (!mounted.current) return;
+    setRecentCopied(index);
+    showToast(SettingsStrings[language].recentCopied);
+    if (recentCopiedTimer.current) clearTimeout(recentCopiedTimer.current);
+    recentCopiedTimer.current = setTimeout(() => {
+      recentCopiedTimer.current = null;
+      if (mounted.current) setRecentCopied(null);
+    }, CopiedMs);
+  }
+
+  async function submitTranslation(text: string, reads?: { direction: Direction }): Promise<void> {
     const trimmed = text.trim();
     if (trimmed === '') {
+      if (reads) return;
       setOutput('');
       setOutputKind('final');
+      setReading(null);
       return;
     }
     // The latest submission owns the output and the busy state.
     const isLatest = runs.current.begin();
-    lastSubmitted.current = trimmed;
-    const { languages: chosen, lexiconMode: useLexicon, autoCopy: copyWhenDone } = current.current;
+    lastSubmitted.current = { text: trimmed, direction: reads?.direction, reading: reads !== undefined };
+    const { lexiconMode: useLexicon, autoCopy: copyWhenDone } = current.current;
+    const chosen = reads?.direction ?? current.current.languages;
     const settings: RunSettings = { source: chosen.source, target: chosen.target, useLexicon };
+    setReading(reads ? { text: trimmed, direction: reads.direction } : null);
     setBusy(true);
     const outcome = await translateLine(engine, trimmed, settings, (draft) => {
       if (!isLatest()) return;
@@ -188,6 +221,7 @@ export function TranslatorPanel({
     setOutput(outcome.text);
     setOutputKind(kind);
     setBusy(false);
+    setRecentCopied(null);
     setRecent((lines) => withRecent(lines, { input: trimmed, output: outcome.text, source: chosen.source, target: chosen.target }));
     if (!copyWhenDone) return;
     const language = current.current.interfaceLanguage;
@@ -211,6 +245,7 @@ export function TranslatorPanel({
       setInput(shown);
       setOutput('');
       setOutputKind('final');
+      setReading(null);
     }
   }
 
@@ -244,18 +279,26 @@ export function TranslatorPanel({
     if (restored) onRememberable?.({ source: languages.source, target: languages.target, autoCopy, lexiconMode, recent });
   }, [restored, languages.source, languages.target, autoCopy, lexiconMode, recent]);
 
-  // Alt+Shift+T: the copied text, translated as if typed and sent with Enter.
+  // Alt+Shift+T: a line someone else wrote, read into the player's own
+  // language. The input keeps whatever the player was typing.
   useEffect(() => {
     if (!incomingText) return;
-    setInput(incomingText.text);
+    const { languages: chosen, interfaceLanguage: shown } = current.current;
     focusInput();
-    void submitTranslation(incomingText.text);
+    void submitTranslation(incomingText.text,
+      { direction: { source: 'auto', target: readingTarget(chosen.source, shown) } });
   }, [incomingText?.serial]);
+
+  function retry(): void {
+    const last = lastSubmitted.current;
+    void submitTranslation(last.text, last.reading && last.direction ? { direction: last.direction } : undefined);
+  }
 
   function clearPanel(): void {
     setInput('');
     setOutput('');
     setOutputKind('final');
+    setReading(null);
     focusInput();
   }
 
@@ -291,7 +334,9 @@ export function TranslatorPanel({
 
   const { source, target } = languages;
   const canTranslate = !busy && input.trim() !== '';
-  const caption = `${strings.outputLabel.toUpperCase()} (${source === 'auto' ? 'AUTO → ' : ''}${target.toUpperCase()}) :`;
+  // A reading is captioned with the languages it used.
+  const captioned = reading && output !== '' ? reading.direction : languages;
+  const caption = `${strings.outputLabel.toUpperCase()} (${captioned.source === 'auto' ? 'AUTO → ' : ''}${captioned.target.toUpperCase()}) :`;
   const dragProps = dragRegion ? { 'data-drag-region': '' } : {};
   const shownKind = output === '' ? 'final' : outputKind;
   const stateText = shownKind === 'provisional' ? states.provisional
@@ -375,15 +420,16 @@ export function TranslatorPanel({
                 <span class="output-state-text">{stateText}</span>
                 {unavailable && (
                   <button type="button" class="retry-button" title={states.retryTitle}
-                    onClick={() => void submitTranslation(lastSubmitted.current)}>
+                    onClick={retry}>
                     {states.retry}
                   </button>
                 )}
               </div>
             )}
+            {reading && output !== '' && <div class="output-read-line" title={reading.text}>{reading.text}</div>}
             {output !== ''
               ? <div class="output-text">{output}</div>
-              : <div class="output-placeholder">{strings.outputPlaceholder}</div>}
+              : <div class="output-placeholder">{autoCopy ? strings.outputPlaceholder : states.placeholderNoCopy}</div>}
             {output !== '' && (
               <button type="button" class={`copy-button${copied ? ' is-copied' : ''}`} title={strings.copyTitle}
                 disabled={shownKind === 'provisional'} onClick={() => void copyText(output)}>
@@ -391,7 +437,8 @@ export function TranslatorPanel({
               </button>
             )}
           </div>
-          <RecentTranslations lines={recent} language={interfaceLanguage} onCopy={(text) => void copyText(text)} />
+          <RecentTranslations lines={recent} language={interfaceLanguage} copied={recentCopied}
+            onCopy={(text, index) => void copyRecent(text, index)} />
         </div>
       </div>
 
