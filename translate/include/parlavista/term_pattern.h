@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace parlavista {
 
@@ -64,6 +65,30 @@ class TermPatternStore {
   mutable std::mutex mutex_;
   std::array<Map, kTermShapeCount> patterns_;
   std::size_t size_ = 0;
+};
+
+// The longer names a line holds, against which a shorter name of a fixed
+// table is checked before it is protected: a class, boss or family name that
+// lies wholly inside a longer lexicon term rendered otherwise ("laine de
+// bouftou" holds "bouftou") is left for the lexicon step, which then keeps
+// the whole term. A longer term rendered as the short name itself ("un
+// craqueleur" and "craqueleur" both give "Crackler") does not hold it back.
+class EnclosingTerms {
+ public:
+  // A term as the lexicon step finds it: its pattern (that step's shape) and
+  // its rendering for the target.
+  void add(std::shared_ptr<const rx::Regex> pattern, std::u16string rendering);
+  bool empty() const { return terms_.empty(); }
+  // Whether the span [start, end) of `text` lies wholly inside a longer match
+  // of a term whose rendering is not `rendering`.
+  bool encloses(std::u16string_view text, std::size_t start, std::size_t end, std::u16string_view rendering) const;
+
+ private:
+  struct Term {
+    std::shared_ptr<const rx::Regex> pattern;
+    std::u16string rendering;
+  };
+  std::vector<Term> terms_;
 };
 
 }  // namespace parlavista
