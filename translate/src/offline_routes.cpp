@@ -205,9 +205,7 @@ const std::vector<ClassNameRule>& classNameRules() {
 // template), except a match lying inside a longer term of `enclosing`
 // rendered otherwise. Returns the new text when something was replaced.
 std::optional<std::u16string> replaceOutsideLongerTerms(const rx::Regex& pattern, const std::u16string& text,
-                                                        std::u16string_view replacement,
-                                                        const EnclosingTerms& enclosing) {
-  if (enclosing.empty()) return pattern.replaceIfMatched(text, replacement);
+                                                        std::u16string_view replacement, EnclosingTerms& enclosing) {
   bool replaced = false;
   auto out = pattern.replaceIfMatched(text, [&](const rx::Match& m) -> std::u16string {
     if (enclosing.encloses(m.subject, m.index(), m.end(), replacement)) return std::u16string(m.whole());
@@ -221,7 +219,7 @@ std::optional<std::u16string> replaceOutsideLongerTerms(const rx::Regex& pattern
 // Applies each name rule whose name the lower-cased text holds, in order. The
 // names held are found in one pass, and again after a rule has changed the text.
 void applyNameRules(const NameRules& list, TermPatternStore& patterns, std::u16string& text,
-                    const EnclosingTerms& enclosing = {}) {
+                    EnclosingTerms&& enclosing = {}) {
   std::vector<bool> held(list.names.keyCount(), false);
   list.names.markOccurring(toLowerJs(text), held);
   for (std::size_t i = 0; i < list.rules.size(); ++i) {
@@ -272,15 +270,15 @@ struct RouteLexicon {
   const LexiconEntry& entry(const TermCandidate& candidate) const { return view.entries()[candidate.entry]; }
 };
 
-// The candidates of a later lexicon step, found in the text as it stands,
-// with their pattern shape and their target.
-template <typename TargetOf>
-EnclosingTerms enclosingTerms(const RouteLexicon& lexicon, const std::vector<TermCandidate>& candidates,
+// The candidates of a later lexicon step in the text as it stands now, with
+// their pattern shape and their target, collected when a name first matches.
+template <typename Candidates, typename TargetOf>
+EnclosingTerms enclosingTerms(const RouteLexicon& lexicon, const std::u16string& text, Candidates candidatesOf,
                               TermShape shape, TargetOf targetOf) {
-  EnclosingTerms terms;
-  for (const TermCandidate& candidate : candidates)
-    terms.add(lexicon.patterns.get(shape, candidate.form), toUtf16(targetOf(lexicon.entry(candidate))));
-  return terms;
+  return EnclosingTerms([&lexicon, lower = toLowerJs(text), candidatesOf, shape, targetOf](EnclosingTerms& terms) {
+    for (const TermCandidate& candidate : candidatesOf(std::u16string_view(lower)))
+      terms.add(lexicon.patterns.get(shape, candidate.form), toUtf16(targetOf(lexicon.entry(candidate))));
+  });
 }
 
 // Each candidate found in the text becomes a token standing for its target.
@@ -393,8 +391,9 @@ std::u16string routeIberian(const RouteLexicon& lexicon, std::u16string text, La
   text = renderPhrasePatterns(text, target);
   const auto targetForm = [&](const LexiconEntry& entry) { return formIn(entry, target); };
   // A class name inside a longer lexicon term is left for the term.
-  const EnclosingTerms enclosing = enclosingTerms(lexicon, lexicon.view.pairCandidates(toLowerJs(text), source, target),
-                                                  TermShape::TermBracket, targetForm);
+  EnclosingTerms enclosing = enclosingTerms(
+      lexicon, text, [&](std::u16string_view lower) { return lexicon.view.pairCandidates(lower, source, target); },
+      TermShape::TermBracket, targetForm);
   for (const ClassNameRule& rule : classNameRules()) {
     if (auto out = replaceOutsideLongerTerms(rule.pattern, text, rule.forms[static_cast<int>(target)], enclosing))
       text = std::move(*out);
@@ -417,9 +416,10 @@ std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string 
   apply(r.idioms, text);
   text = renderPhrasePatterns(text, LanguageCode::en);
   // Zone, boss and class names inside a longer lexicon term are left for the term.
-  const EnclosingTerms enclosing = enclosingTerms(lexicon, lexicon.view.frenchCandidates(toLowerJs(text)),
-                                                  TermShape::Term, [](const LexiconEntry& entry) { return entry.en; });
-  applyNameRules(frenchNameRules(), lexicon.patterns, text, enclosing);
+  applyNameRules(frenchNameRules(), lexicon.patterns, text,
+                 enclosingTerms(
+                     lexicon, text, [&](std::u16string_view lower) { return lexicon.view.frenchCandidates(lower); },
+                     TermShape::Term, [](const LexiconEntry& entry) { return entry.en; }));
   apply(r.cleanup, text);
   if (mayHoldFrenchDungeon(text))
     renderDungeons(

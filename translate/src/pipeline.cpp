@@ -129,7 +129,7 @@ const BuiltinTerms& builtinTerms() {
 // the target, except where the match lies inside a longer lexicon term
 // rendered otherwise (the lexicon step protects that term whole).
 void protectTableTerms(const TableTerms& list, std::u16string& text, PlaceholderTable& placeholders,
-                       LanguageCode target, TermPatternStore& patterns, const EnclosingTerms& enclosing) {
+                       LanguageCode target, TermPatternStore& patterns, EnclosingTerms& enclosing) {
   std::vector<bool> candidates = list.candidates(text);
   for (std::size_t i = 0; i < list.terms.size(); ++i) {
     if (!candidates[i]) continue;
@@ -148,14 +148,15 @@ void protectTableTerms(const TableTerms& list, std::u16string& text, Placeholder
   }
 }
 
-// The lexicon terms of stage 12 that `text` holds, with their renderings.
+// The lexicon terms of stage 12 that `text` holds, with their renderings,
+// collected when a name first matches.
 EnclosingTerms enclosingTerms(const LexiconView& lexicon, std::u16string_view text, SourceLanguage source,
                               LanguageCode target, TermPatternStore& patterns) {
-  EnclosingTerms terms;
-  for (const TermCandidate& candidate : lexicon.chatLineCandidates(toLowerJs(text), source, target))
-    terms.add(patterns.get(TermShape::Boundary, candidate.form),
-              toUtf16(formIn(lexicon.entries()[candidate.entry], target)));
-  return terms;
+  return EnclosingTerms([&lexicon, lower = toLowerJs(text), source, target, &patterns](EnclosingTerms& terms) {
+    for (const TermCandidate& candidate : lexicon.chatLineCandidates(lower, source, target))
+      terms.add(patterns.get(TermShape::Boundary, candidate.form),
+                toUtf16(formIn(lexicon.entries()[candidate.entry], target)));
+  });
 }
 
 // --- dungeon phrases (stage 9) -----------------------------------------------------
@@ -312,7 +313,7 @@ PreparedChatLine prepareChatLine(std::u16string_view text, const LexiconView& le
   // 11. Class, boss and family names, each left alone inside a longer
   // lexicon term the line holds now.
   const BuiltinTerms& builtin = builtinTerms();
-  const EnclosingTerms enclosing = enclosingTerms(lexicon, work, source, target, patterns);
+  EnclosingTerms enclosing = enclosingTerms(lexicon, work, source, target, patterns);
   protectTableTerms(builtin.classes, work, placeholders, target, patterns, enclosing);
   protectTableTerms(builtin.bosses, work, placeholders, target, patterns, enclosing);
   protectTableTerms(builtin.families, work, placeholders, target, patterns, enclosing);

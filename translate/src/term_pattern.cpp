@@ -76,7 +76,12 @@ void EnclosingTerms::add(std::shared_ptr<const rx::Regex> pattern, std::u16strin
 }
 
 bool EnclosingTerms::encloses(std::u16string_view text, std::size_t start, std::size_t end,
-                              std::u16string_view rendering) const {
+                              std::u16string_view rendering) {
+  if (collect_) {
+    const Collector collect = std::move(collect_);
+    collect_ = nullptr;
+    collect(*this);
+  }
   for (const Term& term : terms_) {
     if (term.rendering == rendering) continue;
     // Matches come left to right; none after `start` can hold the span.
