@@ -19,28 +19,28 @@ namespace parlavista {
 namespace {
 
 // Entries of the loaded lexicon: in total, per source and per category.
-constexpr std::size_t kLoadedTotal = 13215;
-constexpr LexiconComposition kLoadedComposition{495, 256, 12464};
+constexpr std::size_t kLoadedTotal = 17254;
+constexpr LexiconComposition kLoadedComposition{495, 256, 16503};
 const std::map<std::string, std::size_t, std::less<>> kLoadedPerCategory = {
-    {"quests", 1831},
+    {"quests", 1859},
     {"bounties_and_hunting", 231},
     {"combat", 51},
     {"combat_and_states", 18},
     {"characteristics", 85},
-    {"equipment", 3749},
+    {"equipment", 4559},
     {"smithmagic", 65},
     {"dungeons_and_social", 252},
-    {"builds_and_classes", 48},
-    {"trade_and_craft", 3955},
+    {"builds_and_classes", 51},
+    {"trade_and_craft", 6188},
     {"chat", 103},
     {"zone", 23},
     {"zones_and_locations", 67},
     {"combat_mechanics", 10},
-    {"spells_and_classes", 782},
+    {"spells_and_classes", 1076},
     {"breeding_and_mounts", 462},
-    {"monster", 1483},
+    {"monster", 2154},
 };
-constexpr std::size_t kLoadedContextSensitive = 1154;
+constexpr std::size_t kLoadedContextSensitive = 1391;
 
 Lexicon loadShipped(std::string& warnings) {
   FolderDatasetSource source(defaultAssetsDir());
@@ -112,9 +112,11 @@ TEST(ShippedDatasets, SpellsCluesAndItemTypes) {
     bool has_es, has_pt, context_sensitive;
   };
   const Expected cases[] = {
-      {"Raulebaque", "spells_and_classes", "Rhol Bak", "Sort de classe : Xélor (Class spell: Xelor)", false, false,
+      {"Raulebaque", "spells_and_classes", "Rhol Bak", "Sort de classe : Xélor (Class spell: Xelor)", true, true,
        false},
-      {"Bulle", "spells_and_classes", "Bubble", "Sort de classe : Féca (Class spell: Feca)", false, false, true},
+      {"Bulle", "spells_and_classes", "Bubble", "Sort de classe : Féca (Class spell: Feca)", true, true, true},
+      {"Maîtrise des Invocations", "spells_and_classes", "Summons Skill", "Sort commun (Common spell)", true, true,
+       false},
       {"Ancre dorée", "bounties_and_hunting", "Golden Anchor", "Indice de chasse au trésor (Treasure-hunt clue)", true,
        false, false},
       {"Grelot", "bounties_and_hunting", "Bell", "Indice de chasse au trésor (Treasure-hunt clue)", true, false, true},
@@ -149,7 +151,15 @@ TEST(ShippedDatasets, DungeonsItemsQuestsAndTitles) {
       {"Ivremor", "monster", "Drunkyller", "Monstre de donjon (Dungeon monster)", "", "", false},
       {"Bois de Frêne", "trade_and_craft", "Ash Wood", "Ressource (Resource)", "", "", false},
       {"Rubis", "trade_and_craft", "Ruby", "Ressource (Resource)", "", "", true},
-      {"Pain d'Incarnam", "trade_and_craft", "Incarnam Bread", "Consommable (Consumable)", "", "", false},
+      {"Pain d'Incarnam", "trade_and_craft", "Incarnam Bread", "Consommable (Consumable)", "Pan de Incarnam",
+       "Pão de Incarnam", false},
+      // The current game's names, the older spelling kept as an alias.
+      {"Dragodinde Ébène", "breeding_and_mounts", "Ebony Dragoturkey", "Monture (Mount)", "Dragopavo ébano",
+       "Dragoperu Ébano", false},
+      {"Panoplie d'apparat de Jiva", "equipment", "Jiva Ceremonial Set", "Panoplie (Item set)", "Set cosmético de Jiva",
+       "Conjunto de Aparência de Jiva", false},
+      {"Larve Bleue", "monster", "Blue Larva", "Monstre (Monster)", "Larva azul", "", false},
+      {"Boisson", "trade_and_craft", "Drink", "Type de consommable (Consumable type)", "Bebida", "Bebida", true},
       {"On recherche Qil Bil", "quests", "Wanted: Qil Bil", "Quête (Quest)", "", "", false},
       {"Draguisla Tortilla", "quests", "Draguisla Tortilla", "Succès (Achievement)", "Draguisla Tortilla", "", false},
       {"Vampyre Ultyme", "quests", "Ultymyte Vampyre", "Titre (Title)", "Vampyro Suprym", "Vampyro Superyor", false},
@@ -168,6 +178,14 @@ TEST(ShippedDatasets, DungeonsItemsQuestsAndTitles) {
     EXPECT_EQ(entry->context_sensitive, want.context_sensitive) << want.fr;
   }
   EXPECT_EQ(findEntry(lexicon, "Tofulailler Royal", "dungeons_and_social"), nullptr);
+  const LexiconEntry* ebony = findEntry(lexicon, "Dragodinde Ébène", "breeding_and_mounts");
+  ASSERT_NE(ebony, nullptr);
+  const auto& aliases = ebony->aliases();
+  EXPECT_NE(std::find(aliases.begin(), aliases.end(), "dragodinde ebène"), aliases.end());
+  EXPECT_EQ(findEntry(lexicon, "Dragodinde Ebène", "breeding_and_mounts"), nullptr);
+  for (std::string_view fr : {"Pêche abondante", "Dragodinde Amande et Ebène"}) {
+    for (const LexiconEntry& entry : *lexicon.entries) EXPECT_NE(entry.fr, fr);
+  }
   for (std::string_view fr : {"Au bout du rouleau", "La fonte des glaces", "Faites une dernière prière"}) {
     for (const LexiconEntry& entry : *lexicon.entries) EXPECT_NE(entry.fr, fr);
   }

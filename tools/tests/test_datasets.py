@@ -172,6 +172,8 @@ SPELL_HEADER = "kind\timage_id\tclass_en\tfr\ten\n"
 CLUE_HEADER = "kind\tid\tfr\ten\tes\n"
 ITEM_TYPE_HEADER = "kind\tfr\ten\tes\tpt\n"
 NAME_HEADER = "kind\tid\tfr\ten\tes\tpt\n"
+CURRENT_SPELL_HEADER = "kind\tid\tfr\ten\tes\tpt\tclass_en\n"
+ADDITIONS_HEADER = "file\tid\tfr\ten\tes\tpt\tfr_if_missing\tsource\tmatch\n"
 
 # Small word lists standing in for the Debian ones: lower-case lines are
 # everyday words, capitalised lines (proper nouns) are not.
@@ -181,7 +183,8 @@ WORD_LISTS = {
                # for the names of several words
                "au", "bout", "du", "rouleau", "faites", "une", "dernière", "prière", "la",
                "fonte", "des", "glaces", "l", "été", "guerrier", "de", "à", "potion", "soin",
-               "offrande", "gardienne", "paix", "Moomoo", "dites", "le", "bois", "frêne"],
+               "offrande", "gardienne", "paix", "Moomoo", "dites", "le", "bois", "frêne",
+               "pêche", "abondante"],
     "american-english": ["catnip", "hat", "Pumpkwin"],
     "spanish": ["sombrero"],
     "brazilian": ["chapéu"],
@@ -201,6 +204,8 @@ class ConverterFixture(unittest.TestCase):
             encyclopedia.ITEM_TYPE_FILE: ITEM_TYPE_HEADER,
         }
         headers.update((name, NAME_HEADER) for name in encyclopedia.NAME_FILES)
+        headers[encyclopedia.SPELL_CURRENT_FILE] = CURRENT_SPELL_HEADER
+        headers[encyclopedia.ADDITIONS_FILE] = ADDITIONS_HEADER
         for name, header in headers.items():
             rows = tables.get(name, [])
             with open(os.path.join(folder, name), "w", encoding="utf-8") as handle:
@@ -526,7 +531,7 @@ class NameFileRules(ConverterFixture):
         self.assertIn("Parchemin d'attitude Rire", frs)
         self.assertEqual(meta["rows_left_out"], {
             "offering_listed_as_item": 2, "female_title_as_male": 1, "emote_scroll": 1,
-            "ordinary_phrase": 4})
+            "monster_already_listed": 0, "ordinary_phrase": 4})
 
     def test_names_made_of_everyday_words(self):
         frs = {e["fr"] for e in self.build_names()["entries"]}
@@ -578,6 +583,145 @@ class NameFileRules(ConverterFixture):
         names[encyclopedia.QUEST_FILE] = [("quest_line", "1", "Suite", "Sequel", "", "")]
         with self.assertRaises(SystemExit):
             self.build_names(names)
+
+
+class CurrentGameRules(ConverterFixture):
+    """The current game's files, the bestiary, the category and bonus names and
+    the Spanish and Portuguese additions."""
+
+    EQUIPMENT = ConverterFixture.EQUIPMENT + [
+        ("dofuslab/mounts", "33003", "breeding_and_mounts", "Mount", "Dragodinde Ebène",
+         "Ebony Dragoturkey", "Dragopavo ébano", "Dragoperu Ébano"),
+        ("dofuslab/items", "45", "equipment", "Hat", "Chapeau Pointu", "Pointed Hat", "Sombrero", "Chapéu"),
+    ]
+    NAMES = {
+        encyclopedia.CONSUMABLE_FILE: [
+            ("consumable", "283", "Potion de Soin", "Health Flask", "", ""),
+            ("consumable", "548", "Potion de Rapel", "Recall Potion", "", ""),
+            ("consumable", "7047", "", "Pandapils", "", ""),
+        ],
+        encyclopedia.DUNGEON_MONSTER_FILE: [
+            ("monster", "2", "Sylargh", "Sylargh", "", ""),
+        ],
+        encyclopedia.CONSUMABLE_CURRENT_FILE: [
+            ("consumable", "548", "Potion de Rappel", "Recall Potion", "Poción de Llamada", "Poção de Chamada"),
+            ("consumable", "6666", "Pain d'Incarnam", "Incarnam Bread", "Pan de Incarnam", "Pão de Incarnam"),
+        ],
+        encyclopedia.MOUNT_CURRENT_FILE: [
+            ("mount", "33003", "Dragodinde Ébène", "Ebony Dragoturkey", "", ""),
+        ],
+        # Same number as the hat, but a set: ids of sets join older sets only.
+        encyclopedia.SET_CURRENT_FILE: [
+            ("set", "45", "Panoplie d'apparat du Champion", "Champion Ceremonial Set", "Set", "Conjunto"),
+        ],
+        encyclopedia.SPELL_CURRENT_FILE: [
+            ("spell", "1", "Bond du Félin", "Feline Leap", "Salto felino", "Salto felino", "Ecaflip"),
+            ("spell", "2", "Maîtrise des Invocations", "Summons Skill", "Dominio", "Domínio", "common"),
+        ],
+        encyclopedia.CLASS_FILE: [("breed", "sacrier", "Sacrieur", "Sacrier", "Sacrógrito", "Sacrier")],
+        encyclopedia.CONSUMABLE_TYPE_FILE: [
+            ("item_type", "", "Boisson", "Drink", "Bebida", "Bebida"),
+            ("mount_family", "", "Dragodinde", "Dragoturkey", "Dragopavo", "Dragoperu"),
+        ],
+        encyclopedia.BESTIARY_FILE: [
+            ("monster", "9", "Citwouille", "Pumpkwin", "", ""),
+            ("monster", "31", "Larve Bleue", "Blue Larva", "", ""),
+            ("archmonster", "32", "Larvaloo l'Ancien", "", "", ""),
+        ],
+        encyclopedia.CATEGORY_BONUS_FILE: [
+            ("almanax_bonus", "q1", "Pêche abondante", "Plenty of fish", "", ""),
+            ("quest_category", "qC1", "Frigost", "Frigost", "", ""),
+        ],
+        encyclopedia.ADDITIONS_FILE: [
+            (encyclopedia.CONSUMABLE_FILE, "283", "Potion de Soin", "Health Flask", "Frasco de cuidados",
+             "Poção de cura", "", "dofus-forge", "id+fr"),
+            (encyclopedia.CONSUMABLE_FILE, "7047", "", "Pandapils", "Pandapils", "Pandapils", "Pandapils",
+             "dofus-forge", "id+en"),
+            (encyclopedia.DUNGEON_MONSTER_FILE, "2", "Sylargh", "Sylargh", "", "Sylarga", "", "dofus-forge",
+             "fr+en (homonym item/spell name)"),
+            (encyclopedia.SPELL_FILE, "4", "Bond du Félin", "Catnip", "Salto", "Salto", "", "dofus-forge",
+             "fr+en"),
+            (encyclopedia.SPELL_FILE, "5", "Bond du Félin", "Catnip", "Salto", "Salto", "", "dofus-forge",
+             "fr+en"),
+        ],
+    }
+
+    def build_current(self):
+        return self.build(self.EQUIPMENT, self.MONSTERS, self.CHARACTERISTICS, spells=self.SPELLS,
+                          names=self.NAMES)
+
+    def test_current_names_replace_older_ones_of_the_same_id(self):
+        data = self.build_current()
+        by_fr = {}
+        for e in data["entries"]:
+            by_fr.setdefault(e["fr"], []).append(e)
+        cases = [
+            # (fr, en, es, aliases_fr, why)
+            ("Potion de Rappel", "Recall Potion", "Poción de Llamada", ["potion de rapel"],
+             "renamed: the older spelling stays typed"),
+            ("Dragodinde Ébène", "Ebony Dragoturkey", "Dragopavo ébano",
+             ["dragodinde ebene", "dragodinde ebène"], "an accent added; the older Spanish kept"),
+            ("Pain d'Incarnam", "Incarnam Bread", "Pan de Incarnam", [],
+             "no older row: an entry of its own"),
+        ]
+        for fr, en, es, aliases, why in cases:
+            with self.subTest(fr=fr, why=why):
+                self.assertEqual(len(by_fr[fr]), 1)
+                entry = by_fr[fr][0]
+                self.assertEqual((entry["en"], entry["es"], entry["aliases_fr"]), (en, es, aliases))
+        self.assertNotIn("Potion de Rapel", by_fr)
+        self.assertNotIn("Dragodinde Ebène", by_fr)
+        self.assertEqual(by_fr["Potion de Rappel"][0]["category"], "trade_and_craft")
+        self.assertEqual(by_fr["Dragodinde Ébène"][0]["category"], "breeding_and_mounts")
+        # An id of another kind of row joins nothing.
+        self.assertEqual(by_fr["Chapeau Pointu"][0]["category"], "equipment")
+        self.assertIn("Panoplie d'apparat du Champion", by_fr)
+        self.assertEqual(data["meta"]["entries_renamed_to_current_names"], 2)
+
+    def test_current_spells_classes_and_types(self):
+        data = self.build_current()
+        entries = [(e["fr"], e["en"], e["category"], e["note"]) for e in data["entries"]]
+        # Under one French name the current spell comes first; the older one stays behind it.
+        leaps = [e for e in entries if e[0] == "Bond du Félin"]
+        self.assertEqual([e[1] for e in leaps], ["Feline Leap", "Catnip"])
+        self.assertEqual(leaps[0][3], "Sort de classe : Ecaflip (Class spell: Ecaflip)")
+        self.assertIn(("Maîtrise des Invocations", "Summons Skill", "spells_and_classes",
+                       "Sort commun (Common spell)"), entries)
+        self.assertIn(("Sacrieur", "Sacrier", "builds_and_classes", "Classe (Class)"), entries)
+        self.assertIn(("Boisson", "Drink", "trade_and_craft", "Type de consommable (Consumable type)"), entries)
+        self.assertIn(("Dragodinde", "Dragoturkey", "breeding_and_mounts",
+                       "Famille de montures (Mount family)"), entries)
+
+    def test_bestiary_categories_and_additions(self):
+        data = self.build_current()
+        frs = [(e["fr"], e["category"]) for e in data["entries"]]
+        entry = {(e["fr"], e["note"]): e for e in data["entries"]}
+        meta = data["meta"]
+        # The bestiary adds the monsters not listed yet, with English only.
+        self.assertIn(("Larve Bleue", "monster"), frs)
+        self.assertEqual(frs.count(("Citwouille", "monster")), 1)
+        self.assertNotIn("Larvaloo l'Ancien", [fr for fr, _ in frs])
+        self.assertEqual(meta["rows_left_out"]["monster_already_listed"], 1)
+        self.assertEqual(meta["rows_without_french_or_english_dropped"][encyclopedia.BESTIARY_FILE], 1)
+        # Category and bonus names of everyday words are left out like quest names.
+        self.assertNotIn("Pêche abondante", [fr for fr, _ in frs])
+        self.assertIn(("Frigost", "quests"), frs)
+        # Spanish and Portuguese come from the additions; a guessed one does not.
+        soin = entry[("Potion de Soin", "Consommable (Consumable)")]
+        self.assertEqual((soin["es"], soin["pt"]), ("Frasco de cuidados", "Poção de cura"))
+        self.assertNotIn("pt", entry[("Sylargh", "Monstre de donjon (Dungeon monster)")])
+        self.assertEqual(meta["guessed_additions_left_out"], 1)
+        # A French name the older file lacked, given by the additions.
+        self.assertIn(("Pandapils", "trade_and_craft"), frs)
+        catnip = [e for e in data["entries"] if e["en"] == "Catnip"][0]
+        self.assertEqual((catnip["es"], catnip["pt"]), ("Salto", "Salto"))
+
+    def test_current_rows_do_not_depend_on_row_order(self):
+        forward = self.build_current()
+        names = {name: rows[::-1] for name, rows in self.NAMES.items()}
+        backward = self.build(self.EQUIPMENT[::-1], self.MONSTERS, self.CHARACTERISTICS,
+                              spells=self.SPELLS[::-1], names=names)
+        self.assertEqual(encyclopedia.render(forward), encyclopedia.render(backward))
 
 
 class CommunityTableRules(unittest.TestCase):

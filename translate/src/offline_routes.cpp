@@ -195,15 +195,31 @@ const std::vector<ClassNameRule>& classNameRules() {
   return list;
 }
 
+// Replaces every match of `pattern` by `replacement` (a replacement
+// template), except a match lying inside a longer term of `enclosing`
+// rendered otherwise. Returns the new text when something was replaced.
+std::optional<std::u16string> replaceOutsideLongerTerms(const rx::Regex& pattern, const std::u16string& text,
+                                                        std::u16string_view replacement, EnclosingTerms& enclosing) {
+  bool replaced = false;
+  auto out = pattern.replaceIfMatched(text, [&](const rx::Match& m) -> std::u16string {
+    if (enclosing.encloses(m.subject, m.index(), m.end(), replacement)) return std::u16string(m.whole());
+    replaced = true;
+    return expandReplacement(m, replacement);
+  });
+  if (!replaced) return std::nullopt;
+  return out;
+}
+
 // Applies each name rule whose name the lower-cased text holds, in order. The
 // names held are found in one pass, and again after a rule has changed the text.
-void applyNameRules(const NameRules& list, TermPatternStore& patterns, std::u16string& text) {
+void applyNameRules(const NameRules& list, TermPatternStore& patterns, std::u16string& text,
+                    EnclosingTerms&& enclosing = {}) {
   std::vector<bool> held(list.names.keyCount(), false);
   list.names.markOccurring(toLowerJs(text), held);
   for (std::size_t i = 0; i < list.rules.size(); ++i) {
     const NameRule& rule = list.rules[i];
     if (!rule.lower.empty() && !held[list.name[i]]) continue;
-    if (auto out = patterns.get(rule.shape, rule.name)->replaceIfMatched(text, std::u16string_view(rule.replacement))) {
+    if (auto out = replaceOutsideLongerTerms(*patterns.get(rule.shape, rule.name), text, rule.replacement, enclosing)) {
       text = std::move(*out);
       held.assign(held.size(), false);
       list.names.markOccurring(toLowerJs(text), held);
@@ -247,6 +263,17 @@ struct RouteLexicon {
   TermPatternStore& patterns;
   const LexiconEntry& entry(const TermCandidate& candidate) const { return view.entries()[candidate.entry]; }
 };
+
+// The candidates of a later lexicon step in the text as it stands now, with
+// their pattern shape and their target, collected when a name first matches.
+template <typename Candidates, typename TargetOf>
+EnclosingTerms enclosingTerms(const RouteLexicon& lexicon, const std::u16string& text, Candidates candidatesOf,
+                              TermShape shape, TargetOf targetOf) {
+  return EnclosingTerms([&lexicon, lower = toLowerJs(text), candidatesOf, shape, targetOf](EnclosingTerms& terms) {
+    for (const TermCandidate& candidate : candidatesOf(std::u16string_view(lower)))
+      terms.add(lexicon.patterns.get(shape, candidate.form), toUtf16(targetOf(lexicon.entry(candidate))));
+  });
+}
 
 // Each candidate found in the text becomes a token standing for its target.
 template <typename TargetOf>
@@ -356,14 +383,18 @@ std::u16string englishDungeonName(std::string_view en) {
 std::u16string routeIberian(const RouteLexicon& lexicon, std::u16string text, LanguageCode source,
                             LanguageCode target) {
   text = renderPhrasePatterns(text, target);
+  const auto targetForm = [&](const LexiconEntry& entry) { return formIn(entry, target); };
+  // A class name inside a longer lexicon term is left for the term.
+  EnclosingTerms enclosing = enclosingTerms(
+      lexicon, text, [&](std::u16string_view lower) { return lexicon.view.pairCandidates(lower, source, target); },
+      TermShape::TermBracket, targetForm);
   for (const ClassNameRule& rule : classNameRules()) {
-    if (auto out = rule.pattern.replaceIfMatched(text, std::u16string_view(rule.forms[static_cast<int>(target)])))
+    if (auto out = replaceOutsideLongerTerms(rule.pattern, text, rule.forms[static_cast<int>(target)], enclosing))
       text = std::move(*out);
   }
   OfflineTokenList tokens;
-  tokenize(
-      lexicon, text, lexicon.view.pairCandidates(toLowerJs(text), source, target), TermShape::TermBracket,
-      [&](const LexiconEntry& entry) { return formIn(entry, target); }, tokens);
+  tokenize(lexicon, text, lexicon.view.pairCandidates(toLowerJs(text), source, target), TermShape::TermBracket,
+           targetForm, tokens);
   const RuleTable* second = nullptr;
   if (const RuleTable* first = pairRules(source, target, &second)) apply(*first, text);
   if (second) apply(*second, text);
@@ -378,7 +409,11 @@ std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string 
   const bool templateApplied = r.sentences.applyFirstMatching(text);
   apply(r.idioms, text);
   text = renderPhrasePatterns(text, LanguageCode::en);
-  applyNameRules(frenchNameRules(), lexicon.patterns, text);
+  // Zone, boss and class names inside a longer lexicon term are left for the term.
+  applyNameRules(frenchNameRules(), lexicon.patterns, text,
+                 enclosingTerms(
+                     lexicon, text, [&](std::u16string_view lower) { return lexicon.view.frenchCandidates(lower); },
+                     TermShape::Term, [](const LexiconEntry& entry) { return entry.en; }));
   apply(r.cleanup, text);
   if (mayHoldFrenchDungeon(text))
     renderDungeons(

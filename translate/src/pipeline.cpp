@@ -126,17 +126,37 @@ const BuiltinTerms& builtinTerms() {
 }
 
 // Stage 11: each term's boundary pattern, protected with its row's form for
-// the target.
+// the target, except where the match lies inside a longer lexicon term
+// rendered otherwise (the lexicon step protects that term whole).
 void protectTableTerms(const TableTerms& list, std::u16string& text, PlaceholderTable& placeholders,
-                       LanguageCode target, TermPatternStore& patterns) {
+                       LanguageCode target, TermPatternStore& patterns, EnclosingTerms& enclosing) {
   std::vector<bool> candidates = list.candidates(text);
   for (std::size_t i = 0; i < list.terms.size(); ++i) {
     if (!candidates[i]) continue;
     const TableTerms::Term& term = list.terms[i];
-    if (protect(text, *patterns.get(TermShape::Boundary, term.term), placeholders,
-                toUtf16(term.forms[static_cast<std::size_t>(target)])))
-      candidates = list.candidates(text);
+    const std::u16string rendering = toUtf16(term.forms[static_cast<std::size_t>(target)]);
+    bool protectedAny = false;
+    auto rewritten =
+        patterns.get(TermShape::Boundary, term.term)->replaceIfMatched(text, [&](const rx::Match& m) -> std::u16string {
+          if (enclosing.encloses(m.subject, m.index(), m.end(), rendering)) return std::u16string(m.whole());
+          protectedAny = true;
+          return placeholders.add(rendering);
+        });
+    if (!protectedAny) continue;
+    text = std::move(*rewritten);
+    candidates = list.candidates(text);
   }
+}
+
+// The lexicon terms of stage 12 that `text` holds, with their renderings,
+// collected when a name first matches.
+EnclosingTerms enclosingTerms(const LexiconView& lexicon, std::u16string_view text, SourceLanguage source,
+                              LanguageCode target, TermPatternStore& patterns) {
+  return EnclosingTerms([&lexicon, lower = toLowerJs(text), source, target, &patterns](EnclosingTerms& terms) {
+    for (const TermCandidate& candidate : lexicon.chatLineCandidates(lower, source, target))
+      terms.add(patterns.get(TermShape::Boundary, candidate.form),
+                toUtf16(formIn(lexicon.entries()[candidate.entry], target)));
+  });
 }
 
 // --- dungeon phrases (stage 9) -----------------------------------------------------
@@ -290,11 +310,13 @@ PreparedChatLine prepareChatLine(std::u16string_view text, const LexiconView& le
   work = applyPhrasePatterns(std::move(work), target,
                              [&](const PhraseMatch& match) { return placeholders.add(match.rendering); });
 
-  // 11. Class, boss and family names.
+  // 11. Class, boss and family names, each left alone inside a longer
+  // lexicon term the line holds now.
   const BuiltinTerms& builtin = builtinTerms();
-  protectTableTerms(builtin.classes, work, placeholders, target, patterns);
-  protectTableTerms(builtin.bosses, work, placeholders, target, patterns);
-  protectTableTerms(builtin.families, work, placeholders, target, patterns);
+  EnclosingTerms enclosing = enclosingTerms(lexicon, work, source, target, patterns);
+  protectTableTerms(builtin.classes, work, placeholders, target, patterns, enclosing);
+  protectTableTerms(builtin.bosses, work, placeholders, target, patterns, enclosing);
+  protectTableTerms(builtin.families, work, placeholders, target, patterns, enclosing);
 
   // 12. Lexicon terms, longest first.
   std::vector<TermCandidate> candidates = lexicon.chatLineCandidates(toLowerJs(work), source, target);

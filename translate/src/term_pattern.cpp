@@ -71,4 +71,28 @@ std::size_t TermPatternStore::size() const {
   return size_;
 }
 
+void EnclosingTerms::add(std::shared_ptr<const rx::Regex> pattern, std::u16string rendering) {
+  terms_.push_back({std::move(pattern), std::move(rendering)});
+}
+
+bool EnclosingTerms::encloses(std::u16string_view text, std::size_t start, std::size_t end,
+                              std::u16string_view rendering) {
+  if (collect_) {
+    const Collector collect = std::move(collect_);
+    collect_ = nullptr;
+    collect(*this);
+  }
+  for (const Term& term : terms_) {
+    if (term.rendering == rendering) continue;
+    // Matches come left to right; none after `start` can hold the span.
+    for (std::size_t from = 0; from <= text.size();) {
+      const std::optional<rx::Match> m = term.pattern->exec(text, from);
+      if (!m || m->index() > start) break;
+      if (m->end() >= end && m->end() - m->index() > end - start) return true;
+      from = m->end() > m->index() ? m->end() : m->index() + 1;
+    }
+  }
+  return false;
+}
+
 }  // namespace parlavista

@@ -58,6 +58,11 @@ LexiconEntry entry(std::string_view fr, std::string_view en, bool contextSensiti
   return e;
 }
 
+LexiconEntry withSpanish(LexiconEntry e, std::string_view es) {
+  e.es = es;
+  return e;
+}
+
 std::vector<std::string> readLines(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
@@ -118,6 +123,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[Bouftou Royal]", "fr", L::en, "[Royal Gobball]", Lexicon::Shipped},
         // Normalized, then the anchored template; the capital follows the input's first character.
         Case{"ca te dit ?", "fr", L::en, "are you down?"}, Case{"Ça te dit ?", "fr", L::en, "Are you down?"},
+        // A zone, boss or class name inside a longer lexicon term is left for
+        // the term, which comes out whole.
+        Case{"vends poils de koalak forestier",
+             "fr",
+             L::en,
+             "selling Koalak Forester Hair",
+             Lexicon::Base,
+             {entry("Poils de Koalak Forestier", "Koalak Forester Hair")}},
+        Case{"koalak, poils de koalak forestier",
+             "fr",
+             L::en,
+             "Koalak Mountain, Koalak Forester Hair",
+             Lexicon::Base,
+             {entry("Poils de Koalak Forestier", "Koalak Forester Hair")}},
+        Case{"panoplie du sacrieur",
+             "fr",
+             L::es,
+             "Set del Sacrógrito",
+             Lexicon::Base,
+             {withSpanish(entry("Panoplie du Sacrieur", "Sacrier Set"), "Set del Sacrógrito")}},
+        Case{"un sacrieur",
+             "fr",
+             L::es,
+             "un Sacrógrito",
+             Lexicon::Base,
+             {withSpanish(entry("Panoplie du Sacrieur", "Sacrier Set"), "Set del Sacrógrito")}},
         // Spanish to Portuguese goes through English.
         Case{"busco", "es", L::pt, "procuro"},
         // A zone back to the first French key that names it, as the table

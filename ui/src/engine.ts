@@ -43,7 +43,7 @@ export interface Engine {
   lexiconCounts(language: LanguageCode): Promise<LexiconCounts>;
   categoryTable(language: LanguageCode): Promise<CategoryLabel[]>;
   lexiconSearch(request: LexiconSearchRequest): Promise<LexiconSearchAnswer>;
-  translateOffline(text: string, source: LanguageCode, target: LanguageCode): Promise<string>;
+  translateOffline(text: string, source: SourceCode, target: LanguageCode): Promise<string>;
   translateChatLine(text: string, source: SourceCode, target: LanguageCode, useLexicon: boolean): Promise<string | null>;
   assessIntelligibility(text: string, source: SourceCode, machineResult: string | null, target: LanguageCode):
     Promise<IntelligibilityReport>;

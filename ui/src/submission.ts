@@ -71,7 +71,8 @@ export async function translateLine(engine: Engine, text: string, settings: RunS
   let online = false;
   if (useLexicon) {
     try {
-      result = await engine.translateOffline(text, source === 'auto' ? 'fr' : source, target);
+      // With source "auto" the offline translator detects the line's language itself.
+      result = await engine.translateOffline(text, source, target);
       showDraft(result);
     } catch {
       // the host failed: the running result stays the text itself

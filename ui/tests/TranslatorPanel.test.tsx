@@ -69,7 +69,7 @@ describe('TranslatorPanel', () => {
     const { input } = renderPanel(engine);
     await typeAndEnter(input, '  salut  ');
     await settle();
-    expect(engine.translateOffline).toHaveBeenCalledWith('salut', 'fr', 'fr');
+    expect(engine.translateOffline).toHaveBeenCalledWith('salut', 'auto', 'fr');
     expect(engine.translateChatLine).toHaveBeenCalledWith('salut', 'auto', 'fr', true);
     expect(outputText()).toContain('offline:fr:salut');
     expect(screen.getByRole('button', { name: 'Traduction...' })).toBeTruthy();
@@ -398,6 +398,21 @@ describe('TranslatorPanel', () => {
       expect(box.querySelector('.output-text')!.textContent).toBe(`online:${language}:merci`);
       expect(screen.getByRole('status').textContent).toBe(PanelStrings[language].toastTranslatedCopied);
     });
+
+  it('drafts an automatically detected line from its own language, not as French', async () => {
+    // The offline translator leaves a line it takes to be in the target language as it is.
+    vi.useFakeTimers();
+    const engine = fakeEngine();
+    engine.translateOffline.mockImplementation(async (text, source, target) =>
+      (source === target ? text : `offline:${source}>${target}:${text}`));
+    engine.translateChatLine.mockResolvedValue(null);
+    const { input } = renderPanel(engine);
+    await typeAndEnter(input, 'selling gobball wool');
+    await settle();
+    expect(engine.translateOffline).toHaveBeenCalledWith('selling gobball wool', 'auto', 'fr');
+    expect(document.querySelector('.output-text')!.textContent).toBe('offline:auto>fr:selling gobball wool');
+    expect(clipboard()).toHaveBeenLastCalledWith('offline:auto>fr:selling gobball wool');
+  });
 
   it('has the keyboard in the input at start and after a toggle or a language is clicked', async () => {
     vi.useFakeTimers();

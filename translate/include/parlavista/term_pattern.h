@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace parlavista {
 
@@ -64,6 +66,38 @@ class TermPatternStore {
   mutable std::mutex mutex_;
   std::array<Map, kTermShapeCount> patterns_;
   std::size_t size_ = 0;
+};
+
+// The longer names a line holds, against which a shorter name of a fixed
+// table is checked before it is protected: a class, boss or family name that
+// lies wholly inside a longer lexicon term rendered otherwise ("laine de
+// bouftou" holds "bouftou") is left for the lexicon step, which then keeps
+// the whole term. A longer term rendered as the short name itself ("un
+// craqueleur" and "craqueleur" both give "Crackler") does not hold it back.
+class EnclosingTerms {
+ public:
+  // Adds the terms to check against; run the first time a name matches, so
+  // that a line without one costs nothing. It must collect from the text as
+  // it stood when this object was made (capture a copy).
+  using Collector = std::function<void(EnclosingTerms&)>;
+
+  EnclosingTerms() = default;
+  explicit EnclosingTerms(Collector collect) : collect_(std::move(collect)) {}
+
+  // A term as the lexicon step finds it: its pattern (that step's shape) and
+  // its rendering for the target.
+  void add(std::shared_ptr<const rx::Regex> pattern, std::u16string rendering);
+  // Whether the span [start, end) of `text` lies wholly inside a longer match
+  // of a term whose rendering is not `rendering`.
+  bool encloses(std::u16string_view text, std::size_t start, std::size_t end, std::u16string_view rendering);
+
+ private:
+  struct Term {
+    std::shared_ptr<const rx::Regex> pattern;
+    std::u16string rendering;
+  };
+  Collector collect_;
+  std::vector<Term> terms_;
 };
 
 }  // namespace parlavista
