@@ -11,8 +11,7 @@ bool PageRestartBudget::recordEnd(Clock::time_point now) {
 }
 
 ViewStoppedText viewStoppedText(std::string_view language) {
-  if (language == "en")
-    return {"The view stopped working several times in a row and was not reloaded.", "Restart"};
+  if (language == "en") return {"The view stopped working several times in a row and was not reloaded.", "Restart"};
   if (language == "es")
     return {"La vista dejó de funcionar varias veces seguidas y no se ha vuelto a cargar.", "Reiniciar"};
   if (language == "pt")

@@ -3,8 +3,8 @@
 #include "bridge.h"
 #include "desktop_shell.h"
 #include "host_events.h"
-#include "page_recovery.h"
 #include "host_settings.h"
+#include "page_recovery.h"
 #include "settings_store.h"
 #include "window_commands.h"
 

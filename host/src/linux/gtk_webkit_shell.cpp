@@ -352,10 +352,9 @@ class GtkWebKitShell final : public DesktopShell {
     gtk_label_set_max_width_chars(GTK_LABEL(label), 40);
     GtkWidget* button = gtk_button_new_with_label(restart.c_str());
     gtk_widget_set_halign(button, GTK_ALIGN_CENTER);
-    g_signal_connect(button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer self) {
-                       static_cast<GtkWebKitShell*>(self)->restartProgram();
-                     }),
-                     this);
+    g_signal_connect(
+        button, "clicked",
+        G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<GtkWebKitShell*>(self)->restartProgram(); }), this);
     gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
     g_object_ref(view_);
