@@ -163,6 +163,11 @@ struct PendingReply {
 // The web process's own memory (its private pages) above which WebKit starts
 // releasing caches and collecting garbage: the page itself needs far less.
 constexpr guint kWebProcessMemoryLimitMB = 96;
+// How often the web process measures its memory against that limit. Each
+// measurement walks the process's whole memory map, which costs more than
+// anything else the idle program does: the page grows only while the player
+// works with it, and then a few minutes' delay costs little.
+constexpr gdouble kWebProcessMemoryPollSeconds = 300;
 
 class GtkWebKitShell final : public DesktopShell {
  public:
@@ -246,6 +251,7 @@ class GtkWebKitShell final : public DesktopShell {
     GPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
     WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(pressure, kWebProcessMemoryLimitMB);
+    webkit_memory_pressure_settings_set_poll_interval(pressure, kWebProcessMemoryPollSeconds);
     context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
                                                "memory-pressure-settings", pressure, nullptr));
     webkit_memory_pressure_settings_free(pressure);
@@ -300,8 +306,50 @@ class GtkWebKitShell final : public DesktopShell {
                      }),
                      this);
     if (!data_->window.dropsReachPage) gtk_drag_dest_unset(GTK_WIDGET(view_));
+    caretBlinkTimeOut();
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkWebKitShell::onWebProcessTerminated), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWebKitShell::onLoadChanged), this);
+  }
+
+  // The caret stops blinking a while after the player's last key or click
+  // (GTK's gtk-cursor-blink-timeout, which the web view does not apply
+  // itself): each blink repaints the page and wakes every process. The blink
+  // period becomes so long that the caret stays drawn; the next key or click
+  // brings the player's own period back.
+  void caretBlinkTimeOut() {
+    GtkSettings* settings = gtk_settings_get_default();
+    gboolean blink = FALSE;
+    g_object_get(settings, "gtk-cursor-blink", &blink, "gtk-cursor-blink-time", &caretBlinkTime_,
+                 "gtk-cursor-blink-timeout", &caretBlinkTimeOut_, nullptr);
+    if (!blink || caretBlinkTimeOut_ <= 0 || caretBlinkTimeOut_ == G_MAXINT) return;
+    auto wake = +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+      static_cast<GtkWebKitShell*>(self)->caretWake();
+      return FALSE;
+    };
+    for (const char* signal : {"key-press-event", "button-press-event", "focus-in-event"})
+      g_signal_connect(view_, signal, G_CALLBACK(wake), this);
+    caretWake();
+  }
+
+  // A day: drawn, the caret stays so for twelve hours.
+  static constexpr gint kCaretAsleepBlinkMs = 24 * 60 * 60 * 1000;
+
+  void caretWake() {
+    if (caretAsleep_) {
+      caretAsleep_ = false;
+      g_object_set(gtk_settings_get_default(), "gtk-cursor-blink-time", caretBlinkTime_, nullptr);
+    }
+    if (caretTimer_) g_source_remove(caretTimer_);
+    caretTimer_ = g_timeout_add_seconds(
+        static_cast<guint>(caretBlinkTimeOut_),
+        +[](gpointer self) -> gboolean {
+          auto* shell = static_cast<GtkWebKitShell*>(self);
+          shell->caretTimer_ = 0;
+          shell->caretAsleep_ = true;
+          g_object_set(gtk_settings_get_default(), "gtk-cursor-blink-time", kCaretAsleepBlinkMs, nullptr);
+          return G_SOURCE_REMOVE;
+        },
+        this);
   }
 
   // A failed load ends with "finished" too.
@@ -411,6 +459,8 @@ class GtkWebKitShell final : public DesktopShell {
                        auto* shell = static_cast<GtkWebKitShell*>(self);
                        if (shell->settleTimer_) g_source_remove(shell->settleTimer_);
                        shell->settleTimer_ = 0;
+                       if (shell->caretTimer_) g_source_remove(shell->caretTimer_);
+                       shell->caretTimer_ = 0;
                        shell->window_ = nullptr;
                        shell->view_ = nullptr;
                        shell->mainWindow_.reset();
@@ -612,6 +662,10 @@ class GtkWebKitShell final : public DesktopShell {
   GtkWindow* window_ = nullptr;
   std::unique_ptr<GtkMainWindow> mainWindow_;
   guint settleTimer_ = 0;
+  gint caretBlinkTime_ = 1200;
+  gint caretBlinkTimeOut_ = 10;
+  bool caretAsleep_ = false;
+  guint caretTimer_ = 0;
   bool pageLoaded_ = false;
 };
 
