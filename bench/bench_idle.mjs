@@ -17,23 +17,15 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { openSession } from '../tests/e2e/webdriver_session.mjs';
+import { overlayArgs } from './overlay_args.mjs';
 import { searchWindows } from '../tests/e2e/x_windows.mjs';
 
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  return at >= 0 ? args[at + 1] : fallback;
-};
-const binary = resolve(args[0] ?? '');
-if (!args[0] || !existsSync(binary)) {
-  console.error('usage: bench_idle.mjs PARLAVISTA [--seconds N] [--minibrowser PATH|none] [--page DIR] [--threads]');
-  process.exit(2);
-}
+const { args, option, binary, minibrowser, pageDir } = overlayArgs(
+  'bench_idle.mjs PARLAVISTA [--seconds N] [--minibrowser PATH|none] [--page DIR] [--threads]',
+);
 const seconds = Number(option('--seconds', '60'));
-const minibrowser = option('--minibrowser', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser');
-const pageDir = resolve(option('--page', join(dirname(binary), '../ui/page')));
 const showThreads = args.includes('--threads');
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
