@@ -17,23 +17,15 @@ import { spawn } from 'node:child_process';
 import { createServer as createHttpServer } from 'node:http';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openSession } from '../tests/e2e/webdriver_session.mjs';
+import { overlayArgs } from './overlay_args.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  return at >= 0 ? args[at + 1] : fallback;
-};
-const binary = resolve(args[0] ?? '');
-if (!args[0] || !existsSync(binary)) {
-  console.error('usage: bench_memory.mjs PARLAVISTA [--minibrowser PATH|none] [--page DIR] [--corpus FILE]');
-  process.exit(2);
-}
-const minibrowser = option('--minibrowser', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser');
-const pageDir = resolve(option('--page', join(dirname(binary), '../ui/page')));
+const { args, option, binary, minibrowser, pageDir } = overlayArgs(
+  'bench_memory.mjs PARLAVISTA [--minibrowser PATH|none] [--page DIR] [--corpus FILE]',
+);
 const corpus = option('--corpus', join(here, '../tests/differential/corpus/chat-lines.txt'));
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "packed_assets.h"
+#include "page_recovery.h"
 #include "platform.h"
 
 #include <filesystem>
@@ -51,6 +52,12 @@ struct StartupData {
   // (or failed to): work that can wait starts here, so that it does not
   // compete with the page's first frame for the processor.
   std::function<void()> onPageLoaded;
+  // Called on the event-loop thread when the page's process ended and the
+  // page is being loaded again in the same window (see PageRestartBudget).
+  std::function<void()> onPageRestarted;
+  // The interface language ("fr", "en", "es", "pt") of the static message
+  // shown when the page keeps ending; asked for at that moment.
+  std::function<std::string()> interfaceLanguage;
 };
 
 class Bridge;
@@ -63,7 +70,13 @@ class DesktopShell : public Application {
 
   // Creates window `main`, injects the scripts, loads the page, runs `setup`
   // and then the event loop until window `main` closes. Throws HostError when
-  // the application cannot be built.
+  // the application cannot be built. When the web view's page process (or the
+  // process that loads for it) ends, the shell writes one line with the
+  // reason to standard error and loads the page again in the same window, its
+  // place, size, stacking and visibility unchanged, then calls
+  // `onPageRestarted`; once PageRestartBudget gives up, the window shows a
+  // static message (viewStoppedText) whose button starts the program afresh
+  // with the arguments it was started with. The hotkeys keep working.
   virtual void run(const StartupData& data, Bridge& bridge, const std::function<void()>& setup) = 0;
 
   // A JavaScript expression that evaluates, in the page, to the bridge's

@@ -24,4 +24,11 @@ void HostEvents::next(EngineReply reply) {
   waiting_ = std::move(reply);
 }
 
+void HostEvents::pageEnded() {
+  if (!waiting_) return;
+  EngineReply reply = std::move(*waiting_);
+  waiting_.reset();
+  reply.resolve("null");
+}
+
 }  // namespace parlavista::host

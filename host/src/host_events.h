@@ -22,6 +22,10 @@ class HostEvents {
   // that asks again while a call waits (it was reloaded) takes over: the
   // older call is answered with null.
   void next(EngineReply reply);
+  // The page's process ended: a call it left waiting is answered with null
+  // (it goes nowhere), so that the next event waits for the page loaded in
+  // its place.
+  void pageEnded();
 
  private:
   std::deque<std::string> kept_;

@@ -121,6 +121,11 @@ void HostSettings::save(const Settings& settings) {
   }
 }
 
+std::string HostSettings::interfaceLanguage() const {
+  const std::string& language = store_.settings().interfaceLanguage;
+  return language == "follow" ? "fr" : language;
+}
+
 void HostSettings::windowSettled(WindowGeometry geometry) {
   lastGeometry_ = geometry;
   Settings settings = store_.settings();

@@ -43,6 +43,9 @@ class HostSettings {
   // the call is rejected with the reason.
   std::string write(const BridgeParams& params);
 
+  // The interface language the player fixed, else the page's default, "fr".
+  std::string interfaceLanguage() const;
+
   // The window settled at a new place or size: kept while remembering is on.
   void windowSettled(WindowGeometry geometry);
 

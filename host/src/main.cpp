@@ -156,6 +156,15 @@ int main(int argc, char** argv) {
     }).detach();
   };
 
+  // A page loaded again after its process ended starts as a fresh page does,
+  // and is told so by an event. A call the ended page left waiting is dropped
+  // first, or the event would go to it.
+  startup.onPageRestarted = [&events] {
+    events.pageEnded();
+    events.emit(std::string(kViewRestartedEvent));
+  };
+  startup.interfaceLanguage = [&settings = *settings] { return settings.interfaceLanguage(); };
+
   // 3. The application: window `main`, the page, then the hotkeys and the
   //    settings that need the window.
   try {

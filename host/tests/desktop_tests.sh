@@ -168,6 +168,46 @@ remembered_window)
   ((x < 1280 && y < 800)) || fail "opened off screen at $position"
   [ -z "$(ls "${settings%/*}" | grep -v '^settings.json$')" ] || fail "stray files: $(ls "${settings%/*}")"
   ;;
+page_crash_loop)
+  # The page's process ends three times within a minute: twice the page is
+  # loaded again, the third time the window keeps its place, size and
+  # stacking with a static message; Alt+T still hides and shows it, and its
+  # button starts the program afresh in the same process.
+  start_overlay
+  web_process() { ps -o pid=,args= --ppid "$overlay" | awk '$2 ~ /WebKitWebProcess$/ {print $1}'; }
+  ended_lines() { grep -c "^parlavista: the page's web process ended" "$work/err"; }
+  xdotool windowmove "$window" 80 90 windowsize "$window" 480 420
+  eventually eval '[ "$(geometry)" = "80,90 480x420" ]' || fail "not moved: $(geometry)"
+  for round in 1 2 3; do
+    eventually eval 'web=$(web_process); [ -n "$web" ]' || fail "no web process before end $round"
+    # Ended once it runs: WebKit's launcher stops the whole program when its
+    # new process dies before it has reported back.
+    sleep 1.5
+    kill -9 "$web"
+    eventually eval '[ "$(ended_lines)" = $round ]' || fail "end $round: $(cat "$work/err")"
+    ((round < 3)) && { eventually eval '[ -n "$(web_process)" ] && [ "$(web_process)" != "$web" ]' || fail "not loaded again"; }
+  done
+  expected="parlavista: the page's web process ended (it crashed); loading the page again
+parlavista: the page's web process ended (it crashed); loading the page again
+parlavista: the page's web process ended (it crashed); it ended too often, not loading it again"
+  [ "$(grep "^parlavista: the page's" "$work/err")" = "$expected" ] || fail "error lines: $(cat "$work/err")"
+  sleep 1
+  [ -z "$(web_process)" ] || fail "a page was loaded after the third end"
+  kill -0 "$overlay" || fail "the program ended"
+  mapped || fail "the window is gone"
+  [ "$(geometry)" = "80,90 480x420" ] || fail "the window moved to $(geometry)"
+  xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "no longer above"
+  xdotool key alt+t
+  eventually unmapped || fail "Alt+T did not hide the window"
+  xdotool key alt+t
+  eventually mapped || fail "Alt+T did not show the window"
+  eventually focused || fail "the shown window has no focus"
+  # The button has the focus: Space presses it.
+  xdotool key space
+  eventually eval '[ -n "$(web_process)" ]' || fail "Restart did not start the page again"
+  kill -0 "$overlay" || fail "Restart did not keep the process"
+  eventually eval '[ -n "$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null)" ]' || fail "no window after Restart"
+  ;;
 *) fail "unknown test $test_name" ;;
 esac
 echo "$test_name: ok"

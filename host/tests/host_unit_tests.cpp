@@ -3,6 +3,7 @@
 #include "bridge.h"
 #include "engine_registry.h"
 #include "packed_assets.h"
+#include "page_recovery.h"
 #include "window_commands.h"
 
 #include <parlavista/categories.h>
@@ -617,3 +618,38 @@ TEST(ParseHotkey, Texts) {
 }
 
 }  // namespace
+
+// --- PageRestartBudget ------------------------------------------------------
+
+TEST(PageRestartBudget, GivesUpAtTheThirdEndWithinAMinute) {
+  using namespace std::chrono_literals;
+  const struct {
+    const char* what;
+    std::vector<std::chrono::milliseconds> ends;  // since the first
+    std::vector<bool> loadedAgain;
+  } cases[] = {
+      {"one end", {0s}, {true}},
+      {"two quick ends", {0s, 1s}, {true, true}},
+      {"three quick ends", {0s, 1s, 2s}, {true, true, false}},
+      {"three ends just within a minute", {0s, 30s, 59999ms}, {true, true, false}},
+      {"three ends just over a minute", {0s, 30s, 60s}, {true, true, true}},
+      {"ends spread over an evening", {0s, 50s, 2min, 3min, 10min, 11min}, {true, true, true, true, true, true}},
+      {"a burst after quiet ones", {0s, 5min, 5min + 1s, 5min + 2s}, {true, true, true, false}},
+      {"given up stays given up", {0s, 1s, 2s, 1h}, {true, true, false, false}},
+  };
+  for (const auto& c : cases) {
+    PageRestartBudget budget;
+    const auto start = PageRestartBudget::Clock::time_point{} + 1h;
+    std::vector<bool> loaded;
+    for (auto at : c.ends) loaded.push_back(budget.recordEnd(start + at));
+    EXPECT_EQ(loaded, c.loadedAgain) << c.what;
+    EXPECT_EQ(budget.givenUp(), !c.loadedAgain.back()) << c.what;
+  }
+}
+
+TEST(PageRestartBudget, TheStoppedMessageFollowsTheInterfaceLanguage) {
+  EXPECT_EQ(viewStoppedText("en").restart, "Restart");
+  EXPECT_EQ(viewStoppedText("fr").restart, "Redémarrer");
+  EXPECT_EQ(viewStoppedText("follow").message, viewStoppedText("fr").message);
+  for (const char* language : {"fr", "en", "es", "pt"}) EXPECT_FALSE(viewStoppedText(language).message.empty());
+}

@@ -4,6 +4,7 @@
 #include "desktop_shell.h"
 #include "host_events.h"
 #include "host_settings.h"
+#include "page_recovery.h"
 #include "settings_store.h"
 #include "window_commands.h"
 
@@ -398,6 +399,18 @@ TEST(HostEventsTest, KeptUntilAskedAndALaterCallTakesOver) {
   EXPECT_EQ(answers, (std::vector<std::string>{"null"}));
   events.emit(R"({"n":"late"})");
   EXPECT_EQ(answers, (std::vector<std::string>{"null", R"({"n":"late"})"}));
+}
+
+TEST(HostEventsTest, TheRestartEventReachesThePageLoadedAgainNotTheEndedOne) {
+  HostEvents events;
+  std::vector<std::string> ended;
+  events.next(parlavista::host::EngineReply([&ended](bool, std::string text) { ended.push_back(text); }));
+  events.pageEnded();
+  events.emit(std::string(kViewRestartedEvent));
+  EXPECT_EQ(ended, (std::vector<std::string>{"null"}));
+  EXPECT_EQ(nextEvent(events), R"({"type":"viewRestarted"})");
+  events.pageEnded();  // nothing waits: nothing to drop
+  EXPECT_EQ(nextEvent(events), "<none>");
 }
 
 struct HostSettingsTest : ::testing::Test {

@@ -42,7 +42,8 @@ export interface SettingsState {
 
 export type SettingsChanges = Partial<Omit<Settings, 'panel'>> & { panel?: RememberedPanel };
 
-export interface HostEvent { type: 'translateText'; text: string }
+/** Alt+Shift+T's copied text, or: the page was loaded again after its process ended. */
+export type HostEvent = { type: 'translateText'; text: string } | { type: 'viewRestarted' };
 
 export interface Host {
   readSettings(): Promise<SettingsState>;

@@ -7,7 +7,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -76,8 +80,11 @@ class GtkMainWindow final : public HostWindow {
   void unminimize() override { gtk_window_deiconify(window_); }
   void setFocus() override {
     gtk_window_present_with_time(window_, gtk_get_current_event_time());
-    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    gtk_widget_grab_focus(focus_);
   }
+  // What takes the focus when the window gets it: the web view, or the
+  // message shown in its place.
+  void focusOn(GtkWidget* widget) { focus_ = widget; }
   void close() override { gtk_window_close(window_); }
   void toggleMaximize() override {
     if (gtk_window_is_maximized(window_)) gtk_window_unmaximize(window_);
@@ -132,6 +139,7 @@ class GtkMainWindow final : public HostWindow {
  private:
   GtkWindow* window_;
   WebKitWebView* view_;
+  GtkWidget* focus_ = GTK_WIDGET(view_);
   bool moveStartedByPress_ = false;
   std::optional<GdkRectangle> hiddenAt_;
 };
@@ -155,10 +163,16 @@ struct PendingReply {
 // The web process's own memory (its private pages) above which WebKit starts
 // releasing caches and collecting garbage: the page itself needs far less.
 constexpr guint kWebProcessMemoryLimitMB = 96;
+// How often the web process measures its memory against that limit. Each
+// measurement walks the process's whole memory map, which costs more than
+// anything else the idle program does: the page grows only while the player
+// works with it, and then a few minutes' delay costs little.
+constexpr gdouble kWebProcessMemoryPollSeconds = 300;
 
 class GtkWebKitShell final : public DesktopShell {
  public:
-  explicit GtkWebKitShell(const ShellOptions& options) : options_(options) {}
+  GtkWebKitShell(const ShellOptions& options, std::vector<std::string> arguments)
+      : options_(options), arguments_(std::move(arguments)) {}
 
   HostWindow* findWindow(std::string_view label) override {
     return label == kMainWindowLabel && mainWindow_ ? mainWindow_.get() : nullptr;
@@ -219,9 +233,8 @@ class GtkWebKitShell final : public DesktopShell {
     // window is built: the two overlap.
     buildWebContext();
     buildView();
-    const std::string uri =
-        std::string(kScheme) + "://" + kHost + "/" + (data.window.page == "index.html" ? "" : data.window.page);
-    webkit_web_view_load_uri(view_, uri.c_str());
+    startUri_ = std::string(kScheme) + "://" + kHost + "/" + (data.window.page == "index.html" ? "" : data.window.page);
+    webkit_web_view_load_uri(view_, startUri_.c_str());
     buildWindow();
     if (data.window.visible) gtk_widget_show_all(GTK_WIDGET(window_));
     if (data.window.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -238,6 +251,7 @@ class GtkWebKitShell final : public DesktopShell {
     GPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
     WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(pressure, kWebProcessMemoryLimitMB);
+    webkit_memory_pressure_settings_set_poll_interval(pressure, kWebProcessMemoryPollSeconds);
     context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
                                                "memory-pressure-settings", pressure, nullptr));
     webkit_memory_pressure_settings_free(pressure);
@@ -292,7 +306,50 @@ class GtkWebKitShell final : public DesktopShell {
                      }),
                      this);
     if (!data_->window.dropsReachPage) gtk_drag_dest_unset(GTK_WIDGET(view_));
+    caretBlinkTimeOut();
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkWebKitShell::onWebProcessTerminated), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWebKitShell::onLoadChanged), this);
+  }
+
+  // The caret stops blinking a while after the player's last key or click
+  // (GTK's gtk-cursor-blink-timeout, which the web view does not apply
+  // itself): each blink repaints the page and wakes every process. The blink
+  // period becomes so long that the caret stays drawn; the next key or click
+  // brings the player's own period back.
+  void caretBlinkTimeOut() {
+    GtkSettings* settings = gtk_settings_get_default();
+    gboolean blink = FALSE;
+    g_object_get(settings, "gtk-cursor-blink", &blink, "gtk-cursor-blink-time", &caretBlinkTime_,
+                 "gtk-cursor-blink-timeout", &caretBlinkTimeOut_, nullptr);
+    if (!blink || caretBlinkTimeOut_ <= 0 || caretBlinkTimeOut_ == G_MAXINT) return;
+    auto wake = +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+      static_cast<GtkWebKitShell*>(self)->caretWake();
+      return FALSE;
+    };
+    for (const char* signal : {"key-press-event", "button-press-event", "focus-in-event"})
+      g_signal_connect(view_, signal, G_CALLBACK(wake), this);
+    caretWake();
+  }
+
+  // A day: drawn, the caret stays so for twelve hours.
+  static constexpr gint kCaretAsleepBlinkMs = 24 * 60 * 60 * 1000;
+
+  void caretWake() {
+    if (caretAsleep_) {
+      caretAsleep_ = false;
+      g_object_set(gtk_settings_get_default(), "gtk-cursor-blink-time", caretBlinkTime_, nullptr);
+    }
+    if (caretTimer_) g_source_remove(caretTimer_);
+    caretTimer_ = g_timeout_add_seconds(
+        static_cast<guint>(caretBlinkTimeOut_),
+        +[](gpointer self) -> gboolean {
+          auto* shell = static_cast<GtkWebKitShell*>(self);
+          shell->caretTimer_ = 0;
+          shell->caretAsleep_ = true;
+          g_object_set(gtk_settings_get_default(), "gtk-cursor-blink-time", kCaretAsleepBlinkMs, nullptr);
+          return G_SOURCE_REMOVE;
+        },
+        this);
   }
 
   // A failed load ends with "finished" too.
@@ -301,6 +358,73 @@ class GtkWebKitShell final : public DesktopShell {
     if (event != WEBKIT_LOAD_FINISHED || shell->pageLoaded_) return;
     shell->pageLoaded_ = true;
     if (shell->data_->onPageLoaded) shell->data_->onPageLoaded();
+  }
+
+  static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+    const char* why = "it was ended";
+    switch (reason) {
+      case WEBKIT_WEB_PROCESS_CRASHED: why = "it crashed"; break;
+      case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: why = "it exceeded its memory limit"; break;
+      case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: why = "it was ended on request"; break;
+    }
+    static_cast<GtkWebKitShell*>(self)->pageProcessEnded("web", why);
+  }
+
+  // The page is loaded again in the same view: the window keeps its place,
+  // size, stacking and visibility. A page that keeps ending is given up on.
+  void pageProcessEnded(const char* process, const char* why) {
+    if (!window_ || !view_) return;  // closing
+    const bool again = budget_.recordEnd(PageRestartBudget::Clock::now());
+    std::cerr << "parlavista: the page's " << process << " process ended (" << why << "); "
+              << (again ? "loading the page again" : "it ended too often, not loading it again") << std::endl;
+    if (!again) {
+      showStoppedMessage();
+      return;
+    }
+    webkit_web_view_load_uri(view_, startUri_.c_str());
+    if (data_->onPageRestarted) data_->onPageRestarted();
+  }
+
+  // A static message in place of the web view (kept, not shown), with a
+  // button that starts the program afresh.
+  void showStoppedMessage() {
+    if (stoppedMessage_) return;
+    const ViewStoppedText text = viewStoppedText(data_->interfaceLanguage ? data_->interfaceLanguage() : "fr");
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 24);
+    gtk_widget_set_valign(box, GTK_ALIGN_CENTER);
+    const std::string message(text.message), restart(text.restart);
+    GtkWidget* label = gtk_label_new(message.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 40);
+    GtkWidget* button = gtk_button_new_with_label(restart.c_str());
+    gtk_widget_set_halign(button, GTK_ALIGN_CENTER);
+    g_signal_connect(
+        button, "clicked",
+        G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<GtkWebKitShell*>(self)->restartProgram(); }), this);
+    gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
+    g_object_ref(view_);
+    gtk_container_remove(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    gtk_container_add(GTK_CONTAINER(window_), box);
+    gtk_widget_show_all(box);
+    stoppedMessage_ = box;
+    mainWindow_->focusOn(button);
+    if (gtk_window_is_active(window_)) gtk_widget_grab_focus(button);
+  }
+
+  // The same program, with the arguments it was started with, in this
+  // process: the single-instance lock, the hotkeys' display connection and
+  // the web processes' channels close with the old image.
+  void restartProgram() {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments_) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::cout.flush();
+    std::cerr.flush();
+    execv("/proc/self/exe", argv.data());
+    std::cerr << "parlavista: cannot restart: " << std::strerror(errno) << std::endl;
   }
 
   void buildWindow() {
@@ -335,6 +459,8 @@ class GtkWebKitShell final : public DesktopShell {
                        auto* shell = static_cast<GtkWebKitShell*>(self);
                        if (shell->settleTimer_) g_source_remove(shell->settleTimer_);
                        shell->settleTimer_ = 0;
+                       if (shell->caretTimer_) g_source_remove(shell->caretTimer_);
+                       shell->caretTimer_ = 0;
                        shell->window_ = nullptr;
                        shell->view_ = nullptr;
                        shell->mainWindow_.reset();
@@ -524,6 +650,10 @@ class GtkWebKitShell final : public DesktopShell {
   }
 
   ShellOptions options_;
+  std::vector<std::string> arguments_;
+  std::string startUri_;
+  PageRestartBudget budget_;
+  GtkWidget* stoppedMessage_ = nullptr;
   const StartupData* data_ = nullptr;
   Bridge* bridge_ = nullptr;
   WebKitWebContext* context_ = nullptr;
@@ -532,6 +662,10 @@ class GtkWebKitShell final : public DesktopShell {
   GtkWindow* window_ = nullptr;
   std::unique_ptr<GtkMainWindow> mainWindow_;
   guint settleTimer_ = 0;
+  gint caretBlinkTime_ = 1200;
+  gint caretBlinkTimeOut_ = 10;
+  bool caretAsleep_ = false;
+  guint caretTimer_ = 0;
   bool pageLoaded_ = false;
 };
 
@@ -544,8 +678,10 @@ std::unique_ptr<DesktopShell> createDesktopShell(int& argc, char**& argv, const 
   // X11 first (XWayland on a Wayland desktop): staying above other windows and
   // a global hotkey are X11 services that Wayland does not offer ordinary clients.
   gdk_set_allowed_backends("x11,*");
+  // Kept before GTK takes its own options out: a restart passes them all again.
+  std::vector<std::string> arguments(argv, argv + argc);
   if (!gtk_init_check(&argc, &argv)) throw HostError(HostErrorCode::Display, "cannot open the display");
-  return std::make_unique<GtkWebKitShell>(options);
+  return std::make_unique<GtkWebKitShell>(options, std::move(arguments));
 }
 
 }  // namespace parlavista::host

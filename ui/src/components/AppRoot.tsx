@@ -13,6 +13,7 @@ import { LexiconBrowser } from './LexiconBrowser';
 import { OpenBookIcon } from './OpenBookIcon';
 import { SettingsView } from './SettingsView';
 import { TranslatorPanel } from './TranslatorPanel';
+import { ViewRestartedNotice } from './ViewRestartedNotice';
 import { WindowButtons } from './WindowButtons';
 
 export type View = 'overlay' | 'dictionary' | 'settings';
@@ -67,7 +68,9 @@ export function AppRoot() {
   const fixedLanguage = settings.interfaceLanguage === 'follow' ? undefined : settings.interfaceLanguage;
   const shownLanguage = fixedLanguage ?? interfaceLanguage;
   const [incomingText, setIncomingText] = useState<{ text: string; serial: number } | null>(null);
+  const [restarted, setRestarted] = useState(false);
   useHostEvents((event) => {
+    if (event.type === 'viewRestarted') setRestarted(true);
     if (event.type !== 'translateText' || typeof event.text !== 'string') return;
     setView('overlay');
     setIncomingText((old) => ({ text: event.text, serial: (old?.serial ?? 0) + 1 }));
@@ -143,6 +146,7 @@ export function AppRoot() {
         <SettingsView state={settingsHandle.state} language={shownLanguage} error={settingsHandle.error}
           onChange={changeSettings} onBack={() => setView('overlay')} headerRight={windowButtons} />
       )}
+      {restarted && <ViewRestartedNotice language={shownLanguage} onDismiss={() => setRestarted(false)} />}
     </HudFrame>
   );
 }
