@@ -56,9 +56,10 @@ describe('after the page was loaded again', () => {
     expect(notice()).not.toBeNull();
     await advance(200);
     expect(notice()).toBeNull();
-    // Later events still arrive.
+    // Later events still arrive: Alt+Shift+T reads its line into the output.
     fake.emit({ type: 'translateText', text: 'salut' });
     await advance(120);
-    expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe('salut');
+    await advance(0);
+    expect(document.querySelector('.output-read-line')?.textContent).toBe('salut');
   });
 });
