@@ -6,7 +6,6 @@
 #include <parlavista/json.h>
 #include <parlavista/normalize.h>
 #include <parlavista/regex.h>
-#include <parlavista/services.h>
 #include <parlavista/term_tables.h>
 #include <parlavista/text.h>
 
@@ -246,13 +245,6 @@ IntelligibilityReport assessIntelligibility(std::string_view text, SourceLanguag
     report.unknownTokens.push_back(toUtf8(token));
   }
   return report;
-}
-
-IntelligibilityReport assessIntelligibility(Services& services, std::string_view text, SourceLanguage source,
-                                            const std::shared_ptr<const EntryList>& entries,
-                                            std::optional<std::string_view> machineResult,
-                                            std::optional<LanguageCode> target) {
-  return assessIntelligibility(text, source, *services.knownVocabulary(entries), machineResult, target);
 }
 
 std::string toJson(const IntelligibilityReport& report) {

@@ -99,4 +99,11 @@ void Services::prepareTranslation() {
   phrasePatternTable();  // every line of every pair goes through it
 }
 
+IntelligibilityReport assessIntelligibility(Services& services, std::string_view text, SourceLanguage source,
+                                            const std::shared_ptr<const EntryList>& entries,
+                                            std::optional<std::string_view> machineResult,
+                                            std::optional<LanguageCode> target) {
+  return assessIntelligibility(text, source, *services.knownVocabulary(entries), machineResult, target);
+}
+
 }  // namespace parlavista

@@ -26,8 +26,6 @@
 
 namespace parlavista {
 
-class Services;
-
 struct IntelligibilityReport {
   bool isIncomprehensible = false;                   // score of 3.5 or more
   double score = 0;                                  // sum of the penalties, to two decimals
@@ -59,13 +57,6 @@ KnownVocabulary buildKnownVocabulary(std::span<const LexiconEntry> entries);
 //   target         the target language, or nothing when none is given
 IntelligibilityReport assessIntelligibility(std::string_view text, SourceLanguage source,
                                             const KnownVocabulary& vocabulary,
-                                            std::optional<std::string_view> machineResult,
-                                            std::optional<LanguageCode> target);
-
-// The same with the lexicon's entry list (null: empty), whose vocabulary the
-// services object builds once per list.
-IntelligibilityReport assessIntelligibility(Services& services, std::string_view text, SourceLanguage source,
-                                            const std::shared_ptr<const EntryList>& entries,
                                             std::optional<std::string_view> machineResult,
                                             std::optional<LanguageCode> target);
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <parlavista/chat_word_sets.h>
+#include <parlavista/intelligibility.h>
 #include <parlavista/language.h>
 #include <parlavista/lexicon.h>
 #include <parlavista/lexicon_search.h>
@@ -113,5 +114,12 @@ class Services {
   bool vocabularyOfNone_ = false;
   std::shared_ptr<const WordSet> vocabulary_;
 };
+
+// assessIntelligibility with the lexicon's entry list (null: empty), whose
+// known vocabulary the services object builds once per list.
+IntelligibilityReport assessIntelligibility(Services& services, std::string_view text, SourceLanguage source,
+                                            const std::shared_ptr<const EntryList>& entries,
+                                            std::optional<std::string_view> machineResult,
+                                            std::optional<LanguageCode> target);
 
 }  // namespace parlavista
