@@ -2,6 +2,8 @@
 // of each token and the signals that turn the counts into a score.
 #include <parlavista/intelligibility.h>
 
+#include "chat_markup.h"
+
 #include <parlavista/chat_prefix.h>
 #include <parlavista/json.h>
 #include <parlavista/normalize.h>
@@ -21,10 +23,6 @@ using rx::Regex;
 
 // Every pattern of the heuristics, compiled once.
 struct Patterns {
-  Regex mapCoordinates = Regex::compile(R"(\[\s*-?\d+\s*,\s*-?\d+\s*\])", "g");
-  Regex bracketedSpan = Regex::compile(R"(\[[^\]]+\])", "g");
-  Regex percentVariable = Regex::compile(R"(%[a-zA-Z0-9_]+%)", "g");
-
   Regex frenchElision = Regex::compile(R"(\b(?:c|d|j|l|m|n|s|t|qu)['’](?=[a-zà-ÿ]))", "gi");
   Regex englishContraction = Regex::compile(R"(['’](?:s|t|ll|re|ve|m|d)\b)", "gi");
   Regex tokenSeparator = Regex::compile(R"([^a-z0-9à-ÿ]+)", "i");
@@ -87,12 +85,12 @@ LanguageCode blankLineLanguage(SourceLanguage source) { return source.code().val
 // coordinates, bracketed spans and percent variables each replaced by one
 // space.
 std::u16string cleanChatLine(std::u16string_view trimmed) {
-  const Patterns& p = patterns();
   std::u16string text = chatLinePrefixPattern().replaceLiteral(trimmed, u"");
   text = slashCommandPattern().replaceLiteral(text, u"");
-  text = p.mapCoordinates.replaceLiteral(text, u" ");
-  text = p.bracketedSpan.replaceLiteral(text, u" ");
-  return p.percentVariable.replaceLiteral(text, u" ");
+  const detail::ChatMarkupPatterns& markup = detail::chatMarkupPatterns();
+  text = markup.coordinates.replaceLiteral(text, u" ");
+  text = markup.bracketedSpan.replaceLiteral(text, u" ");
+  return markup.percentVariable.replaceLiteral(text, u" ");
 }
 
 bool isKeptSingleLetter(std::u16string_view token) {

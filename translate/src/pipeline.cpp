@@ -1,5 +1,6 @@
 #include "parlavista/pipeline.h"
 
+#include "chat_markup.h"
 #include "parlavista/chat_prefix.h"
 #include "parlavista/corrections.h"
 #include "parlavista/lexicon_view.h"
@@ -30,9 +31,6 @@ namespace {
 
 struct LinePatterns {
   rx::Regex wholeBracket = rx::Regex::fromLiteral(R"re(/^\[[^\]]+\]$/)re");
-  rx::Regex coordinates = rx::Regex::fromLiteral(R"re(/\[\s*-?\d+\s*,\s*-?\d+\s*\]/g)re");
-  rx::Regex percentVariable = rx::Regex::fromLiteral(R"re(/%[a-zA-Z0-9_]+%/g)re");
-  rx::Regex bracketedSpan = rx::Regex::fromLiteral(R"re(/\[([^\]]+)\]/g)re");
   rx::Regex bracketWord = rx::Regex::fromLiteral(R"re(/^(?:pl|b8|b4|xp|pvm|pvp|ava|fm)$/i)re");
   rx::Regex quantityPrefix = rx::Regex::fromLiteral(R"re(/^(\d+\s*x?\s*|\s*x\s*\d+\s*)/i)re");
   rx::Regex quantitySuffix = rx::Regex::fromLiteral(R"re(/(\s*x\s*\d+|\s+\d+)$/i)re");
@@ -276,13 +274,14 @@ PreparedChatLine prepareChatLine(std::u16string_view text, const LexiconView& le
   PlaceholderTable& placeholders = line.placeholders;
 
   // 5. Map coordinates.
-  work =
-      p.coordinates.replace(work, [&](const rx::Match& m) { return placeholders.add(withoutWhitespace(m.whole())); });
+  const detail::ChatMarkupPatterns& markup = detail::chatMarkupPatterns();
+  work = markup.coordinates.replace(work,
+                                    [&](const rx::Match& m) { return placeholders.add(withoutWhitespace(m.whole())); });
   // 6. Percent variables.
-  work =
-      p.percentVariable.replace(work, [&](const rx::Match& m) { return placeholders.add(std::u16string(m.whole())); });
+  work = markup.percentVariable.replace(
+      work, [&](const rx::Match& m) { return placeholders.add(std::u16string(m.whole())); });
   // 7. Bracketed spans: chat words, then item links with their quantity marks.
-  work = p.bracketedSpan.replace(work, [&](const rx::Match& m) -> std::u16string {
+  work = markup.bracketedSpan.replace(work, [&](const rx::Match& m) -> std::u16string {
     const std::u16string_view inner = trimJs(m.group(1));
     if (p.bracketWord.test(inner)) return placeholders.add(u"[" + toUpperJs(inner) + u"]");
     std::u16string_view quantityPrefix, quantitySuffix, name = inner;
