@@ -3,14 +3,13 @@
 // final text arrives, says so when the online translation was unavailable and
 // copies the result.
 import type { ComponentChildren } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useReducer, useRef } from 'preact/hooks';
 import { writeClipboardText } from '../clipboard';
 import { useEngine } from '../engine';
 import type { RememberedPanel } from '../host';
 import { OutputStates } from '../outputStateStrings';
 import { type LanguageChoice, chooseSource, chooseTarget, swapLanguages } from '../rules/languageChoice';
 import { pasteInto } from '../rules/paste';
-import { type RecentTranslation, withRecent } from '../rules/recent';
 import { languageShortcut, panelShortcut } from '../rules/shortcuts';
 import {
   AutoCopyLabel, type LanguageCode, type LanguageOption, PanelStrings, PanelTitle, type SourceCode, SourceLanguages, SwapGlyph,
@@ -22,6 +21,8 @@ import { useWindowShown } from '../windowShown';
 import { moveWithinGroup } from './groupKeys';
 import { OpenBookIcon } from './OpenBookIcon';
 import { RecentTranslations } from './RecentTranslations';
+import { type Direction, type OutputKind, initialPanelState, panelReducer } from './translatorState';
+import { useMounted, useTimedMark } from './useFeedback';
 
 export const PasteDelayMs = 10;
 export const ToastMs = 2500;
@@ -55,15 +56,7 @@ export interface TranslatorPanelProps {
   incomingText?: { text: string; serial: number } | null;
 }
 
-/**
- * What the output shows: nothing yet; the offline draft while the online
- * translation is on its way; the final text; or the draft (or the line itself)
- * kept because the online translation was unavailable.
- */
-type OutputKind = 'final' | 'provisional' | 'offline-draft' | 'untranslated';
-
-/** The languages one translation ran with, and for a reading, the line read. */
-interface Direction { source: SourceCode; target: LanguageCode }
+/** A submitted line, and for a reading, the languages it was read with. */
 interface Submission { text: string; direction?: Direction; reading: boolean }
 
 /**
@@ -106,35 +99,19 @@ export function TranslatorPanel({
   onRememberable, incomingText,
 }: TranslatorPanelProps) {
   const engine = useEngine();
-  const [input, setInput] = useState('');
-  const [output, setOutput] = useState('');
-  const [outputKind, setOutputKind] = useState<OutputKind>('final');
-  const [languages, setLanguages] = useState<{ source: SourceCode; target: LanguageCode }>({ source: 'auto', target: 'fr' });
-  const [busy, setBusy] = useState(false);
-  const [copied, setCopied] = useState(false);
-  const [autoCopy, setAutoCopy] = useState(true);
-  const [lexiconMode, setLexiconMode] = useState(true);
-  const [toast, setToast] = useState<string | null>(null);
-  const [recent, setRecent] = useState<RecentTranslation[]>([]);
-  // The recent line just copied from the list, and the timer that ends its mark.
-  const [recentCopied, setRecentCopied] = useState<number | null>(null);
-  const recentCopiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const [restored, setRestored] = useState(false);
+  const [state, dispatch] = useReducer(panelReducer, initialPanelState);
+  const { input, output, outputKind, languages, busy, autoCopy, lexiconMode, recent, restored, reading } = state;
+  const copied = useTimedMark(false, CopiedMs, false);
+  // The recent line just copied from the list.
+  const recentCopied = useTimedMark<number | null>(null, CopiedMs, true);
+  const toast = useTimedMark<string | null>(null, ToastMs, true);
+  const mounted = useMounted();
   const inputRef = useRef<HTMLTextAreaElement>(null);
-  const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const runs = useRef(latestWins());
   const lastSubmitted = useRef<Submission>({ text: '', reading: false });
-  // The line read and the languages used, while the output shows a reading.
-  const [reading, setReading] = useState<{ text: string; direction: Direction } | null>(null);
   // Read by callbacks that outlive the render they were made in.
-  const current = useRef({ input, output, languages, autoCopy, lexiconMode, interfaceLanguage });
-  current.current = { input, output, languages, autoCopy, lexiconMode, interfaceLanguage };
-  const mounted = useRef(true);
-  useEffect(() => () => {
-    mounted.current = false;
-    if (toastTimer.current) clearTimeout(toastTimer.current);
-    if (recentCopiedTimer.current) clearTimeout(recentCopiedTimer.current);
-  }, []);
+  const current = useRef({ state, interfaceLanguage });
+  current.current = { state, interfaceLanguage };
 
   // The input has the keyboard when the window opens, each time it is shown
   // and when the panel comes back from another view.
@@ -149,29 +126,17 @@ export function TranslatorPanel({
   const strings = PanelStrings[interfaceLanguage];
   const states = OutputStates[interfaceLanguage];
 
-  function showToast(message: string): void {
-    if (toastTimer.current) clearTimeout(toastTimer.current);
-    setToast(message);
-    toastTimer.current = setTimeout(() => {
-      toastTimer.current = null;
-      if (mounted.current) setToast(null);
-    }, ToastMs);
-  }
-
   async function copyText(text: string, toastText?: string): Promise<void> {
     if (text === '') return;
     const texts = PanelStrings[current.current.interfaceLanguage];
     try {
       await writeClipboardText(text);
     } catch {
-      showToast(texts.toastClipboardRestricted);
+      toast.show(texts.toastClipboardRestricted);
       return;
     }
-    setCopied(true);
-    showToast(toastText ?? texts.toastCopied);
-    setTimeout(() => {
-      if (mounted.current) setCopied(false);
-    }, CopiedMs);
+    copied.show(true);
+    toast.show(toastText ?? texts.toastCopied);
   }
 
   // A line of the recent list copied again: the mark and the toast name that
@@ -181,48 +146,36 @@ export function TranslatorPanel({
     try {
       await writeClipboardText(text);
     } catch {
-      showToast(PanelStrings[language].toastClipboardRestricted);
+      toast.show(PanelStrings[language].toastClipboardRestricted);
       return;
     }
-    if (!mounted.current) return;
-    setRecentCopied(index);
-    showToast(SettingsStrings[language].recentCopied);
-    if (recentCopiedTimer.current) clearTimeout(recentCopiedTimer.current);
-    recentCopiedTimer.current = setTimeout(() => {
-      recentCopiedTimer.current = null;
-      if (mounted.current) setRecentCopied(null);
-    }, CopiedMs);
+    recentCopied.show(index);
+    toast.show(SettingsStrings[language].recentCopied);
   }
 
   async function submitTranslation(text: string, reads?: { direction: Direction }): Promise<void> {
     const trimmed = text.trim();
     if (trimmed === '') {
-      if (reads) return;
-      setOutput('');
-      setOutputKind('final');
-      setReading(null);
+      if (!reads) dispatch({ type: 'clear', input: false });
       return;
     }
     // The latest submission owns the output and the busy state.
     const isLatest = runs.current.begin();
     lastSubmitted.current = { text: trimmed, direction: reads?.direction, reading: reads !== undefined };
-    const { lexiconMode: useLexicon, autoCopy: copyWhenDone } = current.current;
-    const chosen = reads?.direction ?? current.current.languages;
+    const { lexiconMode: useLexicon, autoCopy: copyWhenDone } = current.current.state;
+    const chosen = reads?.direction ?? current.current.state.languages;
     const settings: RunSettings = { source: chosen.source, target: chosen.target, useLexicon };
-    setReading(reads ? { text: trimmed, direction: reads.direction } : null);
-    setBusy(true);
+    dispatch({ type: 'begin', reading: reads ? { text: trimmed, direction: reads.direction } : null });
     const outcome = await translateLine(engine, trimmed, settings, (draft) => {
-      if (!isLatest()) return;
-      setOutput(draft);
-      setOutputKind('provisional');
+      if (isLatest()) dispatch({ type: 'draft', text: draft });
     });
     if (!isLatest() || !mounted.current) return;
     const kind: OutputKind = outcome.online ? 'final' : useLexicon ? 'offline-draft' : 'untranslated';
-    setOutput(outcome.text);
-    setOutputKind(kind);
-    setBusy(false);
-    setRecentCopied(null);
-    setRecent((lines) => withRecent(lines, { input: trimmed, output: outcome.text, source: chosen.source, target: chosen.target }));
+    dispatch({
+      type: 'done', text: outcome.text, kind,
+      line: { input: trimmed, output: outcome.text, source: chosen.source, target: chosen.target },
+    });
+    recentCopied.clear();
     if (!copyWhenDone) return;
     const language = current.current.interfaceLanguage;
     const toastText = kind === 'final' ? PanelStrings[language].toastTranslatedCopied
@@ -231,22 +184,15 @@ export function TranslatorPanel({
     await copyText(outcome.text, toastText);
   }
 
-  function applyChoice(choice: LanguageChoice): void {
-    setLanguages({ source: choice.source, target: choice.target });
+  function applyChoice(choice: LanguageChoice, swapping = false): void {
+    dispatch({ type: swapping ? 'swap' : 'languages', languages: { source: choice.source, target: choice.target } });
     if (choice.notify) onInterfaceLanguageChange(choice.interfaceLanguage);
   }
 
-  const languageState = () => ({ ...current.current.languages, interfaceLanguage: current.current.interfaceLanguage });
+  const languageState = () => ({ ...current.current.state.languages, interfaceLanguage: current.current.interfaceLanguage });
 
   function swap(): void {
-    const shown = current.current.output;
-    applyChoice(swapLanguages(languageState()));
-    if (shown !== '') {
-      setInput(shown);
-      setOutput('');
-      setOutputKind('final');
-      setReading(null);
-    }
+    applyChoice(swapLanguages(languageState()), true);
   }
 
   // The language keys, wherever the focus is in the page.
@@ -266,13 +212,7 @@ export function TranslatorPanel({
 
   // The last run's languages, toggles and recent translations, once.
   useEffect(() => {
-    if (restored || restore === undefined) return;
-    setRestored(true);
-    if (!restore) return;
-    setLanguages({ source: restore.source, target: restore.target });
-    setAutoCopy(restore.autoCopy);
-    setLexiconMode(restore.lexiconMode);
-    setRecent(restore.recent);
+    if (!restored && restore !== undefined) dispatch({ type: 'restore', panel: restore });
   }, [restore, restored]);
 
   useEffect(() => {
@@ -283,7 +223,7 @@ export function TranslatorPanel({
   // language. The input keeps whatever the player was typing.
   useEffect(() => {
     if (!incomingText) return;
-    const { languages: chosen, interfaceLanguage: shown } = current.current;
+    const { state: { languages: chosen }, interfaceLanguage: shown } = current.current;
     focusInput();
     void submitTranslation(incomingText.text,
       { direction: { source: 'auto', target: readingTarget(chosen.source, shown) } });
@@ -295,10 +235,7 @@ export function TranslatorPanel({
   }
 
   function clearPanel(): void {
-    setInput('');
-    setOutput('');
-    setOutputKind('final');
-    setReading(null);
+    dispatch({ type: 'clear', input: true });
     focusInput();
   }
 
@@ -318,7 +255,7 @@ export function TranslatorPanel({
     const result = pasteInto(field.value, pasted, field.selectionStart, field.selectionEnd);
     if (!result) return;
     event.preventDefault();
-    setInput(result.value);
+    dispatch({ type: 'input', text: result.value });
     requestAnimationFrame(() => inputRef.current?.setSelectionRange(result.caret, result.caret));
     setTimeout(() => void submitTranslation(result.value), PasteDelayMs);
   }
@@ -380,7 +317,7 @@ export function TranslatorPanel({
           <div class="input-wrap">
             <textarea ref={inputRef} class="dofus-input panel-input" value={input} autoFocus
               placeholder={strings.inputPlaceholder} aria-label={strings.inputPlaceholder}
-              onInput={(event) => setInput((event.currentTarget as HTMLTextAreaElement).value)}
+              onInput={(event) => dispatch({ type: 'input', text: (event.currentTarget as HTMLTextAreaElement).value })}
               onKeyDown={onKeyDown} onPaste={onPaste} />
             {input !== '' && (
               <button type="button" class="clear-button" title={strings.clearTitle} aria-label={strings.clearTitle}
@@ -395,12 +332,12 @@ export function TranslatorPanel({
               <button type="button" class={`lexicon-toggle${lexiconMode ? ' is-on' : ' is-off'}`}
                 aria-pressed={lexiconMode}
                 title={lexiconMode ? strings.lexiconOnTitle : strings.lexiconOffTitle}
-                onClick={() => setLexiconMode(!lexiconMode)}>
+                onClick={() => dispatch({ type: 'toggleLexicon' })}>
                 <OpenBookIcon size={12} />
                 {lexiconMode ? strings.lexiconOn : strings.lexiconOff}
               </button>
               <button type="button" class={`auto-toggle${autoCopy ? ' is-on' : ' is-off'}`} aria-pressed={autoCopy}
-                title={strings.autoTitle} onClick={() => setAutoCopy(!autoCopy)}>
+                title={strings.autoTitle} onClick={() => dispatch({ type: 'toggleAutoCopy' })}>
                 {AutoCopyLabel}
               </button>
               <button type="button" class="translate-button" disabled={!canTranslate}
@@ -431,18 +368,18 @@ export function TranslatorPanel({
               ? <div class="output-text">{output}</div>
               : <div class="output-placeholder">{autoCopy ? strings.outputPlaceholder : states.placeholderNoCopy}</div>}
             {output !== '' && (
-              <button type="button" class={`copy-button${copied ? ' is-copied' : ''}`} title={strings.copyTitle}
+              <button type="button" class={`copy-button${copied.value ? ' is-copied' : ''}`} title={strings.copyTitle}
                 disabled={shownKind === 'provisional'} onClick={() => void copyText(output)}>
-                {copied ? strings.copied : strings.copy}
+                {copied.value ? strings.copied : strings.copy}
               </button>
             )}
           </div>
-          <RecentTranslations lines={recent} language={interfaceLanguage} copied={recentCopied}
+          <RecentTranslations lines={recent} language={interfaceLanguage} copied={recentCopied.value}
             onCopy={(text, index) => void copyRecent(text, index)} />
         </div>
       </div>
 
-      {toast !== null && <div class="toast" role="status">{toast}</div>}
+      {toast.value !== null && <div class="toast" role="status">{toast.value}</div>}
     </div>
   );
 }
