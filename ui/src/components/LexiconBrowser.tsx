@@ -16,6 +16,7 @@ import { latestWins } from '../submission';
 import { useWindowShown } from '../windowShown';
 import { BrowserExtraStrings } from '../browserStrings';
 import { moveWithinGroup } from './groupKeys';
+import { useMounted, useTimedMark } from './useFeedback';
 import { CheckIcon, ChevronLeftIcon, ChevronRightIcon, CopyIcon, MagnifierIcon } from './Icons';
 
 export const ShownResults = 150;
@@ -39,7 +40,7 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
   const [category, setCategory] = useState('all');
   const [target, setTarget] = useState<LanguageCode>(initialTarget);
   const [language, setLanguage] = useState<LanguageCode>(interfaceLanguage);
-  const [copiedKey, setCopiedKey] = useState('');
+  const copied = useTimedMark('', CopyConfirmationMs, false);
   const [categories, setCategories] = useState<CategoryCount[]>([]);
   const [answer, setAnswer] = useState<LexiconSearchAnswer | null>(null);
   const searches = useRef(latestWins());
@@ -47,8 +48,7 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
   const rowRef = useRef<HTMLDivElement>(null);
   const searchRef = useRef<HTMLInputElement>(null);
   const rowDrag = useRef<{ pointerId: number; x: number; scrollLeft: number; moved: boolean } | null>(null);
-  const mounted = useRef(true);
-  useEffect(() => () => { mounted.current = false; }, []);
+  const mounted = useMounted();
 
   // The search field has the keyboard when the lexicon opens and each time the window is shown.
   useEffect(() => searchRef.current?.focus(), []);
@@ -88,10 +88,7 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
 
   function copy(text: string, key: string): void {
     void writeClipboardText(text).catch(() => {});
-    setCopiedKey(key);
-    setTimeout(() => {
-      if (mounted.current) setCopiedKey('');
-    }, CopyConfirmationMs);
+    copied.show(key);
   }
 
   function scrollCategories(direction: -1 | 1): void {
@@ -255,9 +252,9 @@ export function LexiconBrowser({ entryCount, interfaceLanguage = 'fr', initialTa
                 </div>
                 <div class="cell-category term-category">{row.categoryLabel}</div>
                 <div class="cell-action">
-                  <button type="button" class={`row-copy${copiedKey === key ? ' is-copied' : ''}`}
+                  <button type="button" class={`row-copy${copied.value === key ? ' is-copied' : ''}`}
                     title={`${strings.copy} (${code})`} onClick={() => copy(row.display, key)}>
-                    {copiedKey === key ? <CheckIcon /> : <CopyIcon />}
+                    {copied.value === key ? <CheckIcon /> : <CopyIcon />}
                   </button>
                 </div>
               </div>
