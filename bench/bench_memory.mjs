@@ -100,7 +100,9 @@ function memoryOf(pid) {
   const rollup = pid && readProc(pid, 'smaps_rollup');
   if (!rollup) return null;
   const kb = (key) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
-  return { pss: kb('Pss') / 1024, rss: kb('Rss') / 1024 };
+  // Private: the pages no other process maps. Unlike the proportional size it
+  // does not move when other WebKit programs start or end on the machine.
+  return { pss: kb('Pss') / 1024, rss: kb('Rss') / 1024, private: (kb('Private_Clean') + kb('Private_Dirty')) / 1024 };
 }
 
 function cpuTicks(pids) {
@@ -140,7 +142,7 @@ const rows = [];
 function measure(who, when, tree) {
   const parts = { host: memoryOf(tree.host), web: memoryOf(tree.web), network: memoryOf(tree.network) };
   const sum = (key) => Object.values(parts).reduce((total, part) => total + (part?.[key] ?? 0), 0);
-  const row = { who, when, ...parts, total: { pss: sum('pss'), rss: sum('rss') } };
+  const row = { who, when, ...parts, total: { pss: sum('pss'), rss: sum('rss'), private: sum('private') } };
   rows.push(row);
   return row;
 }
@@ -154,10 +156,13 @@ const pssOf = (part) => (part ? part.pss.toFixed(1) : '-');
 function roundDone(kind, number, row, domNodes) {
   const previous = rounds.at(-1)?.row ?? startRow;
   const added = previous ? row.total.pss - previous.total.pss : null;
-  rounds.push({ kind, number, row, domNodes, added });
+  const addedPrivate = previous ? row.total.private - previous.total.private : null;
+  rounds.push({ kind, number, row, domNodes, added, addedPrivate });
   console.log(`round: ${kind} ${number}: PSS MB host ${pssOf(row.host)}, web ${pssOf(row.web)}, ` +
               `network ${pssOf(row.network)}, all ${pssOf(row.total)}` +
-              `${added === null ? '' : ` (${added >= 0 ? '+' : ''}${added.toFixed(1)})`}, DOM nodes ${domNodes}`);
+              `${added === null ? '' : ` (${added >= 0 ? '+' : ''}${added.toFixed(1)})`}; ` +
+              `private MB in all ${row.total.private.toFixed(1)}` +
+              `${addedPrivate === null ? '' : ` (${addedPrivate >= 0 ? '+' : ''}${addedPrivate.toFixed(1)})`}; DOM nodes ${domNodes}`);
 }
 
 function reportRounds() {
