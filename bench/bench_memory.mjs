@@ -1,12 +1,17 @@
 // Memory of the desktop overlay: the proportional (PSS) and resident (RSS)
 // size of each of its processes (the program, its web process and its
-// network process, from /proc/PID/smaps_rollup) after start, after 100
-// translations and after 1,000 lexicon searches made through the page; and,
-// as the peer, WebKit's MiniBrowser after opening the same page from a local
-// folder. It reports; it fails only when it cannot measure.
+// network process, from /proc/PID/smaps_rollup) after start, then after each
+// round of translations (10 rounds of 100 unless told otherwise) and after
+// each round of lexicon searches (10 rounds of 1,000) made through the page;
+// and, as the peer, WebKit's MiniBrowser after opening the same page from a
+// local folder. The rounds show whether memory stops growing: after the first
+// round of each kind, every further round should add at most 2 MB in all. It
+// reports; it fails only when it cannot measure.
 //
 //   host/tests/with-xvfb.sh node bench/bench_memory.mjs build/host/parlavista \
-//       [--minibrowser PATH|none] [--page DIR] [--corpus FILE]
+//       [--minibrowser PATH|none] [--page DIR] [--corpus FILE] \
+//       [--translation-rounds N] [--translations-per-round N] \
+//       [--search-rounds N] [--searches-per-round N]
 //
 // "After start" is measured twice: for the program as the player starts it,
 // and for the program driven by WebKit's WebDriver (--automation), which the
@@ -24,9 +29,24 @@ import { overlayArgs } from './overlay_args.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { args, option, binary, minibrowser, pageDir } = overlayArgs(
-  'bench_memory.mjs PARLAVISTA [--minibrowser PATH|none] [--page DIR] [--corpus FILE]',
+  'bench_memory.mjs PARLAVISTA [--minibrowser PATH|none] [--page DIR] [--corpus FILE] ' +
+    '[--translation-rounds N] [--translations-per-round N] [--search-rounds N] [--searches-per-round N]',
 );
 const corpus = option('--corpus', join(here, '../tests/differential/corpus/chat-lines.txt'));
+const count = (name, fallback) => {
+  const value = Number(option(name, String(fallback)));
+  if (!Number.isInteger(value) || value < 0) {
+    console.error(`${name} takes a whole number, not ${option(name)}`);
+    process.exit(2);
+  }
+  return value;
+};
+const translationRounds = count('--translation-rounds', 10);
+const translationsPerRound = count('--translations-per-round', 100);
+const searchRounds = count('--search-rounds', 10);
+const searchesPerRound = count('--searches-per-round', 1000);
+// The most a further round may add, in MB of proportional size in all.
+const roundAllowance = 2;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // A fresh home for every program started here: no data left by another run.
@@ -80,7 +100,9 @@ function memoryOf(pid) {
   const rollup = pid && readProc(pid, 'smaps_rollup');
   if (!rollup) return null;
   const kb = (key) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
-  return { pss: kb('Pss') / 1024, rss: kb('Rss') / 1024 };
+  // Private: the pages no other process maps. Unlike the proportional size it
+  // does not move when other WebKit programs start or end on the machine.
+  return { pss: kb('Pss') / 1024, rss: kb('Rss') / 1024, private: (kb('Private_Clean') + kb('Private_Dirty')) / 1024 };
 }
 
 function cpuTicks(pids) {
@@ -120,7 +142,53 @@ const rows = [];
 function measure(who, when, tree) {
   const parts = { host: memoryOf(tree.host), web: memoryOf(tree.web), network: memoryOf(tree.network) };
   const sum = (key) => Object.values(parts).reduce((total, part) => total + (part?.[key] ?? 0), 0);
-  rows.push({ who, when, ...parts, total: { pss: sum('pss'), rss: sum('rss') } });
+  const row = { who, when, ...parts, total: { pss: sum('pss'), rss: sum('rss'), private: sum('private') } };
+  rows.push(row);
+  return row;
+}
+
+// The rounds, printed as each ends (a run cut short still shows what it got)
+// and again as a table at the end: proportional size per process and in all,
+// and what the round added in all.
+const rounds = [];
+let startRow = null; // the driven program after start: what the first round adds to
+const pssOf = (part) => (part ? part.pss.toFixed(1) : '-');
+function roundDone(kind, number, row, domNodes) {
+  const previous = rounds.at(-1)?.row ?? startRow;
+  const added = previous ? row.total.pss - previous.total.pss : null;
+  const addedPrivate = previous ? row.total.private - previous.total.private : null;
+  rounds.push({ kind, number, row, domNodes, added, addedPrivate });
+  console.log(`round: ${kind} ${number}: PSS MB host ${pssOf(row.host)}, web ${pssOf(row.web)}, ` +
+              `network ${pssOf(row.network)}, all ${pssOf(row.total)}` +
+              `${added === null ? '' : ` (${added >= 0 ? '+' : ''}${added.toFixed(1)})`}; ` +
+              `private MB in all ${row.total.private.toFixed(1)}` +
+              `${addedPrivate === null ? '' : ` (${addedPrivate >= 0 ? '+' : ''}${addedPrivate.toFixed(1)})`}; DOM nodes ${domNodes}`);
+}
+
+function reportRounds() {
+  if (rounds.length === 0) return;
+  const sizes = { translations: translationsPerRound, searches: searchesPerRound };
+  console.log(`\nproportional size (PSS) in MB after each round; "added": in all, since the round before (the first: since start)`);
+  console.log(`${'round'.padEnd(22)} ${'host'.padStart(7)} ${'web'.padStart(7)} ${'network'.padStart(7)} ` +
+              `${'all'.padStart(7)} ${'added'.padStart(7)} ${'DOM nodes'.padStart(9)}`);
+  for (const { kind, number, row, domNodes, added } of rounds) {
+    console.log(`${`${kind} ${number} (${sizes[kind]})`.padEnd(22)} ${pssOf(row.host).padStart(7)} ` +
+                `${pssOf(row.web).padStart(7)} ${pssOf(row.network).padStart(7)} ${pssOf(row.total).padStart(7)} ` +
+                `${added === null ? '' : `${added >= 0 ? '+' : ''}${added.toFixed(1)}`.padStart(7)} ` +
+                `${String(domNodes).padStart(9)}`);
+  }
+  // After the first round of a kind, each further one should add at most the
+  // allowance.
+  for (const kind of ['translations', 'searches']) {
+    const further = rounds.filter((round) => round.kind === kind && round.number > 1);
+    if (further.length === 0) continue;
+    const over = further.filter((round) => round.added > roundAllowance);
+    const most = Math.max(...further.map((round) => round.added));
+    console.log(`${kind}: rounds 2 to ${further.at(-1).number} add at most ${most.toFixed(1)} MB each; ` +
+                (over.length === 0
+                  ? `within ${roundAllowance} MB`
+                  : `over ${roundAllowance} MB in round${over.length > 1 ? 's' : ''} ${over.map((round) => round.number).join(', ')}`));
+  }
 }
 
 function report() {
@@ -213,24 +281,29 @@ try {
     if (!counting) throw new Error('cannot count the engine calls of the page');
     const done = (method) => `(window.__benchDone['engine.${method}'] ?? 0)`;
     await untilIdle(tree);
-    measure('parlavista (WebDriver)', 'after start', tree);
+    startRow = measure('parlavista (WebDriver)', 'after start', tree);
 
     const lines = readFileSync(corpus, 'utf8').split('\n').map((line) => line.trim()).filter(Boolean);
-    for (let i = 0; i < 100; i++) {
-      await runAsync(`const [line, done] = [arguments[0], arguments[arguments.length - 1]];
-        const field = document.querySelector('textarea');
-        const before = ${done('translateChatLine')};
-        field.value = line;
-        field.dispatchEvent(new Event('input', { bubbles: true }));
-        field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
-        const button = document.querySelector('.translate-button');
-        (function wait() {
-          if (${done('translateChatLine')} > before && !/\\.\\.\\.$/.test(button.textContent)) done(true);
-          else setTimeout(wait, 5);
-        })();`, [lines[i % lines.length]]);
+    const domNodes = () => run("return document.getElementsByTagName('*').length");
+    let translated = 0;
+    for (let round = 1; round <= translationRounds; round++) {
+      for (let i = 0; i < translationsPerRound; i++, translated++) {
+        await runAsync(`const [line, done] = [arguments[0], arguments[arguments.length - 1]];
+          const field = document.querySelector('textarea');
+          const before = ${done('translateChatLine')};
+          field.value = line;
+          field.dispatchEvent(new Event('input', { bubbles: true }));
+          field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+          const button = document.querySelector('.translate-button');
+          (function wait() {
+            if (${done('translateChatLine')} > before && !/\\.\\.\\.$/.test(button.textContent)) done(true);
+            else setTimeout(wait, 5);
+          })();`, [lines[translated % lines.length]]);
+      }
+      await untilIdle(tree);
+      roundDone('translations', round, measure('parlavista (WebDriver)', `after ${translated} translations`, tree),
+                await domNodes());
     }
-    await untilIdle(tree);
-    measure('parlavista (WebDriver)', 'after 100 translations', tree);
 
     await run("document.querySelector('.lexicon-button').click()");
     for (let i = 0; !(await run("return !!document.querySelector('.search-field')")); i++) {
@@ -241,29 +314,33 @@ try {
     // that short and long, common and rare prefixes all come up.
     const words = lines.join(' ').toLowerCase().split(/[^\p{L}]+/u).filter((word) => word.length >= 2);
     const queries = [];
-    for (let i = 0; queries.length < 1000; i++) {
+    for (let i = 0; queries.length < searchRounds * searchesPerRound; i++) {
       const query = words[(i * 7919) % words.length].slice(0, 1 + (i % 5));
       // The same text twice in a row is no new search.
       if (query !== queries.at(-1)) queries.push(query);
     }
-    for (let start = 0; start < queries.length; start += 10) {
-      await runAsync(`const [batch, done] = [arguments[0], arguments[arguments.length - 1]];
-        const field = document.querySelector('.search-field');
-        let at = 0;
-        (function next() {
-          if (at === batch.length) return done(true);
-          const before = ${done('lexiconSearch')};
-          field.value = batch[at++];
-          field.dispatchEvent(new Event('input', { bubbles: true }));
-          (function wait() {
-            if (${done('lexiconSearch')} > before) requestAnimationFrame(() => next());
-            else setTimeout(wait, 1);
-          })();
-        })();`, [queries.slice(start, start + 10)]);
+    for (let round = 1; round <= searchRounds; round++) {
+      const end = round * searchesPerRound;
+      for (let start = (round - 1) * searchesPerRound; start < end; start += 10) {
+        await runAsync(`const [batch, done] = [arguments[0], arguments[arguments.length - 1]];
+          const field = document.querySelector('.search-field');
+          let at = 0;
+          (function next() {
+            if (at === batch.length) return done(true);
+            const before = ${done('lexiconSearch')};
+            field.value = batch[at++];
+            field.dispatchEvent(new Event('input', { bubbles: true }));
+            (function wait() {
+              if (${done('lexiconSearch')} > before) requestAnimationFrame(() => next());
+              else setTimeout(wait, 1);
+            })();
+          })();`, [queries.slice(start, Math.min(start + 10, end))]);
+      }
+      await untilIdle(tree);
+      roundDone('searches', round, measure('parlavista (WebDriver)', `after ${end} searches`, tree),
+                await domNodes());
     }
     const searches = await run(`return ${done('lexiconSearch')}`);
-    await untilIdle(tree);
-    measure('parlavista (WebDriver)', `after ${queries.length} searches`, tree);
     console.log(`translations answered: ${await run(`return ${done('translateChatLine')}`)}, ` +
                 `searches answered: ${searches}`);
   } finally {
@@ -275,6 +352,7 @@ try {
 } finally {
   endpoint.close();
   report();
+  reportRounds();
   rmSync(home, { recursive: true, force: true });
 }
 process.exit(failed ? 1 : 0);
