@@ -74,20 +74,11 @@ std::size_t find(const char* s, std::size_t n, std::string_view q) {
   return findPortable(s, n, q);
 }
 
-// The fields a query is matched against, in no particular order.
+// The fields a query is matched against, each with the name a result shows
+// when it was found there ("es", "pt", "alias"; none for French, English
+// and the note, which the result shows anyway).
 template <typename Fn>
 void forEachSearchedField(const LexiconEntry& entry, Fn&& fn) {
-  fn(entry.fr);
-  fn(entry.en);
-  if (entry.es) fn(*entry.es);
-  if (entry.pt) fn(*entry.pt);
-  for (std::string_view alias : entry.aliases()) fn(alias);
-  fn(entry.note);
-}
-
-// Which field of the fields above a form is, for MatchedForm.
-template <typename Fn>
-void forEachNamedField(const LexiconEntry& entry, Fn&& fn) {
   fn(std::string_view(), std::string_view(entry.fr));
   fn(std::string_view(), std::string_view(entry.en));
   if (entry.es) fn(std::string_view("es"), std::string_view(*entry.es));
@@ -107,7 +98,7 @@ MatchedForm matchedFormOf(const LexiconEntry& entry, std::string_view q, bool fo
   MatchedForm found;
   bool done = false;
   std::string lowered;
-  forEachNamedField(entry, [&](std::string_view field, std::string_view form) {
+  forEachSearchedField(entry, [&](std::string_view field, std::string_view form) {
     if (done || form.empty()) return;
     lowered.clear();
     appendLower(lowered, form);
@@ -147,7 +138,7 @@ LexiconSearchIndex::LexiconSearchIndex(std::shared_ptr<const EntryList> entries)
 
     offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
     const std::size_t entryStart = text_.size();
-    forEachSearchedField(entry, [&](std::string_view field) {
+    forEachSearchedField(entry, [&](std::string_view, std::string_view field) {
       if (field.empty()) return;
       lowered.clear();
       appendLower(lowered, field);
@@ -215,7 +206,7 @@ LexiconSearchResult LexiconSearchIndex::search(std::string_view query, std::stri
       std::string lowered;
       for (std::size_t i = 0; i < n; ++i) {
         bool found = false;
-        forEachSearchedField((*entries_)[i], [&](std::string_view field) {
+        forEachSearchedField((*entries_)[i], [&](std::string_view, std::string_view field) {
           if (found || field.empty()) return;
           lowered.clear();
           appendLower(lowered, field);
