@@ -369,12 +369,14 @@ TEST_F(BridgeTest, BadParametersAreHostErrorsWithTheirCode) {
 // --- engine calls that wait on the network ---------------------------------
 
 TEST_F(BridgeTest, LateAnswersComeBackOnTheEventLoopThreadOnce) {
-  std::vector<EngineReply> pending;
+  // Engine calls start on worker threads, so the two calls may arrive in
+  // either order: each is kept under its text.
+  std::map<std::string, EngineReply> pending;
   std::mutex pendingMutex;
   registry.addAsync("later", [&](const BridgeParams& p, EngineReply reply) {
-    p.string("text");  // a bad parameter rejects the call before it starts
+    const std::string text(p.string("text"));  // a bad parameter rejects the call before it starts
     std::lock_guard lock(pendingMutex);
-    pending.push_back(reply);
+    pending.emplace(text, reply);
   });
   registry.addAsync("never", [](const BridgeParams&, EngineReply) {});
   Bridge bridge(app, registry);
@@ -398,9 +400,9 @@ TEST_F(BridgeTest, LateAnswersComeBackOnTheEventLoopThreadOnce) {
   // Answered from another thread, in the other order; a second answer is ignored.
   std::thread([&] {
     std::lock_guard lock(pendingMutex);
-    pending[1].resolve("\"second\"");
-    pending[0].reject("gone");
-    pending[0].resolve("\"too late\"");
+    pending.at("y").resolve("\"second\"");
+    pending.at("x").reject("gone");
+    pending.at("x").resolve("\"too late\"");
   }).join();
   app.drainUntil([&] { return replies.count("a") && replies.count("b"); });
   EXPECT_EQ(replies["a"], (std::vector<std::string>{R"({"id":1,"ok":false,"error":"gone"})"}));
