@@ -1,9 +1,8 @@
 // Works out the required literals of every pattern of a library's shipped
 // tables (rule files and the phrase table) and writes them out as a C++
-// function that the library hands to the regex layer with its tables. A program built with it leaves parsing a row of those tables to the
-// row's first search: the prefilter needs only the literals, and most rows
-// never run in a process. Every pattern is also compiled in full here, so a
-// row PCRE2 would refuse stops the build.
+// function that the library hands to the regex layer with its tables. A program built with it leaves parsing a row of
+// those tables to the row's first search: the prefilter needs only the literals, and most rows never run in a process.
+// Every pattern is also compiled in full here, so a row PCRE2 would refuse stops the build.
 //
 //   gen-pattern-literals OUTPUT.cpp FUNCTION_NAME TABLE_FILE...
 #include <parlavista/phrases.h>

@@ -86,7 +86,7 @@ const RuleTable& pairWords(LanguageCode source, LanguageCode target) {
   static std::array<OnceValue<RuleTable>, 16> slots;
   return slots[static_cast<std::size_t>(source) * 4 + static_cast<std::size_t>(target)].get([&] {
     return RuleTable::embedded(translationTables(), "offline-" + std::string(languageName(source)) + "-" +
-                               std::string(languageName(target)) + "-words.rules");
+                                                        std::string(languageName(target)) + "-words.rules");
   });
 }
 

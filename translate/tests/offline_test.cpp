@@ -81,7 +81,8 @@ const std::pair<const char*, std::size_t> kTables[] = {
 };
 
 TEST(OfflineTables, EveryTableHasItsRows) {
-  for (const auto& [name, rows] : kTables) EXPECT_EQ(RuleTable::embedded(translationTables(), name).size(), rows) << name;
+  for (const auto& [name, rows] : kTables)
+    EXPECT_EQ(RuleTable::embedded(translationTables(), name).size(), rows) << name;
 }
 
 // Which working list a case runs with.

@@ -91,4 +91,3 @@ TEST(ShippedTables, EveryRowHasTheLiteralsItsParseNamesFromTheBuild) {
   EXPECT_FALSE(chatTables().literals(fixes.row(0).regex.source(), true, true, none));
   EXPECT_TRUE(translationTables().literals(fixes.row(0).regex.source(), true, true, none));
 }
-
