@@ -17,7 +17,7 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..');
-const engineDir = join(root, 'engine');
+const chatDir = join(root, 'chat');
 const corpusDir = join(root, 'tests', 'differential', 'corpus');
 
 // node's side, run as its own process: `bench_batch.mjs --node TABLE FILE`.
@@ -28,13 +28,13 @@ if (process.argv[2] === '--node') {
   );
   let fn;
   if (table.startsWith('phrases-')) {
-    const rows = loadPhraseTable(readFileSync(join(engineDir, 'rules', 'phrase-patterns.jsonl'), 'utf8'));
+    const rows = loadPhraseTable(readFileSync(join(chatDir, 'rules', 'phrase-patterns.jsonl'), 'utf8'));
     const target = table.slice('phrases-'.length);
     fn = (text) => applyPhraseTable(rows, text, target);
   } else if (table === 'detect') {
-    fn = loadDetection(engineDir);
+    fn = loadDetection(chatDir);
   } else {
-    fn = await loadChatTable(engineDir, table);
+    fn = await loadChatTable(chatDir, table);
   }
   const out = [];
   for (const line of readFileSync(file, 'utf8').split('\n')) {

@@ -73,8 +73,8 @@ double timeOnce(Fn&& fn) {
 
 void BM_LongLineEveryRow(benchmark::State& state) {
   std::vector<std::pair<std::string, RuleTable>> tables;
-  for (const char* file : {PARLAVISTA_RULE_FILE_NAMES})
-    tables.emplace_back(file, RuleTable::embedded(file, computedReplacementsFor(file)));
+  for (const char* file : {PARLAVISTA_CHAT_RULE_FILE_NAMES})
+    tables.emplace_back(file, RuleTable::embedded(chatTables(), file, computedReplacementsFor(file)));
   for (const char* path : {PARLAVISTA_TRANSLATE_RULE_PATHS}) {
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

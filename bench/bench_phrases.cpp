@@ -1,6 +1,7 @@
 // Chat phrase table: building it (parse + compiling 241 patterns) and applying
 // it to typical chat lines, directly and with a placeholder per match.
 #include <parlavista/phrases.h>
+#include <parlavista/rule_registry.h>
 #include <parlavista/rules.h>
 #include <parlavista/text.h>
 
@@ -28,7 +29,7 @@ const std::vector<std::u16string>& chatLines() {
 }
 
 void BM_BuildPhraseTable(benchmark::State& state) {
-  const std::string_view text = *embeddedRuleFile("phrase-patterns.jsonl");
+  const std::string_view text = *chatTables().file("phrase-patterns.jsonl");
   for (auto _ : state) benchmark::DoNotOptimize(parsePhrasePatternTable(text, "phrase-patterns.jsonl"));
 }
 BENCHMARK(BM_BuildPhraseTable)->Unit(benchmark::kMillisecond);

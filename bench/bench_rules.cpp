@@ -4,6 +4,7 @@
 #include <parlavista/rule_registry.h>
 #include <parlavista/rules.h>
 #include <parlavista/text.h>
+#include <parlavista/translation_tables.h>
 
 #include <benchmark/benchmark.h>
 
@@ -71,10 +72,12 @@ void BM_LoadShippedTables(benchmark::State& state) {
   std::size_t rows = 0;
   for (auto _ : state) {
     rows = 0;
-    for (const char* file : {PARLAVISTA_RULE_FILE_NAMES})
-      rows += RuleTable::embedded(file, computedReplacementsFor(file)).size();
-    rows += parsePhrasePatternTable(*embeddedRuleFile("phrase-patterns.jsonl"), "phrase-patterns.jsonl",
-                                    rx::Regex::Compile::OnFirstUse)
+    for (const char* file : {PARLAVISTA_CHAT_RULE_FILE_NAMES})
+      rows += RuleTable::embedded(chatTables(), file, computedReplacementsFor(file)).size();
+    for (const char* file : {PARLAVISTA_OFFLINE_RULE_FILE_NAMES})
+      rows += RuleTable::embedded(translationTables(), file).size();
+    rows += parsePhrasePatternTable(*chatTables().file("phrase-patterns.jsonl"), "phrase-patterns.jsonl",
+                                    rx::Regex::Compile::onFirstUseWith(chatTables().literals))
                 .size();
   }
   state.counters["rows"] = static_cast<double>(rows);

@@ -54,7 +54,7 @@ const std::map<std::string, double>& v8Times() {
   static const std::map<std::string, double> times = [] {
     std::map<std::string, double> out;
     const std::string command = std::string("\"") + PARLAVISTA_NODE + "\" \"" + PARLAVISTA_V8_TABLES_SCRIPT + "\" \"" +
-                                PARLAVISTA_ENGINE_DIR + "\" \"" + PARLAVISTA_CORPUS_DIR + "\"";
+                                PARLAVISTA_CHAT_DIR + "\" \"" + PARLAVISTA_CORPUS_DIR + "\"";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return out;
     std::string json;
@@ -105,7 +105,7 @@ void reportSkipped(benchmark::State& state, const RowPrefilter::Counts& counts) 
 }
 
 void BM_TablesVsV8Normalize(benchmark::State& state, const char* language, const char* file) {
-  const RuleTable table = RuleTable::embedded(file, computedReplacementsFor(file));
+  const RuleTable table = RuleTable::embedded(chatTables(), file, computedReplacementsFor(file));
   RowPrefilter::Counts counts;
   for (const std::string& line : corpusLines()) table.apply(toUtf16(line), &counts);
   reportSkipped(state, counts);

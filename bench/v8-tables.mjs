@@ -2,7 +2,7 @@
 // chat tables exactly as written (tests/differential/tables.mjs) over every
 // line of the corpora and prints, as one JSON object, the median CPU time
 // per line in microseconds of each table.
-//   node v8-tables.mjs ENGINE_DIR CORPUS_DIR [REPETITIONS]
+//   node v8-tables.mjs CHAT_DIR CORPUS_DIR [REPETITIONS]
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
@@ -12,7 +12,7 @@ import {
   loadPhraseTable,
 } from '../tests/differential/tables.mjs';
 
-const [engineDir, corpusDir, repetitionsArg] = process.argv.slice(2);
+const [chatDir, corpusDir, repetitionsArg] = process.argv.slice(2);
 const repetitions = Number(repetitionsArg ?? 7);
 
 // The corpus lines, as the benchmark reads them: every non-empty line of every
@@ -23,16 +23,16 @@ const lines = readdirSync(corpusDir)
   .flatMap((f) => readFileSync(join(corpusDir, f), 'utf8').split('\n'))
   .filter((l) => l !== '');
 
-const phrases = loadPhraseTable(readFileSync(join(engineDir, 'rules', 'phrase-patterns.jsonl'), 'utf8'));
+const phrases = loadPhraseTable(readFileSync(join(chatDir, 'rules', 'phrase-patterns.jsonl'), 'utf8'));
 const tables = {
-  'normalize-fr': await loadChatTable(engineDir, 'french-chat'),
-  'normalize-es': await loadChatTable(engineDir, 'iberian-chat-es'),
-  'normalize-pt': await loadChatTable(engineDir, 'iberian-chat-pt'),
+  'normalize-fr': await loadChatTable(chatDir, 'french-chat'),
+  'normalize-es': await loadChatTable(chatDir, 'iberian-chat-es'),
+  'normalize-pt': await loadChatTable(chatDir, 'iberian-chat-pt'),
   'phrases-fr': (text) => applyPhraseTable(phrases, text, 'fr'),
   'phrases-en': (text) => applyPhraseTable(phrases, text, 'en'),
   'phrases-es': (text) => applyPhraseTable(phrases, text, 'es'),
   'phrases-pt': (text) => applyPhraseTable(phrases, text, 'pt'),
-  detect: loadDetection(engineDir),
+  detect: loadDetection(chatDir),
 };
 
 // CPU time of this process in microseconds: the machine may be shared, and

@@ -11,7 +11,7 @@ log=$(mktemp)
 trap 'rm -rf "$dir" "$log"' EXIT
 rm -rf "$dir"
 if ! env -u CMAKE_GENERATOR cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 ||
-   ! cmake --build "$dir" --target parlavista_engine parlavista-icons parlavista-changelog \
+   ! cmake --build "$dir" --target parlavista_chat parlavista-icons parlavista-changelog \
      parlavista-cli-manual-page -j2 >>"$log" 2>&1; then
   cat "$log" >&2
   echo "check-generators: the build fails with the default generator" >&2

@@ -33,7 +33,7 @@ if grep -Eiq 'webkit|gtk|x11' "$work/asked"; then
   echo "FAIL: GUI libraries were looked up with the host switched off"
   exit 1
 fi
-for target in parlavista-cli parlavista_engine parlavista_lexicon parlavista_base; do
+for target in parlavista-cli parlavista_regex parlavista_chat parlavista_mt parlavista_lexicon parlavista_base; do
   if ! grep -q "^build [^:]*${target}[^:]*:" "$work/build/build.ninja"; then
     echo "FAIL: no build rule for $target"
     exit 1

@@ -1,21 +1,21 @@
 // Runs `parlavista-cli normalize --lang L` (L = auto, fr, en, es, pt) and
 // `parlavista-cli detect` over a corpus and compares every line with the same
 // steps done in JavaScript: language detection with the tables compiled into
-// the engine (read from engine/src/normalize.cpp), dispatch, and the chat rule
+// the chat library (read from chat/src/normalize.cpp), dispatch, and the chat rule
 // files applied by node's RegExp.
-//   node diff-normalize.mjs PARLAVISTA_CLI ENGINE_DIR CORPUS.txt [CORPUS2.txt ...]
+//   node diff-normalize.mjs PARLAVISTA_CLI CHAT_DIR CORPUS.txt [CORPUS2.txt ...]
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { wellFormed } from './common.mjs';
 import { loadChatTable, loadDetection } from './tables.mjs';
 
-const [cli, engineDir, ...corpora] = process.argv.slice(2);
-const detect = loadDetection(engineDir);
+const [cli, chatDir, ...corpora] = process.argv.slice(2);
+const detect = loadDetection(chatDir);
 const normalizers = {
-  fr: await loadChatTable(engineDir, 'french-chat'),
-  en: await loadChatTable(engineDir, 'english-chat'),
-  es: await loadChatTable(engineDir, 'iberian-chat-es'),
-  pt: await loadChatTable(engineDir, 'iberian-chat-pt'),
+  fr: await loadChatTable(chatDir, 'french-chat'),
+  en: await loadChatTable(chatDir, 'english-chat'),
+  es: await loadChatTable(chatDir, 'iberian-chat-es'),
+  pt: await loadChatTable(chatDir, 'iberian-chat-pt'),
 };
 
 function normalizeChat(text, language) {

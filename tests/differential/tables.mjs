@@ -1,5 +1,5 @@
-// The engine's chat tables as node runs them: language detection (its tables
-// read from engine/src/normalize.cpp), the chat rule files and the phrase
+// The chat library's tables as node runs them: language detection (its tables
+// read from chat/src/normalize.cpp), the chat rule files and the phrase
 // table, each row applied by node's own RegExp exactly as written. Shared by
 // the differential tests and by the benchmark that times V8 on the same rows.
 import { existsSync, readFileSync } from 'node:fs';
@@ -18,9 +18,9 @@ const literal = (text) => {
 // ---------------------------------------------------------------------------
 // Language detection
 
-// The detection tables, as compiled into the engine.
-export function loadDetection(engineDir) {
-  const source = readFileSync(join(engineDir, 'src', 'normalize.cpp'), 'utf8');
+// The detection tables, as compiled into the chat library.
+export function loadDetection(chatDir) {
+  const source = readFileSync(join(chatDir, 'src', 'normalize.cpp'), 'utf8');
   const characterTests = [...source.matchAll(/\{R"re\((\/.*?)\)re", (?:nullptr|R"re\((\/.*?)\)re"), LanguageCode::(\w+), ([\d.]+)\}/g)]
     .map((m) => ({ gate: literal(m[1]), inner: m[2] ? literal(m[2]) : null, language: m[3], bonus: Number(m[4]) }));
   const wordLists = [...source.matchAll(/\{LanguageCode::(\w+), ([\d.]+), R"re\((\/.*?)\)re"\}/g)]
@@ -48,10 +48,10 @@ export function loadDetection(engineDir) {
 // ---------------------------------------------------------------------------
 // Chat rule files
 
-// A rule file of the engine (rules/NAME.rules) as a function of the text: its
+// A chat rule file (rules/NAME.rules) as a function of the text: its
 // rows applied in order, each on the output of the one before.
-export async function loadChatTable(engineDir, name) {
-  const rows = parseRuleFile(readFileSync(join(engineDir, 'rules', `${name}.rules`), 'utf8'));
+export async function loadChatTable(chatDir, name) {
+  const rows = parseRuleFile(readFileSync(join(chatDir, 'rules', `${name}.rules`), 'utf8'));
   const module = join(here, 'computed', `${name}.mjs`);
   const computed = existsSync(module) ? await import(pathToFileURL(module)) : {};
   return (text) => rows.reduce((t, row) => applyRow(row, t, computed), text);

@@ -12,6 +12,7 @@
 #include <parlavista/term_stop_words.h>
 #include <parlavista/term_tables.h>
 #include <parlavista/text.h>
+#include <parlavista/translation_tables.h>
 
 #include <algorithm>
 #include <array>
@@ -37,13 +38,7 @@ using OfflineTokenList = std::vector<OfflineToken>;
 
 // The tables every route uses.
 struct CommonRules {
-  RuleTable punctuation{
-      RuleTable::parse("/\\s+,/g\t\",\"\n"
-                       "/\\s+\\./g\t\".\"\n"
-                       "/\\s+!/g\t\"!\"\n"
-                       "/\\s+\\?/g\t\"?\"\n"
-                       "/\\s{2,}/g\t\" \"\n",
-                       "offline punctuation")};
+  RuleTable punctuation{RuleTable::embedded(translationTables(), "offline-punctuation.rules")};
   rx::Regex slashPrefix = rx::Regex::fromLiteral("/^(\\/(?:w\\s+(?:\\*[^*]+\\*|\\S+)|p|g|k|a|b|s|m)\\s+)/i");
   rx::Regex bracketed = rx::Regex::fromLiteral("/^\\[[^\\]]+\\]$/");
 };
@@ -54,16 +49,11 @@ const CommonRules& commonRules() {
 }
 
 struct FrenchToEnglishRules {
-  RuleTable sentences{RuleTable::embedded("offline-fr-en-sentences.rules")};
-  RuleTable idioms{RuleTable::embedded("offline-fr-en-idioms.rules")};
-  RuleTable cleanup{RuleTable::embedded("offline-fr-en-cleanup.rules")};
-  RuleTable words{RuleTable::embedded("offline-fr-en-words.rules")};
-  // The fixed rows written into the route itself.
-  RuleTable fixes{
-      RuleTable::parse("/\\bice\\s*creams?\\b/gi\t\"ice\"\n"
-                       "/\\bmy\\s+person\\b/gi\t\"my character\"\n"
-                       "/\\bthe\\s+DJ\\b/g\t\"the dungeon\"\n",
-                       "offline French to English fixes")};
+  RuleTable sentences{RuleTable::embedded(translationTables(), "offline-fr-en-sentences.rules")};
+  RuleTable idioms{RuleTable::embedded(translationTables(), "offline-fr-en-idioms.rules")};
+  RuleTable cleanup{RuleTable::embedded(translationTables(), "offline-fr-en-cleanup.rules")};
+  RuleTable words{RuleTable::embedded(translationTables(), "offline-fr-en-words.rules")};
+  RuleTable fixes{RuleTable::embedded(translationTables(), "offline-fr-en-fixes.rules")};
   rx::Regex djWord = rx::Regex::fromLiteral("/\\bdj\\b/gi");
 };
 
@@ -73,15 +63,10 @@ const FrenchToEnglishRules& frenchToEnglishRules() {
 }
 
 struct EnglishToFrenchRules {
-  RuleTable cleanup{RuleTable::embedded("offline-en-fr-cleanup.rules")};
-  RuleTable sentences{RuleTable::embedded("offline-en-fr-sentences.rules")};
-  RuleTable idioms{RuleTable::embedded("offline-en-fr-idioms.rules")};
-  // The fixed rows written into the route itself.
-  RuleTable fixes{
-      RuleTable::parse("/\\bles\\s+des\\s+mobs\\b/gi\t\"les mobs\"\n"
-                       "/\\bclean\\s+les\\s+des\\s+mobs\\b/gi\t\"clean les mobs\"\n"
-                       "/\\bdes\\s+mobs\\s+Ravageurs\\b/gi\t\"mobs Ravageurs\"\n",
-                       "offline English to French fixes")};
+  RuleTable cleanup{RuleTable::embedded(translationTables(), "offline-en-fr-cleanup.rules")};
+  RuleTable sentences{RuleTable::embedded(translationTables(), "offline-en-fr-sentences.rules")};
+  RuleTable idioms{RuleTable::embedded(translationTables(), "offline-en-fr-idioms.rules")};
+  RuleTable fixes{RuleTable::embedded(translationTables(), "offline-en-fr-fixes.rules")};
 };
 
 const EnglishToFrenchRules& englishToFrenchRules() {
@@ -93,18 +78,15 @@ const EnglishToFrenchRules& englishToFrenchRules() {
 // table of each pair ("offline-<source>-<target>-words.rules"), each compiled
 // the first time its pair is translated.
 const RuleTable& pairPunctuation() {
-  static const RuleTable table = RuleTable::parse(
-      "/\\s+,/g\t\",\"\n"
-      "/\\s{2,}/g\t\" \"\n",
-      "offline pair punctuation");
+  static const RuleTable table = RuleTable::embedded(translationTables(), "offline-pair-punctuation.rules");
   return table;
 }
 
 const RuleTable& pairWords(LanguageCode source, LanguageCode target) {
   static std::array<OnceValue<RuleTable>, 16> slots;
   return slots[static_cast<std::size_t>(source) * 4 + static_cast<std::size_t>(target)].get([&] {
-    return RuleTable::embedded("offline-" + std::string(languageName(source)) + "-" +
-                               std::string(languageName(target)) + "-words.rules");
+    return RuleTable::embedded(translationTables(), "offline-" + std::string(languageName(source)) + "-" +
+                                                        std::string(languageName(target)) + "-words.rules");
   });
 }
 

@@ -12,6 +12,7 @@
 #include <parlavista/term_pattern.h>
 #include <parlavista/term_tables.h>
 #include <parlavista/text.h>
+#include <parlavista/translation_tables.h>
 #include <parlavista/working_entries.h>
 
 #include <gtest/gtest.h>
@@ -80,7 +81,8 @@ const std::pair<const char*, std::size_t> kTables[] = {
 };
 
 TEST(OfflineTables, EveryTableHasItsRows) {
-  for (const auto& [name, rows] : kTables) EXPECT_EQ(RuleTable::embedded(name).size(), rows) << name;
+  for (const auto& [name, rows] : kTables)
+    EXPECT_EQ(RuleTable::embedded(translationTables(), name).size(), rows) << name;
 }
 
 // Which working list a case runs with.
@@ -351,7 +353,7 @@ TEST(OfflineTables, RowFilterKeepsEveryResult) {
   const auto rows = readLines(std::string(DIFFERENTIAL_CORPUS) + "/offline-row-lines.txt");
   lines.insert(lines.end(), rows.begin(), rows.end());
   for (const auto& [name, count] : kTables) {
-    const RuleTable table = RuleTable::embedded(name);
+    const RuleTable table = RuleTable::embedded(translationTables(), name);
     for (const std::string& line : lines) {
       const std::u16string text = toUtf16(line);
       std::u16string everyRow = text;

@@ -20,6 +20,9 @@ function run(args, input = '') {
     child.stdout.on('data', (d) => (out += d));
     child.stderr.on('data', (d) => (err += d));
     child.on('close', (code) => ok({ code, out, err }));
+    // A command given its text as an argument may exit before it would read
+    // standard input: writing to it then fails, which is no fault.
+    child.stdin.on('error', () => {});
     child.stdin.end(input);
   });
 }

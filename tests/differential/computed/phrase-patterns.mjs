@@ -1,5 +1,5 @@
 // JavaScript versions of the rendering functions named in
-// engine/rules/phrase-patterns.jsonl. Each takes the whole match and the list
+// chat/rules/phrase-patterns.jsonl. Each takes the whole match and the list
 // of capture groups (a group that took no part is '') and returns the
 // renderings keyed fr, en, es, pt. Captured text is inserted verbatim.
 
