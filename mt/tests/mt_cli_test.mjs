@@ -1,7 +1,7 @@
 // `parlavista-cli mt` end to end against a local endpoint on 127.0.0.1.
 // Usage: node mt_cli_test.mjs <parlavista-cli>
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { runCommand } from '../../tests/support/command.mjs';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const cli = process.argv[2];
@@ -17,20 +17,7 @@ const server = await startMtEndpoint(({ q, tl }) => {
 const endpoint = server.url;
 const seen = server.urls;
 
-function run(args, { input = '', env = {} } = {}) {
-  return new Promise((ok) => {
-    const child = spawn(cli, args, { env: { ...process.env, ...env } });
-    let out = '';
-    let err = '';
-    child.stdout.on('data', (d) => (out += d));
-    child.stderr.on('data', (d) => (err += d));
-    child.on('close', (code) => ok({ code, out, err }));
-    // A command given its text as an argument may exit before it would read
-    // standard input: writing to it then fails, which is no fault.
-    child.stdin.on('error', () => {});
-    child.stdin.end(input);
-  });
-}
+const run = (args, options) => runCommand(cli, args, options);
 
 try {
   let r = await run(['mt', '--from', 'fr', '--to', 'en', '--endpoint', endpoint, 'salut à tous']);

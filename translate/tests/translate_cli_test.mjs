@@ -1,7 +1,7 @@
 // `parlavista-cli translate` end to end against a local endpoint on 127.0.0.1.
 // Usage: node translate_cli_test.mjs <parlavista-cli> <assets folder>
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { runCommand } from '../../tests/support/command.mjs';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const [cli, assets] = process.argv.slice(2);
@@ -12,20 +12,8 @@ const server = await startMtEndpoint(({ q, tl }) => (q.includes('boom') ? { stat
 const endpoint = server.url;
 const seen = server.texts;
 
-function run(args, input = '') {
-  return new Promise((ok) => {
-    const child = spawn(cli, ['translate', '--endpoint', endpoint, '--assets', assets, ...args]);
-    let out = '';
-    let err = '';
-    child.stdout.on('data', (d) => (out += d));
-    child.stderr.on('data', (d) => (err += d));
-    child.on('close', (code) => ok({ code, out, err }));
-    // A command given its text as an argument may exit before it would read
-    // standard input: writing to it then fails, which is no fault.
-    child.stdin.on('error', () => {});
-    child.stdin.end(input);
-  });
-}
+const run = (args, input = '') =>
+  runCommand(cli, ['translate', '--endpoint', endpoint, '--assets', assets, ...args], { input });
 
 try {
   // A line that is one lexicon term: answered without a request.
