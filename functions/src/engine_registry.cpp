@@ -16,9 +16,12 @@ std::optional<simdjson::dom::element> FunctionParams::member(const char* key) co
   return std::nullopt;
 }
 
-bool FunctionParams::has(const char* key) const { return member(key).has_value(); }
+bool FunctionParams::isText(const char* key) const { return textKey_ && std::string_view(textKey_) == key; }
+
+bool FunctionParams::has(const char* key) const { return isText(key) || member(key).has_value(); }
 
 std::string_view FunctionParams::string(const char* key) const {
+  if (isText(key)) return text_;
   auto found = member(key);
   if (!found) throw FunctionError(FunctionErrorCode::BadParameters, std::string("missing parameter \"") + key + "\"");
   std::string_view text;
@@ -28,7 +31,7 @@ std::string_view FunctionParams::string(const char* key) const {
 }
 
 std::string_view FunctionParams::string(const char* key, std::string_view fallback) const {
-  return member(key) ? string(key) : fallback;
+  return has(key) ? string(key) : fallback;
 }
 
 double FunctionParams::number(const char* key) const {
@@ -82,9 +85,10 @@ void EngineReply::reject(std::string message) const { state_->answer(false, std:
 
 namespace {
 
-// Parses `paramsJson` into `parser` and runs `run` with the parameters it holds.
+// Parses `paramsJson` and runs `run` with the parameters it holds, and the
+// text member `key` when there is one.
 template <typename Run>
-auto withParams(std::string_view paramsJson, Run run) {
+auto withParams(std::string_view paramsJson, Run run, const char* key = nullptr, std::string_view text = {}) {
   simdjson::dom::parser parser;
   std::optional<simdjson::dom::element> params;
   if (!paramsJson.empty()) {
@@ -93,7 +97,7 @@ auto withParams(std::string_view paramsJson, Run run) {
       throw FunctionError(FunctionErrorCode::BadParameters, "malformed parameters");
     if (!root.is_null()) params = root;
   }
-  return run(FunctionParams(params));
+  return run(key ? FunctionParams(params, key, text) : FunctionParams(params));
 }
 
 [[noreturn]] void unknownFunction(std::string_view name) {
@@ -119,19 +123,28 @@ void EngineRegistry::call(std::string_view name, std::string_view paramsJson, En
 }
 
 std::string EngineRegistry::callAndWait(std::string_view name, std::string_view paramsJson) const {
+  return callAndWait(name, paramsJson, nullptr, {});
+}
+
+std::string EngineRegistry::callAndWait(std::string_view name, std::string_view paramsJson, const char* key,
+                                        std::string_view text) const {
   if (const EngineFunction* function = find(name))
-    return withParams(paramsJson, [&](const FunctionParams& params) { return (*function)(params); });
+    return withParams(
+        paramsJson, [&](const FunctionParams& params) { return (*function)(params); }, key, text);
   const AsyncEngineFunction* asyncFunction = findAsync(name);
   if (!asyncFunction) unknownFunction(name);
   std::promise<std::pair<bool, std::string>> answer;
-  withParams(paramsJson, [&](const FunctionParams& params) {
-    (*asyncFunction)(params, EngineReply([&answer](bool ok, std::string text) {
-                       answer.set_value({ok, std::move(text)});
-                     }));
-  });
-  auto [ok, text] = answer.get_future().get();
-  if (!ok) throw FunctionError(FunctionErrorCode::Rejected, text);
-  return text;
+  withParams(
+      paramsJson,
+      [&](const FunctionParams& params) {
+        (*asyncFunction)(params, EngineReply([&answer](bool ok, std::string text) {
+                           answer.set_value({ok, std::move(text)});
+                         }));
+      },
+      key, text);
+  auto [ok, result] = answer.get_future().get();
+  if (!ok) throw FunctionError(FunctionErrorCode::Rejected, result);
+  return result;
 }
 
 }  // namespace parlavista

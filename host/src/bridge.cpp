@@ -39,43 +39,25 @@ namespace {
 constexpr std::string_view kNull = "null";
 
 std::string windowOperation(HostWindow& window, std::string_view name, const FunctionParams& params) {
+  // The operations that take nothing and give nothing.
+  using Action = void (HostWindow::*)();
+  static const std::pair<std::string_view, Action> kActions[] = {
+      {"minimize", &HostWindow::minimize},
+      {"unminimize", &HostWindow::unminimize},
+      {"close", &HostWindow::close},
+      {"show", &HostWindow::show},
+      {"hide", &HostWindow::hide},
+      {"setFocus", &HostWindow::setFocus},
+      {"toggleMaximize", &HostWindow::toggleMaximize},
+  };
+  for (const auto& [actionName, action] : kActions) {
+    if (actionName == name) {
+      (window.*action)();
+      return std::string(kNull);
+    }
+  }
   using Op = std::string (*)(HostWindow&, const FunctionParams&);
   static const std::pair<std::string_view, Op> kOperations[] = {
-      {"minimize",
-       [](HostWindow& w, const FunctionParams&) {
-         w.minimize();
-         return std::string(kNull);
-       }},
-      {"unminimize",
-       [](HostWindow& w, const FunctionParams&) {
-         w.unminimize();
-         return std::string(kNull);
-       }},
-      {"close",
-       [](HostWindow& w, const FunctionParams&) {
-         w.close();
-         return std::string(kNull);
-       }},
-      {"show",
-       [](HostWindow& w, const FunctionParams&) {
-         w.show();
-         return std::string(kNull);
-       }},
-      {"hide",
-       [](HostWindow& w, const FunctionParams&) {
-         w.hide();
-         return std::string(kNull);
-       }},
-      {"setFocus",
-       [](HostWindow& w, const FunctionParams&) {
-         w.setFocus();
-         return std::string(kNull);
-       }},
-      {"toggleMaximize",
-       [](HostWindow& w, const FunctionParams&) {
-         w.toggleMaximize();
-         return std::string(kNull);
-       }},
       {"startDragging",
        [](HostWindow& w, const FunctionParams& p) {
          std::optional<LogicalPosition> from;

@@ -28,6 +28,11 @@ class FunctionParams {
  public:
   // No value (the call had no `params`) reads like an empty object.
   explicit FunctionParams(std::optional<simdjson::dom::element> value) : value_(value) {}
+  // The same with one more string member, `text` read as it is, bytes and
+  // all: a caller's input that need not be well-formed UTF-8 (a line of the
+  // command line's standard input), which JSON could not carry.
+  FunctionParams(std::optional<simdjson::dom::element> value, const char* key, std::string_view text)
+      : value_(value), textKey_(key), text_(text) {}
 
   bool has(const char* key) const;  // present and not null
   std::string_view string(const char* key) const;
@@ -41,7 +46,10 @@ class FunctionParams {
 
  private:
   std::optional<simdjson::dom::element> member(const char* key) const;
+  bool isText(const char* key) const;
   std::optional<simdjson::dom::element> value_;
+  const char* textKey_ = nullptr;
+  std::string_view text_;
 };
 
 // Returns the result as JSON text. May throw; the message becomes the rejection.
@@ -107,6 +115,10 @@ class EngineRegistry {
   // of a function that answers at once is thrown as it was thrown; a later
   // rejection throws FunctionError (Rejected) with its message.
   std::string callAndWait(std::string_view name, std::string_view paramsJson) const;
+  // The same with one more string parameter `key`, `text` taken as it is
+  // (see FunctionParams).
+  std::string callAndWait(std::string_view name, std::string_view paramsJson, const char* key,
+                          std::string_view text) const;
 
  private:
   std::vector<std::pair<std::string, EngineFunction>> functions_;
