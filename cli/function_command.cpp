@@ -58,8 +58,7 @@ CLI::Option* FunctionCommand::option(const char* flag, const char* name, const s
   return app_->add_option(flag, p.text, help);
 }
 
-CLI::Option* FunctionCommand::count(const char* flag, const char* name, const std::string& help,
-                                    std::size_t fallback) {
+CLI::Option* FunctionCommand::count(const char* flag, const char* name, const std::string& help, std::size_t fallback) {
   Parameter& p = parameter(name, Parameter::Count);
   p.count = fallback;
   return app_->add_option(flag, p.count, help);
@@ -80,7 +79,8 @@ FunctionCommand& FunctionCommand::input(const char* name, const char* parameter,
 
 ServicesOptions FunctionCommand::servicesOptions() const {
   ServicesOptions options;
-  if (usesAssets_) options.datasets = std::make_shared<FolderDatasetSource>(assets_.empty() ? defaultAssetsDir() : assets_);
+  if (usesAssets_)
+    options.datasets = std::make_shared<FolderDatasetSource>(assets_.empty() ? defaultAssetsDir() : assets_);
   if (!endpoint_.empty()) options.mt.endpoint = endpoint_;
   return options;
 }
@@ -120,7 +120,8 @@ void FunctionCommand::run(const EngineRegistry& registry, Services& services) co
   }
   const std::string params = prefix + '}';
   forEachInput(input_, [&](const std::string& line) {
-    if (repairInput_ && !isValidUtf8(line)) return registry.callAndWait(function_, params, inputParameter_.c_str(), toUtf8(toUtf16(line)));
+    if (repairInput_ && !isValidUtf8(line))
+      return registry.callAndWait(function_, params, inputParameter_.c_str(), toUtf8(toUtf16(line)));
     return registry.callAndWait(function_, params, inputParameter_.c_str(), line);
   });
 }

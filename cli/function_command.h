@@ -92,8 +92,7 @@ class FunctionCommand {
 class CommandTable {
  public:
   // A subcommand of `parent` calling `function`.
-  FunctionCommand& add(CLI::App& parent, const std::string& name, const std::string& description,
-                       std::string function);
+  FunctionCommand& add(CLI::App& parent, const std::string& name, const std::string& description, std::string function);
   const FunctionCommand* chosen() const { return chosen_; }
 
  private:
