@@ -27,19 +27,7 @@ int forEachInput(const std::optional<std::string>& positional,
   return 0;
 }
 
-void reportMtFailure(const MtFailure& failure) { std::cerr << "mt: " << failure.message << '\n'; }
-
 CLI::Validator targetLanguage() { return CLI::IsMember({"fr", "en", "es", "pt"}); }
 CLI::Validator sourceLanguage() { return CLI::IsMember({"auto", "fr", "en", "es", "pt"}); }
-
-LanguageCode targetLanguageOf(const std::string& option) {
-  if (auto code = parseLanguageCode(option)) return *code;
-  throw std::invalid_argument("unknown language \"" + option + "\"");
-}
-
-SourceLanguage sourceLanguageOf(const std::string& option) {
-  if (auto source = parseSourceLanguage(option)) return *source;
-  throw std::invalid_argument("unknown language \"" + option + "\"");
-}
 
 }  // namespace parlavista::cli

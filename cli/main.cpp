@@ -1,18 +1,20 @@
 // parlavista-cli: runs the translation engine from the command line.
-#include "cli_io.h"
+#include "function_command.h"
 #include "process_heap.h"
 
 #include <iostream>
+#include <string_view>
 
 namespace parlavista::cli {
-// Each engine area registers its subcommands here (one function per cmd_*.cpp).
-void registerNormalizeCommands(CLI::App& app);
-void registerPhrasesCommands(CLI::App& app);
-void registerMtCommands(CLI::App& app, ServicesCommand& command);
-void registerLexiconCommands(CLI::App& app, ServicesCommand& command);
-void registerTranslateCommands(CLI::App& app, ServicesCommand& command);
-void registerAssessCommands(CLI::App& app, ServicesCommand& command);
-void registerOfflineCommands(CLI::App& app, ServicesCommand& command);
+// Each engine area maps its subcommands onto the function table here (one
+// function per cmd_*.cpp).
+void registerNormalizeCommands(CLI::App& app, CommandTable& table);
+void registerPhrasesCommands(CLI::App& app, CommandTable& table);
+void registerMtCommands(CLI::App& app, CommandTable& table);
+void registerLexiconCommands(CLI::App& app, CommandTable& table);
+void registerTranslateCommands(CLI::App& app, CommandTable& table);
+void registerAssessCommands(CLI::App& app, CommandTable& table);
+void registerOfflineCommands(CLI::App& app, CommandTable& table);
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -29,20 +31,31 @@ int main(int argc, char** argv) {
       "parlavista-cli"};
   app.set_version_flag("--version", std::string("parlavista-cli ") + PARLAVISTA_VERSION);
   app.require_subcommand(0, 1);
-  parlavista::cli::registerNormalizeCommands(app);
-  parlavista::cli::registerPhrasesCommands(app);
-  parlavista::cli::ServicesCommand servicesCommand;
-  parlavista::cli::registerMtCommands(app, servicesCommand);
-  parlavista::cli::registerLexiconCommands(app, servicesCommand);
-  parlavista::cli::registerTranslateCommands(app, servicesCommand);
-  parlavista::cli::registerAssessCommands(app, servicesCommand);
-  parlavista::cli::registerOfflineCommands(app, servicesCommand);
+  parlavista::cli::CommandTable table;
+  parlavista::cli::registerNormalizeCommands(app, table);
+  parlavista::cli::registerPhrasesCommands(app, table);
+  parlavista::cli::registerMtCommands(app, table);
+  parlavista::cli::registerLexiconCommands(app, table);
+  parlavista::cli::registerTranslateCommands(app, table);
+  parlavista::cli::registerAssessCommands(app, table);
+  parlavista::cli::registerOfflineCommands(app, table);
 
   try {
     app.parse(argc, argv);
-    if (servicesCommand.action) {
-      parlavista::Services services(std::move(servicesCommand.options));
-      servicesCommand.action(services);
+    if (const parlavista::cli::FunctionCommand* command = table.chosen()) {
+      // The services and the function table are built once the command line
+      // is read, from the chosen subcommand's flags.
+      parlavista::Services services(command->servicesOptions());
+      parlavista::EngineRegistry registry;
+      // The table logs "<function>: mt: <reason>" for a null translation;
+      // --verbose writes "mt: <reason>" on standard error.
+      const bool verbose = command->verboseSet();
+      parlavista::registerEngineFunctions(registry, services, [verbose](std::string_view line) {
+        if (!verbose) return;
+        const std::size_t colon = line.find(": ");
+        std::cerr << (colon == std::string_view::npos ? line : line.substr(colon + 2)) << '\n';
+      });
+      command->run(registry, services);
     }
   } catch (const CLI::ParseError& e) {
     return app.exit(e);

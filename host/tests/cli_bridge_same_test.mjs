@@ -2,6 +2,9 @@
 // every CLI subcommand is run next to its bridge function (through
 // bridge-call, which prints a function's result exactly as the bridge puts it
 // in its reply) on the same inputs, and the two outputs must be identical.
+// Both call the one function table, so what this checks is the mapping: that
+// each subcommand calls its function, each flag lands on the right parameter,
+// and where a flag and a parameter may both be left out, they agree.
 //   node cli_bridge_same_test.mjs PARLAVISTA_CLI BRIDGE_CALL LEXICON_FIXTURES
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
