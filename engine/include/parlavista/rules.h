@@ -12,6 +12,7 @@
 // are embedded in the program at build time and compiled once, on first use.
 #pragma once
 
+#include <parlavista/data_lines.h>
 #include <parlavista/regex.h>
 #include <parlavista/row_prefilter.h>
 
@@ -73,10 +74,6 @@ class RuleTable {
   std::vector<RewriteRule> rows_;
   RowPrefilter prefilter_;
 };
-
-// Calls fn(line, lineNumber) for each line of a data file that is neither blank
-// nor a '#' comment (line numbers count from 1; a trailing CR is dropped).
-void forEachDataLine(std::string_view text, const std::function<void(std::string_view, int)>& fn);
 
 // The text of a rule file embedded in the engine, or nothing.
 std::optional<std::string_view> embeddedRuleFile(std::string_view fileName);
