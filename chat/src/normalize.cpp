@@ -222,17 +222,20 @@ std::string normalizeIberianChat(std::string_view text, std::string_view languag
   return text.empty() ? std::string() : toUtf8(normalizeIberian(toUtf16(text), language));
 }
 
+std::u16string normalizeChat(std::u16string text, LanguageCode language) {
+  switch (language) {
+    case LanguageCode::fr: return runTable(tables().french.get(), std::move(text));
+    case LanguageCode::en: return runTable(tables().english.get(), std::move(text));
+    case LanguageCode::es: return normalizeIberian(std::move(text), "es");
+    case LanguageCode::pt: return normalizeIberian(std::move(text), "pt");
+  }
+  return text;
+}
+
 NormalizationResult normalizeChat(std::string_view text, SourceLanguage language) {
   const LanguageCode code = language.isAuto() ? detectSourceLanguage(text) : *language.code();
   // The line is decoded once and moved through its table.
-  std::u16string utf16 = toUtf16(text);
-  switch (code) {
-    case LanguageCode::fr: utf16 = runTable(tables().french.get(), std::move(utf16)); break;
-    case LanguageCode::en: utf16 = runTable(tables().english.get(), std::move(utf16)); break;
-    case LanguageCode::es: utf16 = normalizeIberian(std::move(utf16), "es"); break;
-    case LanguageCode::pt: utf16 = normalizeIberian(std::move(utf16), "pt"); break;
-  }
-  return {toUtf8(utf16), code};
+  return {toUtf8(normalizeChat(toUtf16(text), code)), code};
 }
 
 }  // namespace parlavista

@@ -10,6 +10,7 @@ std::string_view lexiconErrorCodeName(LexiconErrorCode code) noexcept {
     case LexiconErrorCode::NotRegularFile: return "not-regular-file";
     case LexiconErrorCode::Unreadable: return "unreadable";
     case LexiconErrorCode::NoDataset: return "no-dataset";
+    case LexiconErrorCode::BadTableData: return "bad-table-data";
   }
   return "unknown";
 }

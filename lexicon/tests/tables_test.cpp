@@ -1,6 +1,7 @@
 // The built-in term tables, the built-in entries and the category labels.
 #include "parlavista/categories.h"
 #include "parlavista/lexicon.h"
+#include "parlavista/lexicon_error.h"
 #include "parlavista/term_tables.h"
 
 #include "test_util.h"
@@ -51,6 +52,87 @@ TEST(TermTables, BaseTermsOnlyButinRowsCarrySpanishAndPortuguese) {
   EXPECT_EQ(base[0].note, "Wanted notice / Bounty monster. Ex: \"recrute pour avis\" -> \"LF group for bounty\"");
   EXPECT_EQ(base[45].category, "bounties_and_hunting");
   EXPECT_EQ(base[46].category, "quests");
+}
+
+TEST(TermTables, CompiledDataHoldsEveryRowOfEveryTable) {
+  EXPECT_EQ(BaseTermRows.size(), 90u);
+  EXPECT_EQ(ZoneTable.size(), 23u);
+  EXPECT_EQ(ClassTable.size(), 19u);
+  EXPECT_EQ(ClassNicknameTable.size(), 22u);
+  EXPECT_EQ(BossTable.size(), 39u);
+  EXPECT_EQ(BossNicknameTable.size(), 71u);
+  EXPECT_EQ(MonsterFamilyTable.size(), 30u);
+  EXPECT_EQ(FamilyNameTable.size(), 30u);
+  // Every list of terms, counted: 962 terms in 256 lists.
+  std::size_t terms = 0;
+  for (const BaseTermRow& row : BaseTermRows) terms += row.aliases_fr.size();
+  for (const ClassRow& row : ClassTable) terms += row.shortForms.size();
+  for (const ClassNicknamePair& row : ClassNicknameTable) terms += row.shortForms.size();
+  for (const BossRow& row : BossTable) terms += row.terms.size();
+  for (const MonsterFamilyRow& row : MonsterFamilyTable) terms += row.shortForms.size();
+  for (const FamilyNameRow& row : FamilyNameTable) terms += row.plural.terms.size() + row.singular.terms.size();
+  EXPECT_EQ(terms, 962u);
+  // Escapes and accents read back as written.
+  EXPECT_EQ(ClassTable[10].shortForms[5], "sacrógrito");
+  EXPECT_EQ(BossTable[18].terms[4], "gourlo, o terrível");
+  EXPECT_TRUE(ClassNicknameTable[7].shortForms.empty()) << ClassNicknameTable[7].key;
+}
+
+TEST(TermTables, ReadsEachTableFromItsRows) {
+  const TermTables tables = parseTermTables(
+      "# comment\n"
+      "\n"
+      R"({"table": "base_term", "fr": "a", "en": "b", "aliases_fr": [], "category": "c", "note": "d"})"
+      "\n"
+      R"({"table": "base_term", "fr": "a", "en": "b", "es": "e", "pt": "p", "aliases_fr": ["x"], "category": "c", "note": "d"})"
+      "\r\n"
+      R"({"table": "family_name", "fr": "F", "en": "E", "es": "S", "pt": "P", "terms": ["f"], )"
+      R"("fr_singular": "f1", "en_singular": "e1", "es_singular": "s1", "pt_singular": "p1", "terms_singular": ["g", "h"]})",
+      "test");
+  ASSERT_EQ(tables.baseTerms.size(), 2u);
+  EXPECT_EQ(tables.baseTerms[0].es, "");
+  EXPECT_EQ(tables.baseTerms[0].pt, "");
+  EXPECT_TRUE(tables.baseTerms[0].aliases_fr.empty());
+  EXPECT_EQ(tables.baseTerms[1].pt, "p");
+  ASSERT_EQ(tables.familyNames.size(), 1u);
+  EXPECT_EQ(tables.familyNames[0].plural.pt, "P");
+  EXPECT_EQ(tables.familyNames[0].singular.fr, "f1");
+  ASSERT_EQ(tables.familyNames[0].singular.terms.size(), 2u);
+  EXPECT_EQ(tables.familyNames[0].singular.terms[1], "h");
+  EXPECT_TRUE(tables.zones.empty());
+}
+
+TEST(TermTables, RowsThatDoNotReadNameTheirLine) {
+  const struct {
+    std::string_view row, why;
+  } cases[] = {
+      {R"({"table": "zone", "key": "a")", "not a JSON object"},
+      {R"(["zone", "a", "b"])", "not a JSON object"},
+      {R"({"key": "a", "en": "b"})", "missing \"table\""},
+      {R"({"table": "zones", "key": "a", "en": "b"})", "unknown table \"zones\""},
+      {R"({"table": "zone", "key": "a"})", "missing \"en\""},
+      {R"({"table": "zone", "key": "a", "en": 3})", "\"en\" is not a string"},
+      {R"({"table": "zone", "key": "a", "en": "b", "fr": "c"})", "fields other than those of its table"},
+      {R"({"table": "boss", "fr": "a", "en": "b", "es": "c", "pt": "d"})", "\"terms\" is missing or not a list"},
+      {R"({"table": "boss", "fr": "a", "en": "b", "es": "c", "pt": "d", "terms": ["x", ""]})",
+       "\"terms\" holds something other than a non-empty string"},
+      {R"({"table": "boss", "fr": "a", "en": "b", "es": "c", "pt": "d", "terms": "x"})",
+       "\"terms\" is missing or not a list"},
+  };
+  for (const auto& c : cases) {
+    const std::string text =
+        "# first line\n"
+        R"({"table": "zone", "key": "k", "en": "K"})"
+        "\n" +
+        std::string(c.row);
+    try {
+      parseTermTables(text, "tables.jsonl");
+      ADD_FAILURE() << c.row;
+    } catch (const LexiconError& e) {
+      EXPECT_EQ(e.code(), LexiconErrorCode::BadTableData);
+      EXPECT_EQ(std::string(e.what()), "tables.jsonl:3: " + std::string(c.why)) << c.row;
+    }
+  }
 }
 
 TEST(BuiltinEntries, AreTheTablesInOrderWithSkippedKeys) {

@@ -27,6 +27,12 @@ std::string_view renderingFor(const LexiconEntry& entry, LanguageCode target) {
   return entry.fr;
 }
 
+std::u16string_view LexiconView::renderingUtf16(std::uint32_t entry, LanguageCode target) const {
+  if (std::u16string_view form = formUtf16(entry, target); !form.empty()) return form;
+  if (std::u16string_view en = formUtf16(entry, LanguageCode::en); !en.empty()) return en;
+  return formUtf16(entry, LanguageCode::fr);
+}
+
 bool isDungeonItem(const LexiconEntry& entry) {
   return entry.category == "boss" || entry.category == "monster" || entry.fr.find("Comte") != std::string_view::npos ||
          entry.fr.find("Nidas") != std::string_view::npos;
@@ -60,6 +66,10 @@ class IndexedLexicon final : public LexiconView {
   const EntryList& entries() const override {
     static const EntryList none;
     return index_ ? index_->entries() : none;
+  }
+
+  std::u16string_view formUtf16(std::uint32_t entry, LanguageCode language) const override {
+    return index_->formUtf16(entry, language);
   }
 
   std::optional<std::uint32_t> wholeLineAnswer(std::u16string_view key, SourceLanguage source,

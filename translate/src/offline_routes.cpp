@@ -474,12 +474,9 @@ std::u16string translateOffline(const LexiconView& view, TermPatternStore& patte
     return prefix + (bracketed ? u"[" + answer + u"]" : answer);
   }
 
-  switch (*source) {
-    case LanguageCode::fr: text = normalizeFrenchChat(text); break;
-    case LanguageCode::en: text = normalizeEnglishChat(text); break;
-    case LanguageCode::es: text = normalizeIberianChat(text, "es"); break;
-    case LanguageCode::pt: text = normalizeIberianChat(text, "pt"); break;
-  }
+  // The language was settled above, on the whole input with its prefix; the
+  // pipeline settles it on the message body instead, and each keeps its way.
+  text = normalizeChat(std::move(text), *source);
 
   const auto iberian = [](LanguageCode l) { return l == LanguageCode::es || l == LanguageCode::pt; };
   if (iberian(*source) || iberian(target)) return prefix + routeIberian(lexicon, std::move(text), *source, target);

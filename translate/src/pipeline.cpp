@@ -46,8 +46,9 @@ const LinePatterns& linePatterns() {
 // Replaces every match of the pattern by a new placeholder whose target is
 // `target`. Returns whether anything matched.
 bool protect(std::u16string& text, const rx::Regex& pattern, PlaceholderTable& placeholders,
-             const std::u16string& target) {
-  auto rewritten = pattern.replaceIfMatched(text, [&](const rx::Match&) { return placeholders.add(target); });
+             std::u16string_view target) {
+  auto rewritten =
+      pattern.replaceIfMatched(text, [&](const rx::Match&) { return placeholders.add(std::u16string(target)); });
   if (!rewritten) return false;
   text = std::move(*rewritten);
   return true;
@@ -61,10 +62,13 @@ std::optional<std::u16string> answerOf(const LexiconView& lexicon, std::u16strin
   if (key.empty()) return std::nullopt;
   const std::optional<std::uint32_t> entry = lexicon.wholeLineAnswer(key, source, target);
   if (!entry) return std::nullopt;
-  return toUtf16(renderingFor(lexicon.entries()[*entry], target));
+  return std::u16string(lexicon.renderingUtf16(*entry, target));
 }
 
 // --- the built-in tables' terms -------------------------------------------------
+
+// The four forms of a row, by LanguageCode, in UTF-16.
+using RowForms = std::array<std::u16string, 4>;
 
 // A list of terms from the built-in tables, each with the four forms of its
 // row, and an automaton over the terms under flag-i folding to skip those
@@ -72,12 +76,12 @@ std::optional<std::u16string> answerOf(const LexiconView& lexicon, std::u16strin
 struct TableTerms {
   struct Term {
     std::string_view term;
-    std::array<std::string_view, 4> forms;  // by LanguageCode
+    RowForms forms;
   };
   std::vector<Term> terms;
   LiteralSet set;
 
-  void add(std::string_view term, std::array<std::string_view, 4> forms, std::size_t minLength) {
+  void add(std::string_view term, const RowForms& forms, std::size_t minLength) {
     if (jsLength(term) >= minLength) terms.push_back({term, forms});
   }
   void index() {
@@ -94,8 +98,8 @@ struct TableTerms {
 };
 
 template <typename Row>
-std::array<std::string_view, 4> formsOf(const Row& row) {
-  return {row.fr, row.en, row.es, row.pt};
+RowForms formsOf(const Row& row) {
+  return {toUtf16(row.fr), toUtf16(row.en), toUtf16(row.es), toUtf16(row.pt)};
 }
 
 struct BuiltinTerms {
@@ -105,17 +109,23 @@ struct BuiltinTerms {
 const BuiltinTerms& builtinTerms() {
   static const BuiltinTerms terms = [] {
     BuiltinTerms t;
-    for (const BossRow& row : BossTable)
-      for (std::string_view term : row.terms) t.dungeonBosses.add(term, formsOf(row), 2);
-    for (const ClassRow& row : ClassTable) {
-      for (std::string_view name : {row.fr, row.en, row.es, row.pt}) t.classes.add(name, formsOf(row), 3);
-      for (std::string_view name : row.shortForms) t.classes.add(name, formsOf(row), 3);
+    for (const BossRow& row : BossTable) {
+      const RowForms forms = formsOf(row);
+      for (std::string_view term : row.terms) t.dungeonBosses.add(term, forms, 2);
     }
-    for (const BossRow& row : BossTable)
-      for (std::string_view term : row.terms) t.bosses.add(term, formsOf(row), 3);
+    for (const ClassRow& row : ClassTable) {
+      const RowForms forms = formsOf(row);
+      for (std::string_view name : {row.fr, row.en, row.es, row.pt}) t.classes.add(name, forms, 3);
+      for (std::string_view name : row.shortForms) t.classes.add(name, forms, 3);
+    }
+    for (const BossRow& row : BossTable) {
+      const RowForms forms = formsOf(row);
+      for (std::string_view term : row.terms) t.bosses.add(term, forms, 3);
+    }
     for (const FamilyNameRow& row : FamilyNameTable) {
-      for (std::string_view term : row.plural.terms) t.families.add(term, formsOf(row.plural), 3);
-      for (std::string_view term : row.singular.terms) t.families.add(term, formsOf(row.singular), 3);
+      const RowForms plural = formsOf(row.plural), singular = formsOf(row.singular);
+      for (std::string_view term : row.plural.terms) t.families.add(term, plural, 3);
+      for (std::string_view term : row.singular.terms) t.families.add(term, singular, 3);
     }
     for (TableTerms* list : {&t.dungeonBosses, &t.classes, &t.bosses, &t.families}) list->index();
     return t;
@@ -132,7 +142,7 @@ void protectTableTerms(const TableTerms& list, std::u16string& text, Placeholder
   for (std::size_t i = 0; i < list.terms.size(); ++i) {
     if (!candidates[i]) continue;
     const TableTerms::Term& term = list.terms[i];
-    const std::u16string rendering = toUtf16(term.forms[static_cast<std::size_t>(target)]);
+    const std::u16string& rendering = term.forms[static_cast<std::size_t>(target)];
     bool protectedAny = false;
     auto rewritten =
         patterns.get(TermShape::Boundary, term.term)->replaceIfMatched(text, [&](const rx::Match& m) -> std::u16string {
@@ -153,32 +163,36 @@ EnclosingTerms enclosingTerms(const LexiconView& lexicon, std::u16string_view te
   return EnclosingTerms([&lexicon, lower = toLowerJs(text), source, target, &patterns](EnclosingTerms& terms) {
     for (const TermCandidate& candidate : lexicon.chatLineCandidates(lower, source, target))
       terms.add(patterns.get(TermShape::Boundary, candidate.form),
-                toUtf16(formIn(lexicon.entries()[candidate.entry], target)));
+                std::u16string(lexicon.formUtf16(candidate.entry, target)));
   });
 }
 
 // --- dungeon phrases (stage 9) -----------------------------------------------------
 
-std::u16string dungeonRendering(std::array<std::string_view, 4> forms, LanguageCode target) {
+std::u16string dungeonRendering(std::u16string_view form, LanguageCode target) {
   switch (target) {
-    case LanguageCode::fr: return u"donjon " + toUtf16(forms[0]);
-    case LanguageCode::en: return toUtf16(forms[1]) + u" Dungeon";
-    case LanguageCode::es: return u"Mazmorra " + toUtf16(forms[2]);
-    case LanguageCode::pt: return u"Calabouço " + toUtf16(forms[3]);
+    case LanguageCode::fr: return u"donjon " + std::u16string(form);
+    case LanguageCode::en: return std::u16string(form) + u" Dungeon";
+    case LanguageCode::es: return u"Mazmorra " + std::u16string(form);
+    case LanguageCode::pt: return u"Calabouço " + std::u16string(form);
   }
   return {};
 }
 
-// The item an entry of the working list makes: en falls back to fr, es and
-// pt to en, then fr.
-std::array<std::string_view, 4> dungeonItemForms(const LexiconEntry& entry) {
-  const std::string_view en = !entry.en.empty() ? entry.en : entry.fr;
-  auto orFallback = [&](std::string_view form) { return !form.empty() ? form : en; };
-  return {entry.fr, en, orFallback(formIn(entry, LanguageCode::es)), orFallback(formIn(entry, LanguageCode::pt))};
+// The item an entry of the working list makes, its form for the target: en
+// falls back to fr, es and pt to en, then fr.
+std::u16string_view dungeonItemForm(const LexiconView& lexicon, std::uint32_t entry, LanguageCode target) {
+  const std::u16string_view fr = lexicon.formUtf16(entry, LanguageCode::fr);
+  if (target == LanguageCode::fr) return fr;
+  const std::u16string_view en = lexicon.formUtf16(entry, LanguageCode::en);
+  const std::u16string_view enOrFr = !en.empty() ? en : fr;
+  if (target == LanguageCode::en) return enOrFr;
+  const std::u16string_view own = lexicon.formUtf16(entry, target);
+  return !own.empty() ? own : enOrFr;
 }
 
 // Tries the four shapes of one term; returns whether any protected.
-bool protectDungeonTerm(std::string_view term, const std::u16string& rendering, std::u16string& text,
+bool protectDungeonTerm(std::string_view term, std::u16string_view rendering, std::u16string& text,
                         PlaceholderTable& placeholders, TermPatternStore& patterns) {
   bool any = false;
   for (TermShape shape : kDungeonShapes)
@@ -193,7 +207,8 @@ void protectDungeonPhrases(const LexiconView& lexicon, std::u16string& text, Pla
   for (std::size_t i = 0; i < bosses.terms.size(); ++i) {
     if (!candidates[i]) continue;
     const TableTerms::Term& term = bosses.terms[i];
-    if (protectDungeonTerm(term.term, dungeonRendering(term.forms, target), text, placeholders, patterns))
+    if (protectDungeonTerm(term.term, dungeonRendering(term.forms[static_cast<std::size_t>(target)], target), text,
+                           placeholders, patterns))
       candidates = bosses.candidates(text);
   }
   // The forms that may match are asked again after each protection, and the
@@ -202,9 +217,8 @@ void protectDungeonPhrases(const LexiconView& lexicon, std::u16string& text, Pla
   for (bool again = true; again;) {
     again = false;
     for (const TermCandidate& form : lexicon.chatLineDungeonForms(text, from)) {
-      const LexiconEntry& entry = lexicon.entries()[form.entry];
-      if (protectDungeonTerm(form.form, dungeonRendering(dungeonItemForms(entry), target), text, placeholders,
-                             patterns)) {
+      if (protectDungeonTerm(form.form, dungeonRendering(dungeonItemForm(lexicon, form.entry, target), target), text,
+                             placeholders, patterns)) {
         from = form.order + 1;
         again = true;
         break;
@@ -214,17 +228,6 @@ void protectDungeonPhrases(const LexiconView& lexicon, std::u16string& text, Pla
 }
 
 // --- stages around normalization ---------------------------------------------------
-
-std::u16string normalizeFor(std::u16string_view text, SourceLanguage source) {
-  const LanguageCode language = source.isAuto() ? detectSourceLanguage(text) : *source.code();
-  switch (language) {
-    case LanguageCode::fr: return normalizeFrenchChat(text);
-    case LanguageCode::en: return normalizeEnglishChat(text);
-    case LanguageCode::es: return normalizeIberianChat(text, "es");
-    case LanguageCode::pt: return normalizeIberianChat(text, "pt");
-  }
-  return std::u16string(text);
-}
 
 constexpr const char* kMalformedText = "text is not well-formed UTF-8";
 
@@ -299,8 +302,10 @@ PreparedChatLine prepareChatLine(std::u16string_view text, const LexiconView& le
     return std::u16string(m.whole());
   });
 
-  // 8. Normalization.
-  work = normalizeFor(work, source);
+  // 8. Normalization, in the source language or, for "auto", the language
+  // detected in the body as it stands now.
+  const LanguageCode language = source.isAuto() ? detectSourceLanguage(work) : *source.code();
+  work = normalizeChat(std::move(work), language);
 
   // 9. Dungeon phrases.
   protectDungeonPhrases(lexicon, work, placeholders, target, patterns);
@@ -322,8 +327,8 @@ PreparedChatLine prepareChatLine(std::u16string_view text, const LexiconView& le
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const TermCandidate& a, const TermCandidate& b) { return a.length > b.length; });
   for (const TermCandidate& candidate : candidates) {
-    const std::string_view rendering = formIn(lexicon.entries()[candidate.entry], target);
-    protect(work, *patterns.get(TermShape::Boundary, candidate.form), placeholders, toUtf16(rendering));
+    protect(work, *patterns.get(TermShape::Boundary, candidate.form), placeholders,
+            lexicon.formUtf16(candidate.entry, target));
   }
   return line;
 }

@@ -472,14 +472,15 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
   // 1. Every form with its flags; its key in a scratch pool, which starts
   // with room for a unit per byte of every form (a key has no more units than
   // its form has bytes but where lower-casing lengthens a character).
-  std::size_t formTotal = 0, textBytes = 0;
+  std::size_t formTotal = 0, formBytes = 0, textBytes = 0;
   for (const LexiconEntry& entry : list) {
     const TextList aliases = entry.aliases();
     formTotal += 2 + aliases.size() + (entry.es ? 1 : 0) + (entry.pt ? 1 : 0);
-    textBytes +=
+    formBytes +=
         entry.fr.size() + entry.en.size() + (entry.es ? entry.es->size() : 0) + (entry.pt ? entry.pt->size() : 0);
     for (std::string_view alias : aliases) textBytes += alias.size();
   }
+  textBytes += formBytes;
   forms_.reserve(formTotal);
   std::vector<Span> keyOf;
   keyOf.reserve(formTotal);
@@ -630,10 +631,27 @@ TermIndex::TermIndex(std::shared_ptr<const EntryList> entries) : entries_(std::m
   k.short_.build(shortKeys);
   k.long_.build(longKeys);
 
+  // 5. Every entry's forms in UTF-16, in the order of LanguageCode: the
+  // renderings of the lexicon steps.
+  renderingStart_.reserve(4 * list.size() + 1);
+  renderings_.reserve(formBytes);  // a unit per byte at most
+  std::u16string utf16;
+  for (const LexiconEntry& entry : list) {
+    for (std::string_view text : {std::string_view(entry.fr), std::string_view(entry.en),
+                                  entry.es.value_or(std::string_view()), entry.pt.value_or(std::string_view())}) {
+      renderingStart_.push_back(static_cast<std::uint32_t>(renderings_.size()));
+      toUtf16(text, utf16);
+      renderings_ += utf16;
+    }
+  }
+  renderingStart_.push_back(static_cast<std::uint32_t>(renderings_.size()));
+  renderings_.shrink_to_fit();
+
   stats_.forms = forms_.size();
   stats_.keys = count;
-  stats_.memoryBytes =
-      k.bytes() + forms_.capacity() * sizeof(Form) + (blank_.capacity() + unfolded_.capacity()) * sizeof(FormId);
+  stats_.memoryBytes = k.bytes() + forms_.capacity() * sizeof(Form) +
+                       (blank_.capacity() + unfolded_.capacity()) * sizeof(FormId) +
+                       renderings_.capacity() * sizeof(char16_t) + renderingStart_.capacity() * sizeof(std::uint32_t);
   stats_.buildTime = std::chrono::steady_clock::now() - started;
 }
 

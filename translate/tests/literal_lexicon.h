@@ -19,9 +19,17 @@ namespace parlavista {
 
 class LiteralLexicon final : public LexiconView {
  public:
-  explicit LiteralLexicon(std::shared_ptr<const EntryList> list) : list_(std::move(list)) {}
+  explicit LiteralLexicon(std::shared_ptr<const EntryList> list) : list_(std::move(list)) {
+    for (const LexiconEntry& entry : *list_)
+      for (LanguageCode language : {LanguageCode::fr, LanguageCode::en, LanguageCode::es, LanguageCode::pt})
+        forms16_.push_back(toUtf16(formIn(entry, language)));
+  }
 
   const EntryList& entries() const override { return *list_; }
+
+  std::u16string_view formUtf16(std::uint32_t entry, LanguageCode language) const override {
+    return forms16_[std::size_t{entry} * 4 + static_cast<std::size_t>(language)];
+  }
 
   std::optional<std::uint32_t> wholeLineAnswer(std::u16string_view key, SourceLanguage source,
                                                LanguageCode target) const override {
@@ -215,6 +223,7 @@ class LiteralLexicon final : public LexiconView {
   }
 
   std::shared_ptr<const EntryList> list_;
+  std::vector<std::u16string> forms16_;  // entry e's form in language l at 4e + l
 };
 
 }  // namespace parlavista

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -127,6 +129,42 @@ TEST(TermIndex, FindsEveryKeyLikeAPlainSearch) {
       ASSERT_EQ(reported(index, found), same) << "round " << round << ": " << toUtf8(form);
     }
   }
+}
+
+// Each entry's forms in UTF-16, as the lexicon steps render them: the same
+// units as converting the form there and then, for every entry of the shipped
+// lexicon and for forms beyond U+FFFF, with bytes that are not UTF-8, empty or
+// absent.
+TEST(TermIndex, KeepsEveryEntrysFormsInUtf16) {
+  auto odd = std::make_shared<EntryList>();
+  const std::vector<std::array<std::optional<std::string>, 4>> rows = {
+      {"Dofus Émeraude", "Emerald Dofus", std::nullopt, std::nullopt},
+      {"\xF0\x9F\x90\x89 dragon", "", "a\xC3",
+       "b\xFF\xFE"
+       "c"},
+      {"", "x", "", "Calabouço"},
+  };
+  for (const auto& row : rows) {
+    LexiconEntry entry;
+    entry.fr = odd->keep(*row[0]);
+    entry.en = odd->keep(*row[1]);
+    if (row[2]) entry.es = odd->keep(*row[2]);
+    if (row[3]) entry.pt = odd->keep(*row[3]);
+    odd->push_back(entry);
+  }
+  for (const auto& list : {std::shared_ptr<const EntryList>(odd), shippedEntries()}) {
+    const TermIndex index(list);
+    const auto lexicon = indexedLexicon(std::make_shared<const TermIndex>(list));
+    for (std::uint32_t i = 0; i < list->size(); ++i) {
+      for (LanguageCode language : {LanguageCode::fr, LanguageCode::en, LanguageCode::es, LanguageCode::pt}) {
+        ASSERT_EQ(index.formUtf16(i, language), toUtf16(formIn((*list)[i], language))) << i;
+        ASSERT_EQ(lexicon->renderingUtf16(i, language), toUtf16(renderingFor((*list)[i], language))) << i;
+      }
+    }
+  }
+  const TermIndex index(odd);
+  EXPECT_EQ(index.formUtf16(1, LanguageCode::fr), u"\U0001F409 dragon");
+  EXPECT_EQ(index.formUtf16(2, LanguageCode::pt), u"Calabouço");
 }
 
 // Thousands of forms, many sharing long beginnings or their whole key, with

@@ -34,6 +34,11 @@ LanguageCode detectSourceLanguage(std::u16string_view text);
 // detectSourceLanguage.
 NormalizationResult normalizeChat(std::string_view text, SourceLanguage language);
 
+// Runs the normalizer of `language` over the text: French, English, or the
+// Iberian rows with "es" or "pt". Every caller that has settled the language
+// goes through this dispatch.
+std::u16string normalizeChat(std::u16string text, LanguageCode language);
+
 // English chat normalization (english-chat.rules).
 std::string normalizeEnglishChat(std::string_view text);
 std::u16string normalizeEnglishChat(std::u16string_view text);

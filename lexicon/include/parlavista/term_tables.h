@@ -1,15 +1,18 @@
 // The built-in game term tables: constant, ordered, read-only vocabulary
-// compiled into the program. Every consumer walks a table in its listed order;
-// map tables are lists of (key, value) pairs in key order.
+// compiled into the program (lexicon/data/term-tables.jsonl, read the first
+// time a table is used). Every consumer walks a table in its listed order; map
+// tables are lists of (key, value) pairs in key order.
 //
 // Strings are UTF-8 with their accents and the straight apostrophe. Keys,
 // short forms and term variants are lower case; forms (fr, en, es, pt) are
 // written as the game writes them.
 #pragma once
 
-#include <array>
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace parlavista {
 
@@ -91,14 +94,63 @@ struct FamilyNameRow {
   FamilyNameForm singular;
 };
 
-extern const std::array<BaseTermRow, 90> BaseTermRows;
-extern const std::array<ZonePair, 23> ZoneTable;
-extern const std::array<ClassRow, 19> ClassTable;
-extern const std::array<ClassNicknamePair, 22> ClassNicknameTable;
-extern const std::array<BossRow, 39> BossTable;
-extern const std::array<BossNicknamePair, 71> BossNicknameTable;
-extern const std::array<MonsterFamilyRow, 30> MonsterFamilyTable;
-extern const std::array<FamilyNameRow, 30> FamilyNameTable;
+class TextStore;
+
+// Every table, as read from the term data. The rows refer to text held in
+// `text`.
+struct TermTables {
+  TermTables();
+  TermTables(TermTables&&) noexcept;
+  TermTables& operator=(TermTables&&) noexcept;
+  ~TermTables();
+
+  std::unique_ptr<TextStore> text;
+  std::vector<BaseTermRow> baseTerms;
+  std::vector<ZonePair> zones;
+  std::vector<ClassRow> classes;
+  std::vector<ClassNicknamePair> classNicknames;
+  std::vector<BossRow> bosses;
+  std::vector<BossNicknamePair> bossNicknames;
+  std::vector<MonsterFamilyRow> monsterFamilies;
+  std::vector<FamilyNameRow> familyNames;
+};
+
+// Reads term table data (JSON lines, as in term-tables.jsonl). Throws
+// LexiconError (BadTableData) naming the file and line of the first row that
+// does not read.
+TermTables parseTermTables(std::string_view text, std::string_view fileName);
+
+// The tables compiled into the program, read once.
+const TermTables& builtinTermTables();
+
+// One built-in table, named as a constant: its rows come from
+// builtinTermTables() when first asked for.
+template <typename Row>
+class BuiltinTable {
+ public:
+  using Rows = std::vector<Row>;
+  constexpr explicit BuiltinTable(Rows TermTables::*rows) : rows_(rows) {}
+
+  const Rows& rows() const { return builtinTermTables().*rows_; }
+  std::size_t size() const { return rows().size(); }
+  typename Rows::const_iterator begin() const { return rows().begin(); }
+  typename Rows::const_iterator end() const { return rows().end(); }
+  const Row& operator[](std::size_t i) const { return rows()[i]; }
+  const Row& front() const { return rows().front(); }
+  const Row& back() const { return rows().back(); }
+
+ private:
+  Rows TermTables::*rows_;
+};
+
+inline constexpr BuiltinTable<BaseTermRow> BaseTermRows{&TermTables::baseTerms};
+inline constexpr BuiltinTable<ZonePair> ZoneTable{&TermTables::zones};
+inline constexpr BuiltinTable<ClassRow> ClassTable{&TermTables::classes};
+inline constexpr BuiltinTable<ClassNicknamePair> ClassNicknameTable{&TermTables::classNicknames};
+inline constexpr BuiltinTable<BossRow> BossTable{&TermTables::bosses};
+inline constexpr BuiltinTable<BossNicknamePair> BossNicknameTable{&TermTables::bossNicknames};
+inline constexpr BuiltinTable<MonsterFamilyRow> MonsterFamilyTable{&TermTables::monsterFamilies};
+inline constexpr BuiltinTable<FamilyNameRow> FamilyNameTable{&TermTables::familyNames};
 
 // The base term table as lexicon entries (every row with `aliases_fr`,
 // `category`, `note` and `context_sensitive` false), built once and shared.

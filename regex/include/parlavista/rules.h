@@ -13,6 +13,7 @@
 // (EmbeddedTables) and compiled once, on first use.
 #pragma once
 
+#include <parlavista/data_lines.h>
 #include <parlavista/once.h>
 #include <parlavista/regex.h>
 #include <parlavista/row_prefilter.h>
@@ -84,10 +85,6 @@ class RuleTable {
   std::vector<RewriteRule> rows_;
   RowPrefilter prefilter_;
 };
-
-// Calls fn(line, lineNumber) for each line of a data file that is neither blank
-// nor a '#' comment (line numbers count from 1; a trailing CR is dropped).
-void forEachDataLine(std::string_view text, const std::function<void(std::string_view, int)>& fn);
 
 // An embedded rule file with its computed replacements, loaded on its first
 // use (once, thread-safe), so that a process loads only the tables its

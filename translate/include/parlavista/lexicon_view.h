@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,11 @@ class LexiconView {
  public:
   virtual ~LexiconView() = default;
   virtual const EntryList& entries() const = 0;
+
+  // An entry's own form in a language, in UTF-16; empty when it has none.
+  virtual std::u16string_view formUtf16(std::uint32_t entry, LanguageCode language) const = 0;
+  // Its rendering for a target (see renderingFor), in UTF-16.
+  std::u16string_view renderingUtf16(std::uint32_t entry, LanguageCode target) const;
 
   // The first entry, in list order, that has a rendering for `target` (its
   // form in the target language, else `en`, else `fr`) and a source-language

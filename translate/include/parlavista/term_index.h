@@ -11,7 +11,8 @@
 //
 // Each form keeps, from the build, its lower-cased and trimmed text (its key)
 // and what the lexicon steps ask of it: its length, whether its key is a stop
-// word or reads like "niveau 200", whether it holds a space or a question mark.
+// word or reads like "niveau 200", whether it holds a space or a question mark;
+// each entry keeps its forms in UTF-16, the renderings the steps put in a line.
 // Three questions are served:
 // - formsInLowerText: forms whose key occurs as a substring of an already
 //   lower-cased text (the plain substring check that admits a lexicon
@@ -76,6 +77,13 @@ class TermIndex {
   const LexiconEntry& entryOf(FormId id) const { return (*entries_)[forms_[id].entry]; }
   // The form as written (UTF-8, in the entry list).
   std::string_view text(FormId id) const { return formText(entryOf(id), form(id)); }
+  // An entry's own form in a language as written, in UTF-16 (empty when it
+  // has none): converted once, here, since the lexicon steps render their
+  // candidates with it on every line.
+  std::u16string_view formUtf16(std::uint32_t entry, LanguageCode language) const {
+    const std::size_t at = std::size_t{entry} * 4 + static_cast<std::size_t>(language);
+    return std::u16string_view(renderings_).substr(renderingStart_[at], renderingStart_[at + 1] - renderingStart_[at]);
+  }
   // The form lower-cased and trimmed.
   std::u16string_view key(FormId id) const;
   // Length of the form as written, in UTF-16 units.
@@ -134,6 +142,10 @@ class TermIndex {
   std::unique_ptr<Keys> keys_;
   std::vector<FormId> blank_;     // forms that trim to nothing
   std::vector<FormId> unfolded_;  // non-empty forms that are not foldable
+  // Every entry's fr, en, es and pt in UTF-16, one after another; entry e's
+  // form in language l is renderings_[renderingStart_[4e + l] .. renderingStart_[4e + l + 1]).
+  std::u16string renderings_;
+  std::vector<std::uint32_t> renderingStart_;
   Stats stats_;
 };
 
