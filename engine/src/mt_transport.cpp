@@ -72,11 +72,13 @@ MtFailure networkFailure(std::string_view what) {
   return MtFailure{MtFailureCode::Network, 0, "network: " + std::string(what)};
 }
 
-MtFailure cancelledFailure() { return MtFailure{MtFailureCode::Cancelled, 0, "cancelled: the client is shutting down"}; }
+MtFailure cancelledFailure() {
+  return MtFailure{MtFailureCode::Cancelled, 0, "cancelled: the client is shutting down"};
+}
 
 MtFailure answerTooLarge() {
-  return MtFailure{MtFailureCode::AnswerTooLarge,
-                   0, "answer too large (over " + std::to_string(kMtMaxBodyBytes) + " bytes)"};
+  return MtFailure{MtFailureCode::AnswerTooLarge, 0,
+                   "answer too large (over " + std::to_string(kMtMaxBodyBytes) + " bytes)"};
 }
 
 }  // namespace parlavista::detail

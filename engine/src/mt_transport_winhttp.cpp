@@ -86,8 +86,8 @@ std::string describe(DWORD error) {
 
 std::wstring widen(const std::string& utf8) {
   if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   if (n <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
@@ -119,8 +119,8 @@ FetchOutcome httpGet(TransferStop& stop, const std::string& url, const MtClientO
   if (target.empty()) target = L"/";
 
   // No user agent, as libcurl sends none.
-  Handle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                             WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+  Handle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                             WINHTTP_FLAG_ASYNC));
   if (!session) return networkFailure(describe(GetLastError()));
   Handle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) return networkFailure(describe(GetLastError()));
@@ -135,7 +135,8 @@ FetchOutcome httpGet(TransferStop& stop, const std::string& url, const MtClientO
   WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
   // Backstops for the deadlines the waits below keep.
   const int head = static_cast<int>(limits.headTimeout.count());
-  WinHttpSetTimeouts(request.get(), head, head, head, static_cast<int>((limits.headTimeout + limits.bodyTimeout).count()) + 50);
+  WinHttpSetTimeouts(request.get(), head, head, head,
+                     static_cast<int>((limits.headTimeout + limits.bodyTimeout).count()) + 50);
 
   const ExchangeRef x = std::make_shared<Exchange>();
   auto* holder = new ExchangeRef(x);
@@ -197,8 +198,8 @@ FetchOutcome httpGet(TransferStop& stop, const std::string& url, const MtClientO
   };
 
   const auto exchange = [&]() -> FetchOutcome {
-    auto sent = run(WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
-                                       0, context));
+    auto sent = run(
+        WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, context));
     if (auto* failed = std::get_if<MtFailure>(&sent)) return std::move(*failed);
     auto responded = run(WinHttpReceiveResponse(request.get(), nullptr));
     if (auto* failed = std::get_if<MtFailure>(&responded)) return std::move(*failed);
