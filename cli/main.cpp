@@ -1,8 +1,11 @@
 // parlavista-cli: runs the translation engine from the command line.
+#include "arguments.h"
 #include "cli_io.h"
 #include "process_heap.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace parlavista::cli {
 // Each engine area registers its subcommands here (one function per cmd_*.cpp).
@@ -39,7 +42,10 @@ int main(int argc, char** argv) {
   parlavista::cli::registerOfflineCommands(app, servicesCommand);
 
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> arguments = parlavista::cli::utf8Arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
     if (servicesCommand.action) {
       parlavista::Services services(std::move(servicesCommand.options));
       servicesCommand.action(services);
