@@ -1,9 +1,12 @@
 // parlavista-cli: runs the translation engine from the command line.
+#include "arguments.h"
 #include "function_command.h"
 #include "process_heap.h"
 
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace parlavista::cli {
 // Each engine area maps its subcommands onto the function table here (one
@@ -41,7 +44,10 @@ int main(int argc, char** argv) {
   parlavista::cli::registerOfflineCommands(app, table);
 
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> arguments = parlavista::cli::utf8Arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
     if (const parlavista::cli::FunctionCommand* command = table.chosen()) {
       // The services and the function table are built once the command line
       // is read, from the chosen subcommand's flags.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace parlavista {
 namespace {
@@ -583,6 +584,44 @@ TEST(MtClient, DestructionAbortsRunningRequests) {
   ASSERT_EQ(pending.wait_for(0s), std::future_status::ready);
   EXPECT_EQ(failureCode(pending.get()), MtFailureCode::Cancelled);
   release.set_value();
+}
+
+// Counts, slowly, the ends of the threads that touched it: thread-local
+// clean-up such as the matcher's scratch memory.
+struct ThreadEndProbe {
+  std::atomic<int>* ends = nullptr;
+  ~ThreadEndProbe() {
+    if (!ends) return;
+    std::this_thread::sleep_for(150ms);
+    ends->fetch_add(1);
+  }
+};
+thread_local ThreadEndProbe tThreadEndProbe;
+
+TEST(MtClient, WorkerThreadsHaveEndedWhenTheClientIsGone) {
+  // A worker's thread-local clean-up running on after the client is gone
+  // runs, at the end of a program, during the program's own teardown.
+  TestServer server([](const httplib::Request&, httplib::Response& res) { json(res, mtAnswer(R"([["ok"]])", "fr")); });
+  std::atomic<int> ends{0};
+  {
+    MtClient client(optionsFor(server));
+    // One after the other (the second starts once the first has answered),
+    // then two at once.
+    for (int atOnce : {1, 1, 2}) {
+      std::vector<std::future<void>> answered;
+      for (int i = 0; i < atOnce; ++i) {
+        auto got = std::make_shared<std::promise<void>>();
+        answered.push_back(got->get_future());
+        client.requestMachineTranslation("x", LanguageCode::fr, LanguageCode::en, [&ends, got](MtOutcome r) {
+          EXPECT_TRUE(r);
+          tThreadEndProbe.ends = &ends;
+          got->set_value();
+        });
+      }
+      for (auto& f : answered) ASSERT_EQ(f.wait_for(20s), std::future_status::ready);
+    }
+  }
+  EXPECT_EQ(ends.load(), 4);
 }
 
 TEST(MtClient, CallbackFormRunsOnWorkerThread) {
