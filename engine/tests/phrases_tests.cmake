@@ -17,7 +17,7 @@ endif()
 
 # The command-line subcommand: argument input and one JSON line per stdin line.
 add_test(NAME phrases_cli_argument
-  COMMAND $<TARGET_FILE:parlavista-cli> phrases --target en "LFM 3M, ça te dit un donjon ?")
+  COMMAND parlavista-cli phrases --target en "LFM 3M, ça te dit un donjon ?")
 set_tests_properties(phrases_cli_argument PROPERTIES LABELS phrases
   PASS_REGULAR_EXPRESSION "^\"LF 3 players, are you down for donjon\\?\"\n$")
 if(NOT CMAKE_CROSSCOMPILING)  # sh feeds the program
@@ -26,5 +26,5 @@ add_test(NAME phrases_cli_stdin
 set_tests_properties(phrases_cli_stdin PROPERTIES LABELS phrases
   PASS_REGULAR_EXPRESSION "^\"vamos ao zaap de Astrub\"\n\"\"\n\"1 vaga\"\n$")
 endif()
-add_test(NAME phrases_cli_bad_target COMMAND $<TARGET_FILE:parlavista-cli> phrases --target de x)
+add_test(NAME phrases_cli_bad_target COMMAND parlavista-cli phrases --target de x)
 set_tests_properties(phrases_cli_bad_target PROPERTIES LABELS phrases WILL_FAIL TRUE)

@@ -301,6 +301,8 @@ const Settings& SettingsStore::load() {
     } else {
       text = buffer.str();
     }
+    // Closed before it may be moved aside: Windows does not rename an open file.
+    in.close();
   }
   if (problem.empty()) {
     try {

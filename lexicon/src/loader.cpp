@@ -71,6 +71,12 @@ void closeFile(int fd) { ::close(fd); }
 // a dataset (a folder, a pipe, a device) or a larger file is an error, not a
 // wait or an allocation of its claimed size.
 DatasetText readFile(const std::string& path) {
+#if defined(_WIN32)
+  // Windows opens no folder as a file: it is told apart first.
+  std::error_code error;
+  if (std::filesystem::is_directory(pathFromUtf8(path), error))
+    throw LexiconError(LexiconErrorCode::NotRegularFile, "not a regular file");
+#endif
   const int fd = openDataset(path);
   if (fd < 0) return nullptr;
   struct Closer {

@@ -22,7 +22,7 @@ set_tests_properties(intelligibility_differential PROPERTIES TIMEOUT 300)
 endif()
 
 add_test(NAME intelligibility_cli_argument
-  COMMAND $<TARGET_FILE:parlavista-cli> assess --from fr --to en --mt "wsh frr" "wsh frr")
+  COMMAND parlavista-cli assess --from fr --to en --mt "wsh frr" "wsh frr")
 set_tests_properties(intelligibility_cli_argument PROPERTIES PASS_REGULAR_EXPRESSION
   "^{\"isIncomprehensible\":true,\"score\":7,\"reasons\":\\[\"ultra_slang\\(2\\)\",\"gtx_untranslated_tokens\\(wsh,frr\\)\"\\],\"unknownTokens\":\\[\"wsh\",\"frr\"\\],\"detectedLanguage\":\"fr\"}\n$")
 # sh feeds the program: native builds only.
@@ -34,5 +34,5 @@ set_tests_properties(intelligibility_cli_stdin PROPERTIES PASS_REGULAR_EXPRESSIO
   "^{\"isIncomprehensible\":false,\"score\":3,\"reasons\":\\[\"character_elongation\\(2\\)\"\\],\"unknownTokens\":\\[\"sooo\",\"goood\"\\],\"detectedLanguage\":\"en\"}\n{\"isIncomprehensible\":false,\"score\":0,\"reasons\":\\[\\],\"unknownTokens\":\\[\\],\"detectedLanguage\":\"en\"}\n{\"isIncomprehensible\":false,\"score\":0,\"reasons\":\\[\\],\"unknownTokens\":\\[\\],\"detectedLanguage\":\"en\"}\n$")
 endif()
 
-add_test(NAME intelligibility_cli_bad_target COMMAND $<TARGET_FILE:parlavista-cli> assess --to de x)
+add_test(NAME intelligibility_cli_bad_target COMMAND parlavista-cli assess --to de x)
 set_tests_properties(intelligibility_cli_bad_target PROPERTIES WILL_FAIL TRUE)
