@@ -8,18 +8,28 @@ find_package(Threads REQUIRED)
 
 # --- engine, lexicon, translation layer, CLI ---------------------------------
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
-pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# libcurl is the machine-translation transport but on Windows, which has its own.
+if(NOT WIN32)
+  pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+endif()
 find_package(simdjson CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 # node generates the JavaScript case tables at build time and runs the
 # differential tests.
 find_program(NODE node REQUIRED)
-# The manual pages are written from the programs' --help and compressed.
-find_program(HELP2MAN help2man REQUIRED)
+# The manual pages are written from the programs' --help and compressed; not
+# in a cross build, whose programs do not run here.
+if(NOT CMAKE_CROSSCOMPILING)
+  find_program(HELP2MAN help2man REQUIRED)
+endif()
 find_program(GZIP gzip REQUIRED)
 
 # --- desktop host (GTK 3 + WebKitGTK on Linux) -------------------------------
-if(PARLAVISTA_BUILD_HOST)
+if(PARLAVISTA_BUILD_HOST AND WIN32)
+  # Windows: the web view's SDK is not here, so only the host's portable core
+  # builds (host/README.md); it needs brotli's headers.
+  find_path(BROTLI_INCLUDE_DIR brotli/decode.h REQUIRED)
+elseif(PARLAVISTA_BUILD_HOST)
   pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
@@ -41,8 +51,8 @@ endif()
 
 # --- tests and benchmarks ------------------------------------------------------
 # The machine-translation endpoint stand-in (tests/stand-ins) serves HTTP and
-# HTTPS locally.
-if(PARLAVISTA_BUILD_TESTS OR PARLAVISTA_BUILD_BENCH)
+# HTTPS locally, natively: not part of a cross build.
+if((PARLAVISTA_BUILD_TESTS OR PARLAVISTA_BUILD_BENCH) AND NOT CMAKE_CROSSCOMPILING)
   pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   find_package(OpenSSL REQUIRED)
 endif()

@@ -6,6 +6,23 @@
 # copyright file and changelog where Debian expects them.
 include(GNUInstallDirs)
 
+if(WIN32)
+  # On Windows, the archive's one folder (cpack -G ZIP, cmake/Package.cmake):
+  # parlavista-cli.exe at its top with the licence and a README on using it,
+  # the datasets and the list of their sources in data/, where the program
+  # looks for them (PARLAVISTA_DATA_FROM_BIN, lexicon/CMakeLists.txt). The
+  # overlay does not build there yet, and there are no manual pages.
+  if(TARGET parlavista-cli)
+    install(TARGETS parlavista-cli RUNTIME DESTINATION .)
+    install(FILES ${PROJECT_SOURCE_DIR}/assets/community-dictionary.json
+                  ${PROJECT_SOURCE_DIR}/assets/dofus_official_encyclopedia.json ${PROJECT_SOURCE_DIR}/assets/SOURCES.md
+            DESTINATION data)
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
+  return()
+endif()
+
 set(PARLAVISTA_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(PARLAVISTA_ICON_NAME parlavista)
 set(PARLAVISTA_ICON_SIZES 16 32 48 64 128 256 512)

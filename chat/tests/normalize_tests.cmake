@@ -7,6 +7,9 @@ set(CHAT_CORPUS ${DIFF}/corpus/chat-samples.txt ${DIFF}/corpus/chat-lines.txt)
 
 # Detection and dispatch end to end: `parlavista-cli normalize` against the same
 # steps done in JavaScript, for every language setting.
+# node drives the differential test: native builds only.
+if(NOT CMAKE_CROSSCOMPILING)
 add_test(NAME normalize_differential_dispatch
   COMMAND ${NODE} ${DIFF}/diff-normalize.mjs $<TARGET_FILE:parlavista-cli>
           ${PROJECT_SOURCE_DIR}/chat ${CHAT_CORPUS})
+endif()

@@ -5,6 +5,7 @@
 
 #include "parlavista/json.h"
 #include "parlavista/mt_client.h"
+#include "parlavista/utf8_path.h"
 
 #include <algorithm>
 
@@ -77,7 +78,7 @@ std::string HostSettings::readJson() const {
       .key("defaultMtEndpoint")
       .value(defaultEndpoint_)
       .key("file")
-      .value(store_.file().string())
+      .value(pathToUtf8(store_.file()))
       .key("warning");
   if (store_.warning().empty()) w.null();
   else w.value(store_.warning());

@@ -4,6 +4,7 @@
 
 #include "parlavista/json.h"
 #include "parlavista/mt_client.h"
+#include "parlavista/utf8_path.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,8 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
+#elif defined(_WIN32)
+#include <io.h>
 #endif
 
 namespace parlavista::host {
@@ -183,10 +186,14 @@ std::string timeStamp() {
 
 // Where a bad file is moved: beside it, named by what was wrong and when.
 std::filesystem::path asideName(const std::filesystem::path& file, std::string_view why) {
-  const std::string base = file.string() + "." + std::string(why) + "-" + timeStamp();
+  std::filesystem::path base = file;
+  base += "." + std::string(why) + "-" + timeStamp();
   std::filesystem::path candidate = base;
   std::error_code error;
-  for (int n = 2; std::filesystem::exists(candidate, error); ++n) candidate = base + "-" + std::to_string(n);
+  for (int n = 2; std::filesystem::exists(candidate, error); ++n) {
+    candidate = base;
+    candidate += "-" + std::to_string(n);
+  }
   return candidate;
 }
 
@@ -294,6 +301,8 @@ const Settings& SettingsStore::load() {
     } else {
       text = buffer.str();
     }
+    // Closed before it may be moved aside: Windows does not rename an open file.
+    in.close();
   }
   if (problem.empty()) {
     try {
@@ -309,10 +318,11 @@ const Settings& SettingsStore::load() {
   std::filesystem::rename(file_, aside, error);
   if (error) {
     keepOut_ = true;
-    warning_ = "settings file " + file_.string() + " " + problem + " and cannot be moved aside (" + error.message() +
+    warning_ = "settings file " + pathToUtf8(file_) + " " + problem + " and cannot be moved aside (" + error.message() +
                "); defaults used, and it will not be overwritten";
   } else {
-    warning_ = "settings file " + file_.string() + " " + problem + "; kept as " + aside.string() + ", defaults used";
+    warning_ =
+        "settings file " + pathToUtf8(file_) + " " + problem + "; kept as " + pathToUtf8(aside) + ", defaults used";
   }
   return settings_;
 }
@@ -321,35 +331,44 @@ void SettingsStore::save(const Settings& settings) {
   settings_ = settings;
   if (keepOut_)
     throw HostError(HostErrorCode::Settings,
-                    "settings not saved: " + file_.string() + " could not be read and is not overwritten");
+                    "settings not saved: " + pathToUtf8(file_) + " could not be read and is not overwritten");
   const auto fail = [](const std::string& what) {
     throw HostError(HostErrorCode::Settings, "settings not saved: " + what);
   };
   std::error_code error;
   std::filesystem::create_directories(file_.parent_path(), error);
-  if (error) fail("cannot create " + file_.parent_path().string() + " (" + error.message() + ")");
+  if (error) fail("cannot create " + pathToUtf8(file_.parent_path()) + " (" + error.message() + ")");
 
   std::filesystem::path temporary = file_;
   temporary += ".tmp";
   const std::string json = settingsJson(settings) + "\n";
-  std::FILE* out = std::fopen(temporary.string().c_str(), "wb");
+  // Through the wide API on Windows, so that a folder named with any
+  // characters opens.
+#if defined(_WIN32)
+  std::FILE* out = ::_wfopen(temporary.c_str(), L"wb");
+#else
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+#endif
   if (!out)
-    fail("cannot write " + temporary.string() + " (" + std::error_code(errno, std::generic_category()).message() + ")");
+    fail("cannot write " + pathToUtf8(temporary) + " (" + std::error_code(errno, std::generic_category()).message() +
+         ")");
   bool written = std::fwrite(json.data(), 1, json.size(), out) == json.size() && std::fflush(out) == 0;
-#if defined(__unix__) || defined(__APPLE__)
   // On disk before the rename, so that a power cut leaves the old file or the new one.
+#if defined(__unix__) || defined(__APPLE__)
   written = written && fsync(fileno(out)) == 0;
+#elif defined(_WIN32)
+  written = written && ::_commit(::_fileno(out)) == 0;
 #endif
   written = std::fclose(out) == 0 && written;
   if (!written) {
     std::filesystem::remove(temporary, error);
-    fail("cannot write " + temporary.string());
+    fail("cannot write " + pathToUtf8(temporary));
   }
   std::filesystem::rename(temporary, file_, error);
   if (error) {
     const std::string message = error.message();
     std::filesystem::remove(temporary, error);
-    fail("cannot replace " + file_.string() + " (" + message + ")");
+    fail("cannot replace " + pathToUtf8(file_) + " (" + message + ")");
   }
 }
 

@@ -9,6 +9,7 @@
 #include "window_commands.h"
 
 #include "parlavista/mt_client.h"
+#include "parlavista/utf8_path.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,28 @@ TEST(SettingsFile, ReadsWhatWasSavedAndKeepsUnknownMembers) {
   store.save(changed);
   EXPECT_NE(readText(file).find(R"("futureOption":{"a":[1,"b"]})"), std::string::npos) << readText(file);
   EXPECT_EQ(SettingsStore(file).load(), changed);
+}
+
+// In a folder named with letters outside ASCII, as a user's folder often is:
+// the file is saved and read back, and a malformed one is moved aside with a
+// warning that names it in UTF-8.
+TEST(SettingsFile, FolderNamedOutsideAscii) {
+  TempFolder folder;
+  const std::string name =
+      "L\xC3\xA9"
+      "a-\xE6\x97\xA5\xE6\x9C\xAC";  // «Léa-日本»
+  const fs::path file = folder.path / parlavista::pathFromUtf8(name) / "parlavista" / "settings.json";
+  Settings changed;
+  changed.opacity = 80;
+  SettingsStore(file).save(changed);
+  EXPECT_EQ(SettingsStore(file).load(), changed);
+
+  writeText(file, "{");
+  SettingsStore store(file);
+  EXPECT_EQ(store.load(), Settings{});
+  EXPECT_NE(store.warning().find(name), std::string::npos) << store.warning();
+  EXPECT_NE(store.warning().find("; kept as "), std::string::npos) << store.warning();
+  EXPECT_EQ(folder.named(file.parent_path(), "settings.json.malformed-").size(), 1u);
 }
 
 // --- changes from the page -----------------------------------------------------

@@ -2,11 +2,20 @@
 #include "parlavista/lexicon_loader.h"
 
 #include <parlavista/once.h>
+#include <parlavista/utf8_path.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(_WIN32)
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -28,21 +37,55 @@ std::string_view datasetName(DatasetSource::Which which) {
   return which == DatasetSource::Which::Community ? kCommunityDatasetName : kOfficialDatasetName;
 }
 
+// The few file calls reading a dataset takes, on each system.
+#if defined(_WIN32)
+// Through the wide API, so that a path with any characters opens; binary mode,
+// not inherited by programs this one starts. Opening a named pipe with no
+// server fails at once, so nothing here waits.
+int openDataset(const std::string& utf8) {
+  try {
+    return ::_wopen(pathFromUtf8(utf8).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  } catch (const std::filesystem::filesystem_error&) {
+    return -1;  // not UTF-8: names no file here
+  }
+}
+using FileInfo = struct _stat64;
+int fileInfo(int fd, FileInfo& info) { return ::_fstat64(fd, &info); }
+bool isRegularFile(const FileInfo& info) { return (info.st_mode & _S_IFMT) == _S_IFREG; }
+long long readSome(int fd, char* into, std::size_t bytes) {
+  return ::_read(fd, into, static_cast<unsigned>(std::min<std::size_t>(bytes, std::size_t{1} << 30)));
+}
+void closeFile(int fd) { ::_close(fd); }
+#else
+// Non-blocking, so that opening a pipe with no writer returns at once.
+int openDataset(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }
+using FileInfo = struct stat;
+int fileInfo(int fd, FileInfo& info) { return ::fstat(fd, &info); }
+bool isRegularFile(const FileInfo& info) { return S_ISREG(info.st_mode); }
+long long readSome(int fd, char* into, std::size_t bytes) { return ::read(fd, into, bytes); }
+void closeFile(int fd) { ::close(fd); }
+#endif
+
 // The file's text; nothing when it does not exist or cannot be opened. Only a
 // regular file of at most kMaxDatasetBytes is read: anything else named like
 // a dataset (a folder, a pipe, a device) or a larger file is an error, not a
 // wait or an allocation of its claimed size.
 DatasetText readFile(const std::string& path) {
-  // Non-blocking, so that opening a pipe with no writer returns at once.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+#if defined(_WIN32)
+  // Windows opens no folder as a file: it is told apart first.
+  std::error_code error;
+  if (std::filesystem::is_directory(pathFromUtf8(path), error))
+    throw LexiconError(LexiconErrorCode::NotRegularFile, "not a regular file");
+#endif
+  const int fd = openDataset(path);
   if (fd < 0) return nullptr;
   struct Closer {
     int fd;
-    ~Closer() { ::close(fd); }
+    ~Closer() { closeFile(fd); }
   } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return nullptr;
-  if (!S_ISREG(info.st_mode)) throw LexiconError(LexiconErrorCode::NotRegularFile, "not a regular file");
+  FileInfo info{};
+  if (fileInfo(fd, info) != 0) return nullptr;
+  if (!isRegularFile(info)) throw LexiconError(LexiconErrorCode::NotRegularFile, "not a regular file");
   const auto size = static_cast<std::size_t>(info.st_size);
   if (size > kMaxDatasetBytes) {
     throw LexiconError(LexiconErrorCode::TooLarge,
@@ -51,7 +94,7 @@ DatasetText readFile(const std::string& path) {
   auto text = std::make_shared<DatasetBuffer>(size);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::read(fd, text->data() + done, size - done);
+    const long long n = readSome(fd, text->data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0)
       throw LexiconError(LexiconErrorCode::Unreadable,
@@ -60,6 +103,26 @@ DatasetText readFile(const std::string& path) {
     done += static_cast<std::size_t>(n);
   }
   return text;
+}
+
+// The running program's own file, or an empty path.
+std::filesystem::path runningExecutable() {
+#if defined(_WIN32)
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return {};
+    if (length < name.size()) {
+      name.resize(length);
+      return name;
+    }
+    name.resize(name.size() * 2);
+  }
+#else
+  std::error_code error;
+  std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : executable;
+#endif
 }
 
 }  // namespace
@@ -84,11 +147,11 @@ std::string MemoryDatasetSource::describe(Which which) const { return std::strin
 std::string defaultAssetsDir() {
   // An installed program keeps the datasets in its data folder, found from the
   // running executable so that the installation can sit under any prefix.
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
+  const std::filesystem::path executable = runningExecutable();
+  if (!executable.empty()) {
     const std::filesystem::path installed = (executable.parent_path() / PARLAVISTA_DATA_FROM_BIN).lexically_normal();
-    if (std::filesystem::is_directory(installed, error)) return installed.string();
+    std::error_code error;
+    if (std::filesystem::is_directory(installed, error)) return pathToUtf8(installed);
   }
   return PARLAVISTA_ASSETS_DIR;
 }

@@ -4,9 +4,13 @@
 
 #include "test_util.h"
 
+#include <parlavista/utf8_path.h>
+
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <thread>
 
 namespace parlavista {
@@ -137,17 +142,21 @@ TEST(Loader, ConcurrentCallersShareOneLoad) {
 }
 
 // A folder made for one test, with copies of the "full" fixture's datasets
-// that a test may replace by something else named like them.
+// that a test may replace by something else named like them. Its path is
+// UTF-8 text, like every path the loader takes; `prefix` starts its name.
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    char tmpl[] = "/tmp/lexicon-loader-XXXXXX";
-    path_ = ::mkdtemp(tmpl);
+  explicit ScratchFolder(std::string_view prefix = "lexicon-loader-") {
+    std::random_device random;
+    for (;;) {
+      path_ = pathToUtf8(std::filesystem::temp_directory_path()) + "/" + std::string(prefix) + std::to_string(random());
+      if (std::filesystem::create_directory(pathFromUtf8(path_))) break;
+    }
     for (std::string_view name : {kCommunityDatasetName, kOfficialDatasetName}) {
-      std::filesystem::copy_file(fixture("full") + "/" + std::string(name), file(name));
+      std::filesystem::copy_file(fixture("full") + "/" + std::string(name), pathFromUtf8(file(name)));
     }
   }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  ~ScratchFolder() { std::filesystem::remove_all(pathFromUtf8(path_)); }
   const std::string& path() const { return path_; }
   std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
 
@@ -163,18 +172,21 @@ struct OddFile {
 
 TEST(Loader, OnlyRegularFilesWithinTheSizeBoundAreRead) {
   const OddFile odd[] = {
-      {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "not a regular file"},
-      // A pipe with no writer: opening it must not wait for one.
-      {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
-      {"too large",
-       [](const std::string& path) { std::filesystem::resize_file(path, kMaxDatasetBytes + 1); },  // sparse
-       "the file is larger than 64 MiB"},
+    {"folder", [](const std::string& path) { std::filesystem::create_directory(pathFromUtf8(path)); },
+     "not a regular file"},
+#if !defined(_WIN32)
+    // A pipe with no writer: opening it must not wait for one.
+    {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+#endif
+    {"too large",
+     [](const std::string& path) { std::filesystem::resize_file(pathFromUtf8(path), kMaxDatasetBytes + 1); },
+     "the file is larger than 64 MiB"},  // sparse where the file system allows
   };
   for (const OddFile& o : odd) {
     for (std::string_view name : {kCommunityDatasetName, kOfficialDatasetName}) {
       SCOPED_TRACE(std::string(o.what) + " as " + std::string(name));
       ScratchFolder folder;
-      if (std::string_view(o.what) != "too large") std::filesystem::remove(folder.file(name));
+      if (std::string_view(o.what) != "too large") std::filesystem::remove(pathFromUtf8(folder.file(name)));
       o.make(folder.file(name));
       std::vector<std::string> warnings;
       LexiconLoader loader(
@@ -193,15 +205,30 @@ TEST(Loader, OnlyRegularFilesWithinTheSizeBoundAreRead) {
 TEST(Loader, DatasetsMayStartWithAByteOrderMark) {
   ScratchFolder folder;
   for (std::string_view name : {kCommunityDatasetName, kOfficialDatasetName}) {
-    std::ifstream in(folder.file(name), std::ios::binary);
+    std::ifstream in(pathFromUtf8(folder.file(name)), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream(folder.file(name), std::ios::binary) << "\xEF\xBB\xBF" << text;
+    in.close();
+    std::ofstream(pathFromUtf8(folder.file(name)), std::ios::binary) << "\xEF\xBB\xBF" << text;
   }
   LexiconLoader loader(std::make_shared<FolderDatasetSource>(folder.path()), nullptr, nullptr);
   const auto lexicon = loader.load();
   EXPECT_EQ(lexicon->origin, LexiconOrigin::Datasets);
   EXPECT_EQ(lexicon->entries->size(), 258u);
   EXPECT_EQ(lexicon->composition.supplementary, 1u);
+}
+
+// The folder's name is UTF-8 text with letters outside ASCII, as the
+// folders of many players are: the datasets in it load.
+TEST(Loader, ReadsDatasetsFromAFolderNamedOutsideAscii) {
+  ScratchFolder folder("lexique-\xC3\xA9t\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC-");
+  std::vector<std::string> warnings;
+  LexiconLoader loader(
+      std::make_shared<FolderDatasetSource>(folder.path()),
+      [&](const std::string& message) { warnings.push_back(message); }, nullptr);
+  const auto lexicon = loader.load();
+  EXPECT_EQ(lexicon->origin, LexiconOrigin::Datasets);
+  EXPECT_EQ(lexicon->entries->size(), 258u);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 }  // namespace

@@ -69,12 +69,15 @@ class Subject {
   std::size_t lastRequired_ = kNpos;
 };
 
-// The last position of `unit` in `text` at or after `from`, or kNpos. On a
-// little-endian machine the search runs over bytes with memrchr (vectorized
-// in the C library), which matters on long texts where the unit is absent: a
-// byte hit that is not the whole unit at a unit boundary is skipped.
+// The last position of `unit` in `text` at or after `from`, or kNpos. With
+// the GNU C library on a little-endian machine the search runs over bytes
+// with memrchr (vectorized there), which matters on long texts where the unit
+// is absent: a byte hit that is not the whole unit at a unit boundary is
+// skipped. Elsewhere (Windows' C library has no memrchr) it is a plain
+// backward search over units.
 std::size_t lastUnitFrom(std::u16string_view text, char16_t unit, std::size_t from) {
   if (from >= text.size()) return kNpos;
+#if defined(__GLIBC__)
   if constexpr (std::endian::native == std::endian::little) {
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data() + from);
     const auto low = static_cast<unsigned char>(unit & 0xFF);
@@ -88,11 +91,10 @@ std::size_t lastUnitFrom(std::u16string_view text, char16_t unit, std::size_t fr
       bytes = offset;
     }
     return kNpos;
-  } else {
-    for (std::size_t i = text.size(); i-- > from;)
-      if (text[i] == unit) return i;
-    return kNpos;
   }
+#endif
+  const std::size_t at = text.rfind(unit);
+  return at != std::u16string_view::npos && at >= from ? at : kNpos;
 }
 
 bool Subject::requiredUnitFrom(const Regex::Impl& impl, std::size_t start) {

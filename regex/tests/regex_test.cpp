@@ -11,6 +11,7 @@
 
 #include <locale.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,12 +40,22 @@ TEST(Regex, RefusesFlagsOtherThanGAndI) {
 // The character tables made at build time are PCRE2's own for the C locale,
 // byte for byte, whatever locale the program runs in.
 TEST(Regex, CharacterTablesAreTheCLocales) {
+#if defined(_WIN32)
+  // Windows' C library sets a locale per thread once asked to.
+  const int mode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+  const std::string previous = setlocale(LC_ALL, nullptr);
+  ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
+  const uint8_t* made = pcre2_maketables(nullptr);
+  setlocale(LC_ALL, previous.c_str());
+  _configthreadlocale(mode);
+#else
   locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   ASSERT_NE(cLocale, static_cast<locale_t>(0));
   locale_t previous = uselocale(cLocale);
   const uint8_t* made = pcre2_maketables(nullptr);
   uselocale(previous);
   freelocale(cLocale);
+#endif
   ASSERT_NE(made, nullptr);
   const std::vector<uint8_t> expected(made, made + 1088);
   pcre2_maketables_free(nullptr, made);
