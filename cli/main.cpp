@@ -13,6 +13,9 @@ void registerLexiconCommands(CLI::App& app, ServicesCommand& command);
 void registerTranslateCommands(CLI::App& app, ServicesCommand& command);
 void registerAssessCommands(CLI::App& app, ServicesCommand& command);
 void registerOfflineCommands(CLI::App& app, ServicesCommand& command);
+#ifdef PARLAVISTA_WITH_SERVE
+void registerServeCommands(CLI::App& app, ServicesCommand& command);
+#endif
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -37,6 +40,9 @@ int main(int argc, char** argv) {
   parlavista::cli::registerTranslateCommands(app, servicesCommand);
   parlavista::cli::registerAssessCommands(app, servicesCommand);
   parlavista::cli::registerOfflineCommands(app, servicesCommand);
+#ifdef PARLAVISTA_WITH_SERVE
+  parlavista::cli::registerServeCommands(app, servicesCommand);
+#endif
 
   try {
     app.parse(argc, argv);
