@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace parlavista;
 using namespace parlavista::host;
 
 struct QuietWindow : HostWindow {
@@ -53,10 +54,10 @@ struct QueueApp : Application {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static EngineRegistry registry = [] {
     EngineRegistry r;
-    r.add("echo", [](const BridgeParams& p) {
+    r.add("echo", [](const FunctionParams& p) {
       return "[\"" + std::string(p.string("text", "")) + "\"," + std::to_string(p.integer("n", 0)) + "]";
     });
-    r.addAsync("later", [](const BridgeParams& p, EngineReply reply) {
+    r.addAsync("later", [](const FunctionParams& p, EngineReply reply) {
       if (p.has("x")) (void)p.number("x");
       reply.resolve("null");
     });

@@ -12,52 +12,6 @@
 
 namespace parlavista::host {
 
-// --- parameters -------------------------------------------------------------
-
-std::optional<simdjson::dom::element> BridgeParams::member(const char* key) const {
-  simdjson::dom::element found;
-  if (value_ && value_->is_object() && (*value_)[key].get(found) == simdjson::SUCCESS && !found.is_null()) return found;
-  return std::nullopt;
-}
-
-bool BridgeParams::has(const char* key) const { return member(key).has_value(); }
-
-std::string_view BridgeParams::string(const char* key) const {
-  auto found = member(key);
-  if (!found) throw HostError(HostErrorCode::BadParameters, std::string("missing parameter \"") + key + "\"");
-  std::string_view text;
-  if (found->get(text) != simdjson::SUCCESS)
-    throw HostError(HostErrorCode::BadParameters, std::string("parameter \"") + key + "\" must be a string");
-  return text;
-}
-
-std::string_view BridgeParams::string(const char* key, std::string_view fallback) const {
-  return member(key) ? string(key) : fallback;
-}
-
-double BridgeParams::number(const char* key) const {
-  auto found = member(key);
-  double value = 0;
-  if (!found || found->get(value) != simdjson::SUCCESS || !std::isfinite(value))
-    throw HostError(HostErrorCode::BadParameters, std::string("parameter \"") + key + "\" must be a number");
-  return value;
-}
-
-std::int64_t BridgeParams::integer(const char* key, std::int64_t fallback) const {
-  if (!member(key)) return fallback;
-  const double value = number(key);
-  if (value != std::floor(value) || std::fabs(value) > 9.0e15)
-    throw HostError(HostErrorCode::BadParameters, std::string("parameter \"") + key + "\" must be an integer");
-  return static_cast<std::int64_t>(value);
-}
-
-std::optional<bool> BridgeParams::boolean(const char* key) const {
-  auto found = member(key);
-  bool value = false;
-  if (!found || found->get(value) != simdjson::SUCCESS) return std::nullopt;
-  return value;
-}
-
 // --- replies ----------------------------------------------------------------
 
 std::string successReply(std::string_view idJson, std::string_view resultJson) {
@@ -84,67 +38,67 @@ namespace {
 
 constexpr std::string_view kNull = "null";
 
-std::string windowOperation(HostWindow& window, std::string_view name, const BridgeParams& params) {
-  using Op = std::string (*)(HostWindow&, const BridgeParams&);
+std::string windowOperation(HostWindow& window, std::string_view name, const FunctionParams& params) {
+  using Op = std::string (*)(HostWindow&, const FunctionParams&);
   static const std::pair<std::string_view, Op> kOperations[] = {
       {"minimize",
-       [](HostWindow& w, const BridgeParams&) {
+       [](HostWindow& w, const FunctionParams&) {
          w.minimize();
          return std::string(kNull);
        }},
       {"unminimize",
-       [](HostWindow& w, const BridgeParams&) {
+       [](HostWindow& w, const FunctionParams&) {
          w.unminimize();
          return std::string(kNull);
        }},
       {"close",
-       [](HostWindow& w, const BridgeParams&) {
+       [](HostWindow& w, const FunctionParams&) {
          w.close();
          return std::string(kNull);
        }},
       {"show",
-       [](HostWindow& w, const BridgeParams&) {
+       [](HostWindow& w, const FunctionParams&) {
          w.show();
          return std::string(kNull);
        }},
       {"hide",
-       [](HostWindow& w, const BridgeParams&) {
+       [](HostWindow& w, const FunctionParams&) {
          w.hide();
          return std::string(kNull);
        }},
       {"setFocus",
-       [](HostWindow& w, const BridgeParams&) {
+       [](HostWindow& w, const FunctionParams&) {
          w.setFocus();
          return std::string(kNull);
        }},
       {"toggleMaximize",
-       [](HostWindow& w, const BridgeParams&) {
+       [](HostWindow& w, const FunctionParams&) {
          w.toggleMaximize();
          return std::string(kNull);
        }},
       {"startDragging",
-       [](HostWindow& w, const BridgeParams& p) {
+       [](HostWindow& w, const FunctionParams& p) {
          std::optional<LogicalPosition> from;
          if (p.has("x") || p.has("y")) from = LogicalPosition{p.number("x"), p.number("y")};
          w.startDragging(from);
          return std::string(kNull);
        }},
-      {"isVisible", [](HostWindow& w, const BridgeParams&) { return std::string(w.isVisible() ? "true" : "false"); }},
+      {"isVisible", [](HostWindow& w, const FunctionParams&) { return std::string(w.isVisible() ? "true" : "false"); }},
       {"setSize",
-       [](HostWindow& w, const BridgeParams& p) {
+       [](HostWindow& w, const FunctionParams& p) {
          const LogicalSize size{std::round(p.number("width")), std::round(p.number("height"))};
          if (size.width < 1 || size.height < 1) throw HostError(HostErrorCode::BadParameters, "size must be positive");
          w.setSize(size);
          return std::string(kNull);
        }},
       {"setPosition",
-       [](HostWindow& w, const BridgeParams& p) {
+       [](HostWindow& w, const FunctionParams& p) {
          w.setPosition({std::round(p.number("x")), std::round(p.number("y"))});
          return std::string(kNull);
        }},
-      {"scaleFactor", [](HostWindow& w, const BridgeParams&) { return std::to_string(w.scaleFactor()); }},
+      {"scaleFactor", [](HostWindow& w, const FunctionParams&) { return std::to_string(w.scaleFactor()); }},
       {"outerPosition",
-       [](HostWindow& w, const BridgeParams&) {
+       [](HostWindow& w, const FunctionParams&) {
          const PhysicalPosition p = w.outerPosition();
          return "{\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
        }},
@@ -169,28 +123,6 @@ std::string guarded(std::string_view idJson, Task task) {
 }  // namespace
 
 // --- engine calls off the event-loop thread --------------------------------
-
-struct EngineReply::State {
-  std::mutex mutex;
-  Sink sink;  // emptied by the answer
-
-  void answer(bool ok, std::string text) {
-    Sink taken;
-    {
-      std::lock_guard lock(mutex);
-      taken = std::move(sink);
-      sink = nullptr;
-    }
-    if (taken) taken(ok, std::move(text));
-  }
-  ~State() {
-    if (sink) sink(false, "the engine gave no answer");
-  }
-};
-
-EngineReply::EngineReply(Sink sink) : state_(std::make_shared<State>()) { state_->sink = std::move(sink); }
-void EngineReply::resolve(std::string resultJson) const { state_->answer(true, std::move(resultJson)); }
-void EngineReply::reject(std::string message) const { state_->answer(false, std::move(message)); }
 
 // Where late answers go: the application while the bridge lives, nowhere
 // after (an answer may arrive while the host shuts down).
@@ -289,7 +221,7 @@ void Bridge::handle(std::string_view message, Reply reply) {
     reply(guarded(id, [&] {
       HostWindow* window = app_.findWindow(kMainWindowLabel);
       if (!window) throw HostError(HostErrorCode::NoWindow, "window main not found");
-      return windowOperation(*window, operation, BridgeParams(params));
+      return windowOperation(*window, operation, FunctionParams(params));
     }));
     return;
   }
@@ -305,7 +237,7 @@ void Bridge::handle(std::string_view message, Reply reply) {
       outlet->post([reply, answer = std::move(answer)] { reply(answer); });
     });
     try {
-      (*hostMethod)(BridgeParams(params), hostReply);
+      (*hostMethod)(FunctionParams(params), hostReply);
     } catch (const std::exception& e) {
       hostReply.reject(e.what());
     }
@@ -313,47 +245,22 @@ void Bridge::handle(std::string_view message, Reply reply) {
   }
 
   const std::string_view name = method.starts_with("engine.") ? method.substr(7) : std::string_view();
-  const EngineFunction* function = name.empty() ? nullptr : engine_.find(name);
-  const AsyncEngineFunction* asyncFunction = name.empty() || function ? nullptr : engine_.findAsync(name);
-  if (!function && !asyncFunction) {
+  if (name.empty() || !engine_.has(name)) {
     reply(errorReply(id, "unknown method \"" + std::string(method) + "\""));
     return;
   }
-  // The worker parses its own copy: the DOM above belongs to this thread's parser.
+  // The worker parses its own copy: the DOM above belongs to this thread's
+  // parser. A function that waits on the network only starts there; the
+  // answer comes back from wherever the call ends, through the outlet.
   std::string paramsJson = params ? simdjson::minify(*params) : "{}";
-  if (asyncFunction) {
-    // The worker only starts the call; the answer comes back from wherever
-    // the call ends, through the outlet.
-    workers_->submit(
-        [outlet = outlet_, asyncFunction, id, paramsJson = std::move(paramsJson), reply = std::move(reply)]() mutable {
-          EngineReply engineReply([outlet, id, reply = std::move(reply)](bool ok, std::string text) {
-            std::string answer = ok ? successReply(id, text) : errorReply(id, text);
-            outlet->post([reply, answer = std::move(answer)] { reply(answer); });
-          });
-          try {
-            simdjson::dom::parser workerParser;
-            simdjson::dom::element workerParams;
-            if (workerParser.parse(paramsJson).get(workerParams) != simdjson::SUCCESS)
-              throw HostError(HostErrorCode::BadParameters, "malformed parameters");
-            (*asyncFunction)(BridgeParams(workerParams), engineReply);
-          } catch (const std::exception& e) {
-            engineReply.reject(e.what());
-          } catch (...) {
-            engineReply.reject("internal error");
-          }
-        });
-    return;
-  }
-  workers_->submit([this, function, id, paramsJson = std::move(paramsJson), reply = std::move(reply)]() mutable {
-    std::string answer = guarded(id, [&] {
-      simdjson::dom::parser workerParser;
-      simdjson::dom::element workerParams;
-      if (workerParser.parse(paramsJson).get(workerParams) != simdjson::SUCCESS)
-        throw HostError(HostErrorCode::BadParameters, "malformed parameters");
-      return (*function)(BridgeParams(workerParams));
-    });
-    outlet_->post([reply = std::move(reply), answer = std::move(answer)] { reply(answer); });
-  });
+  workers_->submit(
+      [this, name = std::string(name), id, paramsJson = std::move(paramsJson), reply = std::move(reply)]() mutable {
+        engine_.call(name, paramsJson,
+                     EngineReply([outlet = outlet_, id, reply = std::move(reply)](bool ok, std::string text) {
+                       std::string answer = ok ? successReply(id, text) : errorReply(id, text);
+                       outlet->post([reply, answer = std::move(answer)] { reply(answer); });
+                     }));
+      });
 }
 
 }  // namespace parlavista::host

@@ -12,7 +12,7 @@
 // the host down.
 #pragma once
 
-#include "engine_registry.h"
+#include <parlavista/engine_functions.h>
 #include "platform.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // Used on the event-loop thread only.
 #pragma once
 
-#include "engine_registry.h"
+#include <parlavista/engine_functions.h>
 
 #include <deque>
 #include <optional>

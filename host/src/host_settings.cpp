@@ -95,7 +95,7 @@ void HostSettings::apply(const Settings& before, const Settings& after) {
   if (after.opacity != before.opacity) window->setOpacity(after.opacity / 100.0);
 }
 
-std::string HostSettings::write(const BridgeParams& params) {
+std::string HostSettings::write(const FunctionParams& params) {
   const auto changes = params.value("changes");
   if (!changes) throw HostError(HostErrorCode::BadParameters, "missing parameter \"changes\"");
   const Settings before = store_.settings();
@@ -140,11 +140,11 @@ void HostSettings::windowSettled(WindowGeometry geometry) {
 
 void registerHostMethods(EngineRegistry& methods, HostSettings& settings, HostEvents& events) {
   methods.addAsync("readSettings",
-                   [&settings](const BridgeParams&, EngineReply reply) { reply.resolve(settings.readJson()); });
-  methods.addAsync("writeSettings", [&settings](const BridgeParams& params, EngineReply reply) {
+                   [&settings](const FunctionParams&, EngineReply reply) { reply.resolve(settings.readJson()); });
+  methods.addAsync("writeSettings", [&settings](const FunctionParams& params, EngineReply reply) {
     reply.resolve(settings.write(params));
   });
-  methods.addAsync("nextEvent", [&events](const BridgeParams&, EngineReply reply) { events.next(std::move(reply)); });
+  methods.addAsync("nextEvent", [&events](const FunctionParams&, EngineReply reply) { events.next(std::move(reply)); });
 }
 
 }  // namespace parlavista::host

@@ -4,7 +4,7 @@
 // geometry while remembering is on.
 #pragma once
 
-#include "engine_registry.h"
+#include <parlavista/engine_functions.h>
 #include "host_events.h"
 #include "platform.h"
 #include "settings_store.h"
@@ -41,7 +41,7 @@ class HostSettings {
   // host.writeSettings {changes}: applies and saves the changes, answers as
   // readJson. A change that cannot be saved still applies for this run, and
   // the call is rejected with the reason.
-  std::string write(const BridgeParams& params);
+  std::string write(const FunctionParams& params);
 
   // The interface language the player fixed, else the page's default, "fr".
   std::string interfaceLanguage() const;

@@ -1,8 +1,8 @@
 // parlavista: the desktop overlay. Starts the services in order, builds the
 // start-up data, opens window `main` with the page and runs the event loop.
+#include <parlavista/engine_functions.h>
 #include "bridge.h"
 #include "desktop_shell.h"
-#include "engine_registry.h"
 #include "host_events.h"
 #include "host_settings.h"
 #include "packed_assets.h"
@@ -25,6 +25,7 @@ std::optional<std::string_view> parlavista_host_core_file(std::string_view name)
 
 namespace {
 
+using namespace parlavista;
 using namespace parlavista::host;
 
 constexpr const char* kApplicationId = "app.corvanell.parlavista";

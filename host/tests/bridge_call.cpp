@@ -5,17 +5,15 @@
 //
 // The lexicon is read from ASSETS_DIR; the machine-translation endpoint comes
 // from the environment, as in the program.
-#include "engine_registry.h"
+#include <parlavista/engine_functions.h>
 
 #include "parlavista/lexicon.h"
 #include "parlavista/services.h"
 
 #include <simdjson.h>
 
-#include <future>
 #include <iostream>
 #include <memory>
-#include <utility>
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -25,11 +23,9 @@ int main(int argc, char** argv) {
   parlavista::ServicesOptions options;
   options.datasets = std::make_shared<parlavista::FolderDatasetSource>(argv[1]);
   parlavista::Services services(std::move(options));
-  parlavista::host::EngineRegistry registry;
-  parlavista::host::registerEngineFunctions(registry, services);
-  const parlavista::host::EngineFunction* function = registry.find(argv[2]);
-  const parlavista::host::AsyncEngineFunction* asyncFunction = registry.findAsync(argv[2]);
-  if (!function && !asyncFunction) {
+  parlavista::EngineRegistry registry;
+  parlavista::registerEngineFunctions(registry, services);
+  if (!registry.has(argv[2])) {
     std::cerr << "bridge-call: no engine function " << argv[2] << '\n';
     return 2;
   }
@@ -39,25 +35,11 @@ int main(int argc, char** argv) {
     std::cerr << "bridge-call: parameters are not JSON\n";
     return 2;
   }
-  std::promise<std::pair<bool, std::string>> answer;
   try {
-    if (function) {
-      answer.set_value({true, (*function)(parlavista::host::BridgeParams(params))});
-    } else {
-      (*asyncFunction)(parlavista::host::BridgeParams(params),
-                       parlavista::host::EngineReply([&answer](bool ok, std::string text) {
-                         answer.set_value({ok, std::move(text)});
-                       }));
-    }
+    std::cout << registry.callAndWait(argv[2], argv[3]) << '\n';
   } catch (const std::exception& e) {
     std::cerr << "bridge-call: " << e.what() << '\n';
     return 1;
   }
-  const auto [ok, text] = answer.get_future().get();
-  if (!ok) {
-    std::cerr << "bridge-call: " << text << '\n';
-    return 1;
-  }
-  std::cout << text << '\n';
   return 0;
 }

@@ -1,7 +1,7 @@
 // Unit tests of the host's platform-independent parts: asset resolution, the
 // packed table, the bridge protocol and the window commands.
+#include <parlavista/engine_functions.h>
 #include "bridge.h"
-#include "engine_registry.h"
 #include "packed_assets.h"
 #include "page_recovery.h"
 #include "window_commands.h"
@@ -27,6 +27,7 @@
 #include <sstream>
 #include <thread>
 
+using namespace parlavista;
 using namespace parlavista::host;
 
 namespace {
@@ -211,9 +212,9 @@ struct BridgeTest : ::testing::Test {
   std::thread::id mainThread = std::this_thread::get_id();
 
   BridgeTest() {
-    registry.add("echo", [](const BridgeParams& p) { return "\"" + std::string(p.string("text")) + "\""; });
-    registry.add("fails", [](const BridgeParams&) -> std::string { throw std::runtime_error("engine failure"); });
-    registry.add("offThread", [this](const BridgeParams&) {
+    registry.add("echo", [](const FunctionParams& p) { return "\"" + std::string(p.string("text")) + "\""; });
+    registry.add("fails", [](const FunctionParams&) -> std::string { throw std::runtime_error("engine failure"); });
+    registry.add("offThread", [this](const FunctionParams&) {
       return std::string(std::this_thread::get_id() == mainThread ? "\"main\"" : "\"worker\"");
     });
   }
@@ -293,7 +294,7 @@ TEST_F(BridgeTest, EngineCallsRunOffTheEventLoopThread) {
 // (a rejection after the start is thrown as std::runtime_error).
 std::string callEngineFunction(const EngineRegistry& registry, std::string_view name, std::string_view params) {
   simdjson::dom::parser parser;
-  const BridgeParams bridgeParams(parser.parse(params).value());
+  const FunctionParams bridgeParams(parser.parse(params).value());
   if (const EngineFunction* function = registry.find(name)) return (*function)(bridgeParams);
   const AsyncEngineFunction* async = registry.findAsync(name);
   if (!async) throw std::runtime_error("no engine function " + std::string(name));
@@ -332,7 +333,7 @@ TEST(EngineFunctions, CategoryTableInTableOrder) {
     }
     EXPECT_EQ(callEngineFunction("categoryTable", std::string(R"({"language":")") + language + "\"}"), expected + "]");
   }
-  EXPECT_THROW(callEngineFunction("categoryTable", R"({"language":"de"})"), HostError);
+  EXPECT_THROW(callEngineFunction("categoryTable", R"({"language":"de"})"), FunctionError);
 }
 
 // An unknown language is the engine's unknown-language error naming the code,
@@ -349,7 +350,7 @@ TEST(EngineFunctions, NormalizeChatRejectsUnknownLanguages) {
   }
 }
 
-TEST_F(BridgeTest, BadParametersAreHostErrorsWithTheirCode) {
+TEST_F(BridgeTest, BadParametersAreFunctionErrorsWithTheirCode) {
   // Missing, mistyped and out-of-range parameters all say bad-parameters.
   for (const auto& [function, params] : std::vector<std::pair<const char*, const char*>>{
            {"categoryTable", R"({"language":"de"})"},
@@ -359,8 +360,8 @@ TEST_F(BridgeTest, BadParametersAreHostErrorsWithTheirCode) {
     try {
       callEngineFunction(function, params);
       ADD_FAILURE() << function << " took " << params;
-    } catch (const HostError& e) {
-      EXPECT_EQ(e.code(), HostErrorCode::BadParameters) << function << " " << params << ": " << e.what();
+    } catch (const FunctionError& e) {
+      EXPECT_EQ(e.code(), FunctionErrorCode::BadParameters) << function << " " << params << ": " << e.what();
       EXPECT_EQ(e.codeName(), "bad-parameters");
     }
   }
@@ -373,12 +374,12 @@ TEST_F(BridgeTest, LateAnswersComeBackOnTheEventLoopThreadOnce) {
   // either order: each is kept under its text.
   std::map<std::string, EngineReply> pending;
   std::mutex pendingMutex;
-  registry.addAsync("later", [&](const BridgeParams& p, EngineReply reply) {
+  registry.addAsync("later", [&](const FunctionParams& p, EngineReply reply) {
     const std::string text(p.string("text"));  // a bad parameter rejects the call before it starts
     std::lock_guard lock(pendingMutex);
     pending.emplace(text, reply);
   });
-  registry.addAsync("never", [](const BridgeParams&, EngineReply) {});
+  registry.addAsync("never", [](const FunctionParams&, EngineReply) {});
   Bridge bridge(app, registry);
   std::map<std::string, std::vector<std::string>> replies;
   auto send = [&](const std::string& key, const std::string& message) {
@@ -488,9 +489,9 @@ TEST(EngineFunctions, AssessIntelligibilityThroughTheRegistry) {
   EXPECT_EQ(
       call(R"json({"text":"  ","source":"auto","target":"en"})json"),
       R"json({"isIncomprehensible":false,"score":0,"reasons":[],"unknownTokens":[],"detectedLanguage":"fr"})json");
-  EXPECT_THROW(call(R"json({"text":"wsh","source":"de","target":"en"})json"), HostError);
-  EXPECT_THROW(call(R"json({"text":"wsh","source":"fr","target":"auto"})json"), HostError);
-  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), HostError);
+  EXPECT_THROW(call(R"json({"text":"wsh","source":"de","target":"en"})json"), FunctionError);
+  EXPECT_THROW(call(R"json({"text":"wsh","source":"fr","target":"auto"})json"), FunctionError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), FunctionError);
 }
 
 // The pipeline through the registry: the entries are the loaded lexicon's, so a
@@ -500,9 +501,9 @@ TEST(EngineFunctions, TranslateChatLineThroughTheRegistry) {
   EXPECT_EQ(call(R"json({"text":"/g [Bouftou Royal]","source":"fr","target":"es","useLexicon":true})json"),
             R"json("/g [Jalató Real]")json");
   EXPECT_EQ(call(R"json({"text":"[14:05] Kiki :","source":"auto","target":"en"})json"), R"json("[14:05] Kiki :")json");
-  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), HostError);
-  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), HostError);
-  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), HostError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), FunctionError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), FunctionError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), FunctionError);
 }
 
 // A machine translation that comes back null: the page gets null, the host's
@@ -540,9 +541,9 @@ TEST(EngineFunctions, TranslateOfflineThroughTheRegistry) {
   EXPECT_EQ(call(R"json({"text":"[Bouftou Royal]","source":"fr","target":"en"})json"), R"json("[Royal Gobball]")json");
   EXPECT_EQ(call(R"json({"text":"ca te dit ?","source":"auto","target":"en"})json"), R"json("are you down?")json");
   EXPECT_EQ(call(R"json({"text":"  ","source":"fr","target":"en"})json"), R"json("  ")json");
-  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), HostError);
-  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), HostError);
-  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), HostError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"de","target":"en"})json"), FunctionError);
+  EXPECT_THROW(call(R"json({"text":"salut","source":"fr","target":"auto"})json"), FunctionError);
+  EXPECT_THROW(call(R"json({"source":"fr","target":"en"})json"), FunctionError);
 }
 
 // --- window commands --------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+using namespace parlavista;
 using namespace parlavista::host;
 namespace fs = std::filesystem;
 
@@ -339,8 +340,7 @@ struct RecordingHotkeys : GlobalHotkeys {
 // What the page receives from host.nextEvent: the event's JSON, or why not.
 std::string nextEvent(HostEvents& events) {
   std::string answer = "<none>";
-  events.next(
-      parlavista::host::EngineReply([&answer](bool ok, std::string text) { answer = ok ? text : "error: " + text; }));
+  events.next(parlavista::EngineReply([&answer](bool ok, std::string text) { answer = ok ? text : "error: " + text; }));
   return answer;
 }
 
@@ -391,7 +391,7 @@ TEST(HostEventsTest, KeptUntilAskedAndALaterCallTakesOver) {
   for (int i = 5; i < 20; ++i) nextEvent(events);
   std::vector<std::string> answers;
   auto ask = [&] {
-    events.next(parlavista::host::EngineReply([&answers](bool, std::string text) { answers.push_back(text); }));
+    events.next(parlavista::EngineReply([&answers](bool, std::string text) { answers.push_back(text); }));
   };
   ask();
   EXPECT_TRUE(answers.empty());
@@ -404,7 +404,7 @@ TEST(HostEventsTest, KeptUntilAskedAndALaterCallTakesOver) {
 TEST(HostEventsTest, TheRestartEventReachesThePageLoadedAgainNotTheEndedOne) {
   HostEvents events;
   std::vector<std::string> ended;
-  events.next(parlavista::host::EngineReply([&ended](bool, std::string text) { ended.push_back(text); }));
+  events.next(parlavista::EngineReply([&ended](bool, std::string text) { ended.push_back(text); }));
   events.pageEnded();
   events.emit(std::string(kViewRestartedEvent));
   EXPECT_EQ(ended, (std::vector<std::string>{"null"}));

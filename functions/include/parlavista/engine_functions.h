@@ -1,33 +1,33 @@
-// The engine functions the page may call through the bridge, by name.
+// The engine functions, by name: the one table that the page calls through
+// the host's bridge and that the command line maps its subcommands onto. Each
+// function takes a JSON object of parameters and gives a JSON result; those
+// that wait on the network answer later, through an EngineReply.
 #pragma once
 
 #include <simdjson.h>
 
-#include "host_error.h"
+#include "parlavista/function_error.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace parlavista {
-class Services;
-}
 
-namespace parlavista::host {
+class Services;
 
 // Read access to a call's `params` object; a missing or mistyped required
-// member throws HostError (BadParameters), which becomes the promise's
+// member throws FunctionError (BadParameters), which becomes the call's
 // rejection.
-class BridgeParams {
+class FunctionParams {
  public:
-  // No value (the message had no `params`) reads like an empty object.
-  explicit BridgeParams(std::optional<simdjson::dom::element> value) : value_(value) {}
+  // No value (the call had no `params`) reads like an empty object.
+  explicit FunctionParams(std::optional<simdjson::dom::element> value) : value_(value) {}
 
   bool has(const char* key) const;  // present and not null
   std::string_view string(const char* key) const;
@@ -45,7 +45,7 @@ class BridgeParams {
 };
 
 // Returns the result as JSON text. May throw; the message becomes the rejection.
-using EngineFunction = std::function<std::string(const BridgeParams&)>;
+using EngineFunction = std::function<std::string(const FunctionParams&)>;
 
 // The answer of an engine call that finishes later, given once from any
 // thread. Copies share the one answer: the first resolve or reject counts,
@@ -67,9 +67,9 @@ class EngineReply {
 
 // An engine function that waits on the network: it checks its parameters,
 // starts the work and returns at once; the answer comes through the reply when
-// the work ends, so no bridge worker waits meanwhile. Throwing before it
+// the work ends, so no caller's thread waits meanwhile. Throwing before it
 // returns rejects the call.
-using AsyncEngineFunction = std::function<void(const BridgeParams&, EngineReply reply)>;
+using AsyncEngineFunction = std::function<void(const FunctionParams&, EngineReply reply)>;
 
 class EngineRegistry {
  public:
@@ -87,6 +87,7 @@ class EngineRegistry {
       if (n == name) return &f;
     return nullptr;
   }
+  bool has(std::string_view name) const { return find(name) || findAsync(name); }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const auto& entry : functions_) out.push_back(entry.first);
@@ -94,20 +95,33 @@ class EngineRegistry {
     return out;
   }
 
+  // Calls the function `name` with `paramsJson`, the text of a JSON object
+  // (empty or "null" reads as no parameters). The answer goes to `reply`, at
+  // once from a function that answers at once; whatever the call throws
+  // rejects it with the message ("malformed parameters" for text that is no
+  // JSON). A name the table does not hold throws FunctionError
+  // (UnknownFunction) before anything runs.
+  void call(std::string_view name, std::string_view paramsJson, EngineReply reply) const;
+
+  // The same, waiting for the answer, which it returns as JSON text. An error
+  // of a function that answers at once is thrown as it was thrown; a later
+  // rejection throws FunctionError (Rejected) with its message.
+  std::string callAndWait(std::string_view name, std::string_view paramsJson) const;
+
  private:
   std::vector<std::pair<std::string, EngineFunction>> functions_;
   std::vector<std::pair<std::string, AsyncEngineFunction>> asyncFunctions_;
 };
 
-// The host's log: one line a call, from any thread.
+// The caller's log: one line a call, from any thread.
 using EngineLog = std::function<void(std::string_view line)>;
 
-// Fills the registry with every engine function the page can call. The
-// functions use `services` (the lexicon, the machine-translation client and
-// cache), which must outlive the registry. A machine translation that comes
-// back null writes its reason to `log` ("translateChatLine: mt: status 503");
-// the page sees null only. A null `log` writes "parlavista: " and the line to
+// Fills the registry with every engine function. The functions use `services`
+// (the lexicon, the machine-translation client and cache), which must outlive
+// the registry. A machine translation that comes back null writes its reason
+// to `log` as "<function>: <reason>" ("translateChatLine: mt: status 503");
+// the caller sees null only. A null `log` writes "parlavista: " and the line to
 // standard error.
 void registerEngineFunctions(EngineRegistry& registry, Services& services, EngineLog log = nullptr);
 
-}  // namespace parlavista::host
+}  // namespace parlavista
