@@ -64,10 +64,8 @@ void serve(Services& services, const ServeOptions& options) {
 
 void registerServeCommands(CLI::App& app, ServicesCommand& command) {
   auto options = std::make_shared<ServeOptions>();
-  CLI::App* sub =
-      app.add_subcommand("serve",
-                         "Serve the translator page and the engine on 127.0.0.1 for a browser, until Ctrl+C.\n"
-                         "Prints one line: the address to open (it carries this run's access token).");
+  CLI::App* sub = app.add_subcommand(
+      "serve", "Serve the page and the engine on 127.0.0.1 for a browser until Ctrl+C; prints the address to open");
   sub->add_option("--port", options->port, "Port to listen on (default: a free one)")->check(CLI::Range(0, 65535));
   sub->add_flag("--open", options->open, "Open the address in the default browser");
   sub->callback([&command, options] {

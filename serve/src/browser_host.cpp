@@ -1,12 +1,11 @@
 #include "browser_host.h"
 
-#include "bridge.h"
 #include "desktop_shell.h"
 #include "host_events.h"
 #include "host_settings.h"
 #include "settings_store.h"
 
-#include "parlavista/json.h"
+#include "parlavista/engine_functions.h"
 #include "parlavista/services.h"
 
 #include <mutex>
@@ -15,8 +14,8 @@ namespace parlavista::serve {
 
 namespace {
 
-// No event loop and no window: a task posted from a bridge worker runs there
-// and then (the answers only hand text to a waiting request).
+// No event loop and no window: the settings find no window to apply to, and
+// a posted task runs at once.
 class BrowserApplication final : public host::Application {
  public:
   host::HostWindow* findWindow(std::string_view) override { return nullptr; }
@@ -32,24 +31,19 @@ class NoHotkeys final : public host::GlobalHotkeys {
   void unregisterHotkey(const host::Hotkey&) override {}
 };
 
-constexpr std::string_view kSuccessPrefix = "{\"id\":1,\"ok\":true,\"result\":";
-constexpr std::string_view kErrorPrefix = "{\"id\":1,\"ok\":false,\"error\":";
-
 }  // namespace
 
 struct BrowserHost::Impl {
   Impl(Services& services, std::filesystem::path file, std::ostream& errors)
       : store(std::move(file)), settings(store, application, hotkeys, events, services.mtClient(), errors) {
-    host::registerEngineFunctions(engine, services);
+    registerEngineFunctions(engine, services);
     host::MainWindowSettings noWindow;
     settings.load(noWindow);
-    hostMethods.addAsync("readSettings", [this](const host::BridgeParams&, host::EngineReply reply) {
-      reply.resolve(settings.readJson());
-    });
-    hostMethods.addAsync("writeSettings", [this](const host::BridgeParams& params, host::EngineReply reply) {
+    hostMethods.addAsync("readSettings",
+                         [this](const FunctionParams&, EngineReply reply) { reply.resolve(settings.readJson()); });
+    hostMethods.addAsync("writeSettings", [this](const FunctionParams& params, EngineReply reply) {
       reply.resolve(settings.write(params));
     });
-    bridge = std::make_unique<host::Bridge>(application, engine, &hostMethods);
   }
 
   BrowserApplication application;
@@ -57,12 +51,10 @@ struct BrowserHost::Impl {
   host::HostEvents events;
   host::SettingsStore store;
   host::HostSettings settings;
-  host::EngineRegistry engine;
-  host::EngineRegistry hostMethods;
-  // The bridge expects its calls from one thread at a time (the desktop
-  // program's event loop); the settings calls run inside handle().
-  std::mutex bridgeMutex;
-  std::unique_ptr<host::Bridge> bridge;
+  EngineRegistry engine;
+  EngineRegistry hostMethods;
+  // The settings are read and written one call at a time.
+  std::mutex settingsMutex;
 };
 
 BrowserHost::BrowserHost(Services& services, std::filesystem::path settingsFile, std::ostream& errors)
@@ -71,24 +63,26 @@ BrowserHost::BrowserHost(Services& services, std::filesystem::path settingsFile,
 BrowserHost::~BrowserHost() = default;
 
 void BrowserHost::call(std::string method, std::string paramsJson, Answer answer) {
-  std::string message = "{\"id\":1,\"method\":";
-  appendJsonString(message, method);
-  message += ",\"params\":" + paramsJson + "}";
-  // The bridge's reply is {"id":1,"ok":true,"result":R} or
-  // {"id":1,"ok":false,"error":"message"}: R is passed on byte for byte.
-  std::lock_guard lock(impl_->bridgeMutex);
-  impl_->bridge->handle(message, [answer = std::move(answer)](std::string reply) {
-    if (reply.starts_with(kSuccessPrefix) && reply.ends_with('}')) {
-      answer(true, reply.substr(kSuccessPrefix.size(), reply.size() - kSuccessPrefix.size() - 1));
-      return;
-    }
-    std::string message = "the engine gave no answer";
-    simdjson::dom::parser parser;
-    std::string_view error;
-    if (reply.starts_with(kErrorPrefix) && parser.parse(reply)["error"].get(error) == simdjson::SUCCESS)
-      message = std::string(error);
-    answer(false, std::move(message));
-  });
+  const bool engineCall = method.starts_with("engine.");
+  const std::string_view name = std::string_view(method).substr(method.find('.') + 1);
+  const EngineRegistry& table = engineCall ? impl_->engine : impl_->hostMethods;
+  if (!table.has(name)) {
+    // As the desktop bridge answers a name it does not know.
+    answer(false, "unknown method \"" + method + "\"");
+    return;
+  }
+  EngineReply reply(answer);
+  std::unique_lock<std::mutex> settingsLock;
+  if (!engineCall) settingsLock = std::unique_lock(impl_->settingsMutex);
+  try {
+    // An engine function that waits on the network only starts here and
+    // answers when its work ends; the others answer before call() returns.
+    table.call(name, paramsJson, reply);
+  } catch (const std::exception& e) {
+    reply.reject(e.what());
+  } catch (...) {
+    reply.reject("internal error");
+  }
 }
 
 std::filesystem::path settingsFile() { return userConfigFolder() / "parlavista" / "settings.json"; }

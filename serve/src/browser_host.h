@@ -1,6 +1,6 @@
-// The program behind `parlavista-cli serve`: the engine functions and the
-// settings calls of the page, run by the desktop host's own bridge, for a
-// page in a browser. There is no window, no global hotkey and no host event:
+// The program behind `parlavista-cli serve`: the page's calls for a page in a
+// browser, on the same engine function table and the same settings code as
+// the desktop program's bridge. There is no window, no global hotkey and no host event:
 // the window operations and nextEvent are absent, and the settings live in
 // the same file as the desktop program's.
 #pragma once
@@ -26,7 +26,8 @@ class BrowserHost {
   BrowserHost(const BrowserHost&) = delete;
   BrowserHost& operator=(const BrowserHost&) = delete;
 
-  // Runs a call as the desktop bridge runs it; callable from any thread.
+  // Runs a call ("engine.<function>" or "host.readSettings"/"host.writeSettings")
+  // with the desktop bridge's answers and messages; callable from any thread.
   void call(std::string method, std::string paramsJson, Answer answer);
 
  private:
