@@ -114,6 +114,11 @@ void LoopbackServer::stop() {
 
 void LoopbackServer::Impl::answerCall(const httplib::Request& request, httplib::Response& response) {
   const std::string method = request.matches[1].str() + "." + request.matches[2].str();
+  if (request.body.size() > kMaxRequestBody) {
+    response.status = 413;
+    response.set_content(errorJson("the request body is too large"), kJson);
+    return;
+  }
   std::string params = request.body.empty() ? std::string("{}") : request.body;
   {
     simdjson::dom::parser parser;
@@ -177,12 +182,6 @@ void LoopbackServer::Impl::answerAsset(const httplib::Request& request, httplib:
   const std::string_view type = host::contentTypeFor(*key);
   response.set_header("X-Content-Type-Options", "nosniff");
   response.set_header("Cache-Control", "no-cache");
-  // Every browser that reaches loopback reads brotli; the packed stream goes as it is.
-  if (request.get_header_value("Accept-Encoding").find("br") != std::string::npos) {
-    response.set_header("Content-Encoding", "br");
-    response.set_content(std::string(asset->packed), std::string(type));
-    return;
-  }
   std::string body(asset->size, '\0');
   if (!host::decompressBrotli(asset->packed, body.data(), body.size())) {
     response.status = 500;

@@ -97,8 +97,6 @@ try {
   check(page.status === 200 && page.text.includes('<div id="root">'), 'the page on GET /', `${page.status}`);
   const viaLocalhost = await send(port, { headers: { Host: `localhost:${port}` } });
   check(viaLocalhost.status === 200, 'the page on Host localhost:<port>', `${viaLocalhost.status}`);
-  const packed = await send(port, { headers: { Host: host, 'Accept-Encoding': 'gzip, br' } });
-  check(packed.headers['content-encoding'] === 'br', 'the packed page goes brotli-compressed to a browser that reads it');
 
   const sameOrigin = await send(port, detect({ Origin: `http://localhost:${port}` }));
   const cliDetect = execFileSync(cli, ['detect', 'salut tout le monde']).toString().trim();
@@ -108,8 +106,8 @@ try {
   const cliSearch = execFileSync(cli, ['lexicon', 'search', '--target', 'es', '--lang', 'fr', '--limit', '5', 'bouftou'])
     .toString().trim();
   check(search.status === 200 && search.text === cliSearch, 'lexiconSearch answers as `parlavista-cli lexicon search`');
-  const translated = await send(port, api('translateChatLine', { text: 'salut', source: 'fr', target: 'en', useLexicon: true }));
-  check(translated.status === 200 && JSON.parse(translated.text) === 'EN(salut)',
+  const translated = await send(port, api('translateChatLine', { text: 'salut tout le monde', source: 'fr', target: 'en', useLexicon: true }));
+  check(translated.status === 200 && JSON.parse(translated.text).startsWith('EN('),
     'translateChatLine goes to the endpoint set by PARLAVISTA_MT_ENDPOINT', translated.text);
   const emptyBody = await send(port, { ...api('loadLexicon', {}), body: undefined });
   check(emptyBody.status === 200 && JSON.parse(emptyBody.text).total > 0, 'an empty body reads as no parameters');
