@@ -3,6 +3,7 @@
 #include "function_command.h"
 #include "process_heap.h"
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ void registerLexiconCommands(CLI::App& app, CommandTable& table);
 void registerTranslateCommands(CLI::App& app, CommandTable& table);
 void registerAssessCommands(CLI::App& app, CommandTable& table);
 void registerOfflineCommands(CLI::App& app, CommandTable& table);
+#ifdef PARLAVISTA_WITH_SERVE
+// serve runs its own loop rather than a function of the table: it sets `action`.
+void registerServeCommands(CLI::App& app, std::function<void()>& action);
+#endif
 }  // namespace parlavista::cli
 
 int main(int argc, char** argv) {
@@ -42,6 +47,10 @@ int main(int argc, char** argv) {
   parlavista::cli::registerTranslateCommands(app, table);
   parlavista::cli::registerAssessCommands(app, table);
   parlavista::cli::registerOfflineCommands(app, table);
+#ifdef PARLAVISTA_WITH_SERVE
+  std::function<void()> serveAction;
+  parlavista::cli::registerServeCommands(app, serveAction);
+#endif
 
   try {
     std::vector<std::string> arguments = parlavista::cli::utf8Arguments(argc, argv);
@@ -63,6 +72,9 @@ int main(int argc, char** argv) {
       });
       command->run(registry, services);
     }
+#ifdef PARLAVISTA_WITH_SERVE
+    if (serveAction) serveAction();
+#endif
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   } catch (const std::exception& e) {

@@ -33,6 +33,10 @@ elseif(PARLAVISTA_BUILD_HOST)
   pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+endif()
+
+# --- the packed page: desktop host and parlavista-cli serve -------------------
+if(PARLAVISTA_BUILD_HOST OR PARLAVISTA_BUILD_SERVE)
   pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
   # The page's npm packages, which Vite builds the page from.
   include(${CMAKE_CURRENT_LIST_DIR}/PagePackages.cmake)
@@ -52,7 +56,8 @@ endif()
 # --- tests and benchmarks ------------------------------------------------------
 # The machine-translation endpoint stand-in (tests/stand-ins) serves HTTP and
 # HTTPS locally, natively: not part of a cross build.
-if((PARLAVISTA_BUILD_TESTS OR PARLAVISTA_BUILD_BENCH) AND NOT CMAKE_CROSSCOMPILING)
+# parlavista-cli serve answers HTTP with the same library.
+if(((PARLAVISTA_BUILD_TESTS OR PARLAVISTA_BUILD_BENCH) AND NOT CMAKE_CROSSCOMPILING) OR PARLAVISTA_BUILD_SERVE)
   pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   find_package(OpenSSL REQUIRED)
 endif()

@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14
   libgdk-pixbuf-2.0-dev dpkg-dev file appstream desktop-file-utils
   help2man man-db lintian
+  chromium chromium-driver
 )
 
 missing=()

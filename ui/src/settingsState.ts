@@ -3,6 +3,7 @@
 // the host, which applies and saves them. Also the page-wide keys that are
 // not the translator's: text size by Ctrl+Plus, Ctrl+Minus and Ctrl+wheel.
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { isServedPage } from './bridge/DesktopBridge';
 import { DefaultSettings, type HostEvent, type SettingsChanges, type SettingsState, useHost } from './host';
 import { steppedTextSize, textSizeShortcut } from './rules/shortcuts';
 
@@ -31,6 +32,13 @@ export function useSettings(): SettingsHandle {
   const [error, setError] = useState<string | null>(null);
   const latest = useRef(state);
   latest.current = state;
+
+  // The desktop host scales the page's text itself; in a browser the page
+  // scales its own root.
+  const textSize = state.settings.textSize;
+  useEffect(() => {
+    if (isServedPage()) document.documentElement.style.setProperty('zoom', String(textSize / 100));
+  }, [textSize]);
 
   useEffect(() => {
     let live = true;

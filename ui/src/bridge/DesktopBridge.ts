@@ -1,6 +1,9 @@
 // The page's only access to the host: finds the bridge object the host injects
 // before the page's script runs, and hands out the page's own window object and
 // the engine namespace. Components never touch the global object themselves.
+// Without a desktop host, a page served by `parlavista-cli serve` reaches the
+// same namespaces over HTTP (HttpBridge.ts).
+import { createHttpBridge, servedToken } from './HttpBridge';
 
 export interface LogicalSizeValue { width: number; height: number }
 export interface LogicalPositionValue { x: number; y: number }
@@ -28,13 +31,32 @@ interface HostBridge {
   host?: EngineNamespace;
 }
 
-function hostBridge(): HostBridge | null {
+function desktopBridge(): HostBridge | null {
   const bridge = (globalThis as { __PARLAVISTA__?: HostBridge }).__PARLAVISTA__;
   return bridge && typeof bridge === 'object' ? bridge : null;
 }
 
+let servedBridge: HostBridge | null | undefined;
+
+function httpBridge(): HostBridge | null {
+  if (servedBridge === undefined) {
+    const token = servedToken();
+    servedBridge = token ? createHttpBridge(token) : null;
+  }
+  return servedBridge;
+}
+
+function hostBridge(): HostBridge | null {
+  return desktopBridge() ?? httpBridge();
+}
+
 export function isDesktopHost(): boolean {
-  return hostBridge() !== null;
+  return desktopBridge() !== null;
+}
+
+/** True in a browser, on a page served by `parlavista-cli serve`: no window operations. */
+export function isServedPage(): boolean {
+  return desktopBridge() === null && httpBridge() !== null;
 }
 
 export function getHostWindow(): HostWindow | null {

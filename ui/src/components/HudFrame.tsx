@@ -11,7 +11,7 @@
 // moves nothing and one press starts at most one move.
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { getHostWindow } from '../bridge/DesktopBridge';
+import { getHostWindow, isServedPage } from '../bridge/DesktopBridge';
 import {
   type Edge, type Geometry, type ResizeStart, type SizeLimits, movesPosition, resizeGeometry,
 } from '../rules/resizeGeometry';
@@ -199,8 +199,9 @@ export function HudFrame({ minWidth, minHeight, maxWidth, maxHeight, background,
     <div class="hud-frame" style={{ background }} onMouseDown={pressFrame} onScroll={unscroll}
       onContextMenu={textMenuOnly}>
       {children}
-      <div class="resize-grip-decoration" aria-hidden="true" />
-      {Edges.map((edge) => (
+      {/* In a browser the tab sizes the page: no grips. */}
+      {!isServedPage() && <div class="resize-grip-decoration" aria-hidden="true" />}
+      {!isServedPage() && Edges.map((edge) => (
         <ResizeHandle key={edge} edge={edge} onPress={press} onMove={move} onEnd={end} onReset={reset}
           onNudge={(at, dx, dy) => void nudge(at, dx, dy)} />
       ))}

@@ -3,6 +3,7 @@
 // shortcuts. Every change goes to the host at once, which applies and saves it.
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { isServedPage } from '../bridge/DesktopBridge';
 import { useEngine } from '../engine';
 import type { SettingsChanges, SettingsState } from '../host';
 import { RequestPath, readEndpoint } from '../rules/endpoint';
@@ -121,6 +122,8 @@ export function SettingsView({ state, language, error, onChange, onBack, headerR
     return () => window.removeEventListener('keydown', onKey);
   }, []);
 
+  // In a browser there is no global hotkey and no window opacity.
+  const served = isServedPage();
   return (
     <div class="dofus-panel settings-view">
       <div class="dofus-header view-header is-drag-region" data-drag-region="">
@@ -150,12 +153,12 @@ export function SettingsView({ state, language, error, onChange, onBack, headerR
           </select>
         </label>
 
-        <label class="settings-row settings-check">
+        {!served && <label class="settings-row settings-check">
           <input type="checkbox" name="clipboardHotkey" checked={settings.clipboardHotkey}
             onChange={(event) => change({ clipboardHotkey: event.currentTarget.checked })} />
           <span>{strings.clipboardHotkey}</span>
-        </label>
-        {settings.clipboardHotkey && !state.clipboardHotkeyActive &&
+        </label>}
+        {!served && settings.clipboardHotkey && !state.clipboardHotkeyActive &&
           <p class="settings-note">{strings.hotkeyUnavailable}</p>}
 
         <div class="settings-row">
@@ -170,14 +173,14 @@ export function SettingsView({ state, language, error, onChange, onBack, headerR
           </button>
         </div>
 
-        <div class="settings-row">
+        {!served && <div class="settings-row">
           <label class="settings-label" for="settings-opacity">{strings.opacity}</label>
           <input id="settings-opacity" type="range" name="opacity" min={30} max={100} step={5}
             value={settings.opacity}
             onChange={(event) => change({ opacity: Number(event.currentTarget.value) })} />
           <span class="settings-value">{settings.opacity} %</span>
-        </div>
-        {!state.composited && <p class="settings-note">{strings.opacityUnsupported}</p>}
+        </div>}
+        {!served && !state.composited && <p class="settings-note">{strings.opacityUnsupported}</p>}
 
         <div class="settings-row settings-endpoint">
           <label class="settings-label" for="settings-endpoint">{strings.endpoint}</label>

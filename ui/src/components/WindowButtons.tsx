@@ -1,6 +1,7 @@
-// Minimize and close buttons of the window, shown in the header of both views.
+// Minimize and close buttons of the window, shown in the header of both views
+// (not in a browser, whose tab has its own).
 // Their tooltips are French in every interface language.
-import { getHostWindow } from '../bridge/DesktopBridge';
+import { getHostWindow, isServedPage } from '../bridge/DesktopBridge';
 import { WindowButtonStrings } from '../strings';
 
 async function windowOperation(operation: 'minimize' | 'close'): Promise<void> {
@@ -15,6 +16,8 @@ async function windowOperation(operation: 'minimize' | 'close'): Promise<void> {
 }
 
 export function WindowButtons() {
+  // A browser tab has its own.
+  if (isServedPage()) return null;
   return (
     <div class="window-buttons">
       <button type="button" class="window-button window-button-minimize" title={WindowButtonStrings.minimize.title}
