@@ -2,12 +2,12 @@
 // browser (a Windows player, a second screen).
 #include "browser_host.h"
 #include "cli_io.h"
-
-#include <parlavista/services.h>
 #include "loopback_server.h"
 #include "packed_assets.h"
 #include "packed_dataset_source.h"
 #include "request_checks.h"
+
+#include <parlavista/services.h>
 
 #include <atomic>
 #include <chrono>
