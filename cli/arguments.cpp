@@ -1,8 +1,10 @@
 #include "arguments.h"
 
 #if defined(_WIN32)
-#include <shellapi.h>
+// windows.h first: shellapi.h needs its declarations.
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 namespace parlavista::cli {

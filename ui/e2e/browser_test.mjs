@@ -99,6 +99,9 @@ try {
 
   // Target English, a line and Enter: the offline draft first, then the final translation, copied.
   await run("[...document.querySelectorAll('.language-button')].find((b) => b.title === 'Vers : English').click()");
+  await run(`window.__copied = [];
+    const write = navigator.clipboard.writeText.bind(navigator.clipboard);
+    navigator.clipboard.writeText = (text) => { window.__copied.push(text); return write(text); };`);
   const line = 'salut mon ami';
   await type('textarea', `${line}\uE007`);
   const outputs = [];
@@ -113,10 +116,9 @@ try {
   const final = await cliAnswer('translate', '--endpoint', endpoint.url, '--from', 'auto', '--to', 'en', line);
   assert.match(final, /my friend/);
   assert.deepEqual(outputs, [draft, final]);
-  await until('the copied translation', async () =>
-    (await call('POST', `${s}/execute/async`, {
-      script: 'navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))', args: [],
-    })) === final);
+  // Headless Chromium gives nothing back from readText, so the texts the page
+  // handed to the browser's clipboard are noted as it writes them.
+  await until('the copied translation', async () => (await run('return window.__copied ?? []')).includes(final));
   await screenshot('browser-translator');
 
   // The lexicon: search a monster, see it in Spanish.
