@@ -35,8 +35,8 @@ elseif(PARLAVISTA_BUILD_HOST)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 endif()
 
-# --- the packed page: desktop host and parlavista-cli serve -------------------
-if(PARLAVISTA_BUILD_HOST OR PARLAVISTA_BUILD_SERVE)
+# --- the packed page: desktop host and parlavista-cli serve (not on Windows yet)
+if((PARLAVISTA_BUILD_HOST OR PARLAVISTA_BUILD_SERVE) AND NOT WIN32)
   pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
   # The page's npm packages, which Vite builds the page from.
   include(${CMAKE_CURRENT_LIST_DIR}/PagePackages.cmake)
