@@ -80,7 +80,16 @@ for run in "${runs[@]}"; do
 done
 compare "lexicon load" /dev/null lexicon load
 compare "lexicon counts" /dev/null lexicon counts
-compare "--help" /dev/null --help
+# serve is not in a Windows build yet: its line is left out of Linux's help.
+"$linux_cli" --help | grep -Ev '^ +serve( |$)' >"$lines/linux.out"
+bash scripts/wine-run.sh "$windows_cli" --help 2>/dev/null | tr -d '\r' >"$lines/windows.out"
+if cmp -s "$lines/linux.out" "$lines/windows.out"; then
+  echo "  same: --help" >&2
+else
+  echo "  DIFFERENT: --help" >&2
+  diff "$lines/linux.out" "$lines/windows.out" | head -n 20 >&2 || true
+  failed=1
+fi
 # The datasets found from the program's own folder, in an archive's layout
 # (data/ beside the program) under a folder named outside ASCII.
 step "the Windows archive"
