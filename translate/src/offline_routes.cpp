@@ -248,12 +248,14 @@ struct RouteLexicon {
 
 // The candidates of a later lexicon step in the text as it stands now, with
 // their pattern shape and their target, collected when a name first matches.
+// `targetOf` gives an entry's target text in UTF-16 (the index keeps every
+// entry's forms in UTF-16).
 template <typename Candidates, typename TargetOf>
 EnclosingTerms enclosingTerms(const RouteLexicon& lexicon, const std::u16string& text, Candidates candidatesOf,
                               TermShape shape, TargetOf targetOf) {
   return EnclosingTerms([&lexicon, lower = toLowerJs(text), candidatesOf, shape, targetOf](EnclosingTerms& terms) {
     for (const TermCandidate& candidate : candidatesOf(std::u16string_view(lower)))
-      terms.add(lexicon.patterns.get(shape, candidate.form), toUtf16(targetOf(lexicon.entry(candidate))));
+      terms.add(lexicon.patterns.get(shape, candidate.form), std::u16string(targetOf(candidate.entry)));
   });
 }
 
@@ -265,7 +267,7 @@ void tokenize(const RouteLexicon& lexicon, std::u16string& text, std::vector<Ter
   for (const TermCandidate& candidate : candidates) {
     const std::shared_ptr<const rx::Regex> pattern = lexicon.patterns.get(shape, candidate.form);
     if (!pattern->test(text)) continue;
-    tokens.push_back({tokenName(tokens.size()), toUtf16(targetOf(lexicon.entry(candidate)))});
+    tokens.push_back({tokenName(tokens.size()), std::u16string(targetOf(candidate.entry))});
     text = pattern->replaceLiteral(text, tokens.back().ph);
   }
 }
@@ -280,7 +282,7 @@ void renderDungeons(const RouteLexicon& lexicon, std::u16string& text, TermShape
     again = false;
     for (const TermCandidate& form : formsFrom(std::u16string_view(text), from)) {
       const std::shared_ptr<const rx::Regex> pattern = lexicon.patterns.get(shape, form.form);
-      auto out = pattern->replaceIfMatched(text, std::u16string_view(targetOf(lexicon.entry(form))));
+      auto out = pattern->replaceIfMatched(text, std::u16string_view(targetOf(form.entry)));
       if (!out) continue;
       text = std::move(*out);
       from = form.order + 1;
@@ -365,7 +367,7 @@ std::u16string englishDungeonName(std::string_view en) {
 std::u16string routeIberian(const RouteLexicon& lexicon, std::u16string text, LanguageCode source,
                             LanguageCode target) {
   text = renderPhrasePatterns(text, target);
-  const auto targetForm = [&](const LexiconEntry& entry) { return formIn(entry, target); };
+  const auto targetForm = [&](std::uint32_t entry) { return lexicon.view.formUtf16(entry, target); };
   // A class name inside a longer lexicon term is left for the term.
   EnclosingTerms enclosing = enclosingTerms(
       lexicon, text, [&](std::u16string_view lower) { return lexicon.view.pairCandidates(lower, source, target); },
@@ -388,6 +390,7 @@ std::u16string routeIberian(const RouteLexicon& lexicon, std::u16string text, La
 // French to English.
 std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string text, std::u16string_view input) {
   const FrenchToEnglishRules& r = frenchToEnglishRules();
+  const auto english = [&](std::uint32_t entry) { return lexicon.view.formUtf16(entry, LanguageCode::en); };
   const bool templateApplied = r.sentences.applyFirstMatching(text);
   apply(r.idioms, text);
   text = renderPhrasePatterns(text, LanguageCode::en);
@@ -395,18 +398,16 @@ std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string 
   applyNameRules(frenchNameRules(), lexicon.patterns, text,
                  enclosingTerms(
                      lexicon, text, [&](std::u16string_view lower) { return lexicon.view.frenchCandidates(lower); },
-                     TermShape::Term, [](const LexiconEntry& entry) { return entry.en; }));
+                     TermShape::Term, english));
   apply(r.cleanup, text);
   if (mayHoldFrenchDungeon(text))
     renderDungeons(
         lexicon, text, TermShape::FrenchDungeon,
         [&](std::u16string_view t, std::uint64_t from) { return lexicon.view.frenchDungeonForms(t, from); },
-        [](const LexiconEntry& entry) { return englishDungeonName(entry.en); });
+        [&](std::uint32_t entry) { return englishDungeonName(lexicon.view.entries()[entry].en); });
   if (auto out = r.djWord.replaceIfMatched(text, std::u16string_view(u"dungeon"))) text = std::move(*out);
   OfflineTokenList tokens;
-  tokenize(
-      lexicon, text, lexicon.view.frenchCandidates(toLowerJs(text)), TermShape::Term,
-      [](const LexiconEntry& entry) { return entry.en; }, tokens);
+  tokenize(lexicon, text, lexicon.view.frenchCandidates(toLowerJs(text)), TermShape::Term, english, tokens);
   if (!templateApplied) apply(r.sentences, text);
   apply(r.words, text);
   apply(r.fixes, text);
@@ -425,7 +426,9 @@ std::u16string routeEnglishToFrench(const RouteLexicon& lexicon, std::u16string 
     renderDungeons(
         lexicon, text, TermShape::EnglishDungeon,
         [&](std::u16string_view t, std::uint64_t from) { return lexicon.view.englishDungeonForms(t, from); },
-        [](const LexiconEntry& entry) { return u"donjon " + toUtf16(entry.fr); });
+        [&](std::uint32_t entry) {
+          return u"donjon " + std::u16string(lexicon.view.formUtf16(entry, LanguageCode::fr));
+        });
   apply(r.sentences, text);
   apply(r.fixes, text);
   apply(r.idioms, text);
@@ -433,7 +436,7 @@ std::u16string routeEnglishToFrench(const RouteLexicon& lexicon, std::u16string 
   std::vector<TermCandidate> candidates = lexicon.view.englishCandidates(toLowerJs(text));
   sortLongestFirst(candidates);
   for (const TermCandidate& candidate : candidates) {
-    const std::u16string french = toUtf16(lexicon.entry(candidate).fr);
+    const std::u16string_view french = lexicon.view.formUtf16(candidate.entry, LanguageCode::fr);
     if (auto out = lexicon.patterns.get(TermShape::Term, candidate.form)->replaceIfMatched(text, french))
       text = std::move(*out);
   }
@@ -470,7 +473,7 @@ std::u16string translateOffline(const LexiconView& view, TermPatternStore& patte
   const std::u16string key =
       bracketed ? toLowerJs(trimJs(std::u16string_view(text).substr(1, text.size() - 2))) : toLowerJs(text);
   if (auto entry = view.wholeLineAnswer(key, *source, target)) {
-    const std::u16string answer = toUtf16(renderingFor(view.entries()[*entry], target));
+    const std::u16string answer(view.renderingUtf16(*entry, target));
     return prefix + (bracketed ? u"[" + answer + u"]" : answer);
   }
 
