@@ -7,7 +7,7 @@ import { createServer } from 'node:net';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function freePort() {
+export function freePort() {
   return new Promise((resolve) => {
     const server = createServer();
     server.listen(0, '127.0.0.1', () => {
@@ -15,6 +15,22 @@ function freePort() {
       server.close(() => resolve(port));
     });
   });
+}
+
+// `call(method, path, body)` for a WebDriver server at `base`: sends one
+// command and gives its value, throwing on an error status.
+export function webDriverCaller(base, timeoutMs) {
+  return async function call(method, path, body) {
+    const response = await fetch(base + path, {
+      method,
+      headers: { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(timeoutMs),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
+    return answer.value;
+  };
 }
 
 // Returns { call, path, driverPid, close }: `call(method, path, body)` sends
@@ -28,17 +44,7 @@ export async function openSession(binary) {
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'inherit', 'inherit'] });
   const base = `http://127.0.0.1:${port}`;
 
-  async function call(method, path, body) {
-    const response = await fetch(base + path, {
-      method,
-      headers: { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(20000),
-    });
-    const answer = await response.json();
-    if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
-    return answer.value;
-  }
+  const call = webDriverCaller(base, 20000);
 
   try {
     for (let i = 0; ; i++) {

@@ -8,14 +8,14 @@
 // Needs Debian's chromium and chromium-driver; exits 77 (skipped) without them.
 import { execFile, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import assert from 'node:assert/strict';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 import { startServe } from '../../serve/tests/serve_process.mjs';
-import { until } from './overlay_driver.mjs';
+import { translationOutputs, until } from './overlay_driver.mjs';
+import { freePort, webDriverCaller } from '../../tests/e2e/webdriver_session.mjs';
 
 const [cli, screenshotDir] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -25,16 +25,6 @@ if (spawnSync(chromedriver, ['--version']).status !== 0 || spawnSync(chromium, [
   process.exit(77);
 }
 const cliAnswer = async (...args) => JSON.parse((await promisify(execFile)(cli, args, { encoding: 'utf8' })).stdout);
-
-function freePort() {
-  return new Promise((resolve) => {
-    const server = createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 // The endpoint answers after a pause, so that the draft is on screen first.
 const endpoint = await startMtEndpoint(({ q, sl }) => ({
@@ -49,17 +39,7 @@ const driverPort = await freePort();
 const driver = spawn(chromedriver, [`--port=${driverPort}`], { stdio: 'ignore' });
 const base = `http://127.0.0.1:${driverPort}`;
 
-async function call(method, path, body) {
-  const response = await fetch(base + path, {
-    method,
-    headers: { 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(30000),
-  });
-  const answer = await response.json();
-  if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
-}
+const call = webDriverCaller(base, 30000);
 
 let session;
 try {
@@ -104,14 +84,7 @@ try {
     navigator.clipboard.writeText = (text) => { window.__copied.push(text); return write(text); };`);
   const line = 'salut mon ami';
   await type('textarea', `${line}\uE007`);
-  const outputs = [];
-  const state = () => run(`return [document.querySelector('.output-text')?.textContent ?? '',
-                                   document.querySelector('.translate-button').textContent === 'Translating...']`);
-  await until('the end of the translation', async () => {
-    const [text, busy] = await state();
-    if (text && text !== outputs.at(-1)) outputs.push(text);
-    return text && !busy;
-  });
+  const outputs = await translationOutputs(run);
   const draft = await cliAnswer('offline', '--from', 'fr', '--to', 'en', line);
   const final = await cliAnswer('translate', '--endpoint', endpoint.url, '--from', 'auto', '--to', 'en', line);
   assert.match(final, /my friend/);

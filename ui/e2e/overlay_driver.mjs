@@ -42,6 +42,23 @@ export async function until(what, condition, timeoutMs = 10000) {
  * "up" (answers after `delayMs`, turning "mon ami" into "my friend" and "merci"
  * into "thanks") or "down" (drops the connection); it can be changed while running.
  */
+// Waits for the end of a translation the page is running, and gives every
+// text the output showed on the way (the offline draft, then the final one).
+// `run(script)` runs a script in the page. The output and the busy state are
+// read together: read apart, the final text could land between the two reads
+// and be missed.
+export async function translationOutputs(run) {
+  const outputs = [];
+  const state = () => run(`return [document.querySelector('.output-text')?.textContent ?? '',
+                                   document.querySelector('.translate-button').textContent === 'Translating...']`);
+  await until('the end of the translation', async () => {
+    const [text, busy] = await state();
+    if (text && text !== outputs.at(-1)) outputs.push(text);
+    return text && !busy;
+  });
+  return outputs;
+}
+
 export async function startEndpoint({ mode = 'up', delayMs = 0 } = {}) {
   // `asked` keeps each request's languages too: {q, sl, tl}.
   const state = { mode, delayMs, requests: [], asked: [] };

@@ -7,7 +7,7 @@ import { promisify } from 'node:util';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import { openSession } from '../../tests/e2e/webdriver_session.mjs';
-import { searchWindows, sleep, until } from './overlay_driver.mjs';
+import { searchWindows, sleep, translationOutputs, until } from './overlay_driver.mjs';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const [binary, cli, screenshotDir] = process.argv.slice(2);
@@ -64,16 +64,7 @@ try {
   await run("[...document.querySelectorAll('.language-button')].find((b) => b.title === 'Vers : English').click()");
   const line = 'salut mon ami';
   await type('textarea', `${line}\uE007`);
-  const outputs = [];
-  // The output and the busy state are read together: read apart, the final
-  // text could land between the two reads and be missed.
-  const state = () => run(`return [document.querySelector('.output-text')?.textContent ?? '',
-                                   document.querySelector('.translate-button').textContent === 'Translating...']`);
-  await until('the end of the translation', async () => {
-    const [text, busy] = await state();
-    if (text && text !== outputs.at(-1)) outputs.push(text);
-    return text && !busy;
-  });
+  const outputs = await translationOutputs(run);
   trace(`outputs: ${JSON.stringify(outputs)}`);
   // The toast shows for a few seconds once the text is copied: looked for at
   // once, before the command line is asked for the expected texts.
