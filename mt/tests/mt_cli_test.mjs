@@ -1,7 +1,7 @@
 // `parlavista-cli mt` end to end against a local endpoint on 127.0.0.1.
 // Usage: node mt_cli_test.mjs <parlavista-cli>
 import assert from 'node:assert/strict';
-import { runCommand } from '../../tests/support/command.mjs';
+import { assertLines, runCommand } from '../../tests/support/command.mjs';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const cli = process.argv[2];
@@ -31,12 +31,10 @@ try {
     input: 'Hello there\nça va "bien"?\nboom\n',
     env: { PARLAVISTA_MT_ENDPOINT: endpoint },
   });
-  assert.equal(r.code, 0, r.err);
-  assert.deepEqual(r.out.split('\n'), [
+  assertLines(r, [
     '{"text":"HELLO THERE <fr>","effectiveTarget":"fr"}',
     '{"text":"ÇA VA \\"BIEN\\"? <en>","effectiveTarget":"en"}',
     'null',
-    '',
   ]);
 
   // The option wins over the environment.
@@ -51,12 +49,10 @@ try {
   r = await run(['mt', '--from', 'fr', '--to', 'en', '--endpoint', endpoint], {
     input: Buffer.concat([Buffer.from([0x61, 0xc3, 0x0a, 0xff, 0x62, 0x0a]), Buffer.from('salut\n')]),
   });
-  assert.equal(r.code, 0, r.err);
-  assert.deepEqual(r.out.split('\n'), [
+  assertLines(r, [
     '{"text":"A\uFFFD <en>","effectiveTarget":"en"}',
     '{"text":"\uFFFDB <en>","effectiveTarget":"en"}',
     '{"text":"SALUT <en>","effectiveTarget":"en"}',
-    '',
   ]);
   assert.deepEqual(seen.slice(before).map((u) => new URL(u, 'http://x').searchParams.get('q')), ['a\uFFFD', '\uFFFDb', 'salut']);
 

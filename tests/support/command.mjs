@@ -1,5 +1,6 @@
 // Runs a program to its end with `input` on standard input and gives its exit
 // code and both outputs as text.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 
 export function runCommand(program, args, { input = '', env = {} } = {}) {
@@ -15,4 +16,11 @@ export function runCommand(program, args, { input = '', env = {} } = {}) {
     child.stdin.on('error', () => {});
     child.stdin.end(input);
   });
+}
+
+// Asserts that a command ran to success and printed exactly `lines`, each
+// ended by a line break.
+export function assertLines(result, lines) {
+  assert.equal(result.code, 0, result.err);
+  assert.deepEqual(result.out.split('\n'), [...lines, '']);
 }

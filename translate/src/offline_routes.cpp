@@ -36,57 +36,52 @@ using OfflineTokenList = std::vector<OfflineToken>;
 // Fixed tables, compiled once, each group the first time a route needs it: a
 // one-shot translation compiles only the tables of its own route.
 
+// One of the offline translator's rule files.
+RuleTable offlineTable(std::string_view name) { return RuleTable::embedded(translationTables(), name); }
+
+// A group of tables, compiled the first time it is asked for.
+template <typename Group>
+const Group& compiledOnce() {
+  static const Group group;
+  return group;
+}
+
 // The tables every route uses.
 struct CommonRules {
-  RuleTable punctuation{RuleTable::embedded(translationTables(), "offline-punctuation.rules")};
+  RuleTable punctuation = offlineTable("offline-punctuation.rules");
   rx::Regex slashPrefix = rx::Regex::fromLiteral("/^(\\/(?:w\\s+(?:\\*[^*]+\\*|\\S+)|p|g|k|a|b|s|m)\\s+)/i");
   rx::Regex bracketed = rx::Regex::fromLiteral("/^\\[[^\\]]+\\]$/");
 };
 
-const CommonRules& commonRules() {
-  static const CommonRules r;
-  return r;
-}
-
 struct FrenchToEnglishRules {
-  RuleTable sentences{RuleTable::embedded(translationTables(), "offline-fr-en-sentences.rules")};
-  RuleTable idioms{RuleTable::embedded(translationTables(), "offline-fr-en-idioms.rules")};
-  RuleTable cleanup{RuleTable::embedded(translationTables(), "offline-fr-en-cleanup.rules")};
-  RuleTable words{RuleTable::embedded(translationTables(), "offline-fr-en-words.rules")};
-  RuleTable fixes{RuleTable::embedded(translationTables(), "offline-fr-en-fixes.rules")};
+  RuleTable sentences = offlineTable("offline-fr-en-sentences.rules");
+  RuleTable idioms = offlineTable("offline-fr-en-idioms.rules");
+  RuleTable cleanup = offlineTable("offline-fr-en-cleanup.rules");
+  RuleTable words = offlineTable("offline-fr-en-words.rules");
+  RuleTable fixes = offlineTable("offline-fr-en-fixes.rules");
   rx::Regex djWord = rx::Regex::fromLiteral("/\\bdj\\b/gi");
 };
 
-const FrenchToEnglishRules& frenchToEnglishRules() {
-  static const FrenchToEnglishRules r;
-  return r;
-}
-
 struct EnglishToFrenchRules {
-  RuleTable cleanup{RuleTable::embedded(translationTables(), "offline-en-fr-cleanup.rules")};
-  RuleTable sentences{RuleTable::embedded(translationTables(), "offline-en-fr-sentences.rules")};
-  RuleTable idioms{RuleTable::embedded(translationTables(), "offline-en-fr-idioms.rules")};
-  RuleTable fixes{RuleTable::embedded(translationTables(), "offline-en-fr-fixes.rules")};
+  RuleTable cleanup = offlineTable("offline-en-fr-cleanup.rules");
+  RuleTable sentences = offlineTable("offline-en-fr-sentences.rules");
+  RuleTable idioms = offlineTable("offline-en-fr-idioms.rules");
+  RuleTable fixes = offlineTable("offline-en-fr-fixes.rules");
 };
-
-const EnglishToFrenchRules& englishToFrenchRules() {
-  static const EnglishToFrenchRules r;
-  return r;
-}
 
 // The pairs with Spanish or Portuguese: their punctuation table, and the word
 // table of each pair ("offline-<source>-<target>-words.rules"), each compiled
 // the first time its pair is translated.
 const RuleTable& pairPunctuation() {
-  static const RuleTable table = RuleTable::embedded(translationTables(), "offline-pair-punctuation.rules");
+  static const RuleTable table = offlineTable("offline-pair-punctuation.rules");
   return table;
 }
 
 const RuleTable& pairWords(LanguageCode source, LanguageCode target) {
   static std::array<OnceValue<RuleTable>, 16> slots;
   return slots[static_cast<std::size_t>(source) * 4 + static_cast<std::size_t>(target)].get([&] {
-    return RuleTable::embedded(translationTables(), "offline-" + std::string(languageName(source)) + "-" +
-                                                        std::string(languageName(target)) + "-words.rules");
+    return offlineTable("offline-" + std::string(languageName(source)) + "-" + std::string(languageName(target)) +
+                        "-words.rules");
   });
 }
 
@@ -302,7 +297,7 @@ void applyCapital(std::u16string& text, std::u16string_view input) {
 }
 
 void finishPunctuation(std::u16string& text) {
-  apply(commonRules().punctuation, text);
+  apply(compiledOnce<CommonRules>().punctuation, text);
   text = std::u16string(trimJs(text));
 }
 
@@ -389,7 +384,7 @@ std::u16string routeIberian(const RouteLexicon& lexicon, std::u16string text, La
 
 // French to English.
 std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string text, std::u16string_view input) {
-  const FrenchToEnglishRules& r = frenchToEnglishRules();
+  const FrenchToEnglishRules& r = compiledOnce<FrenchToEnglishRules>();
   const auto english = [&](std::uint32_t entry) { return lexicon.view.formUtf16(entry, LanguageCode::en); };
   const bool templateApplied = r.sentences.applyFirstMatching(text);
   apply(r.idioms, text);
@@ -420,7 +415,7 @@ std::u16string routeFrenchToEnglish(const RouteLexicon& lexicon, std::u16string 
 
 // English to French.
 std::u16string routeEnglishToFrench(const RouteLexicon& lexicon, std::u16string text, std::u16string_view input) {
-  const EnglishToFrenchRules& r = englishToFrenchRules();
+  const EnglishToFrenchRules& r = compiledOnce<EnglishToFrenchRules>();
   apply(r.cleanup, text);
   if (mayHoldEnglishDungeon(text))
     renderDungeons(
@@ -463,13 +458,13 @@ std::u16string translateOffline(const LexiconView& view, TermPatternStore& patte
   std::u16string_view line = trimJs(input);
   std::u16string prefix;
   std::u16string text(line);
-  if (auto m = commonRules().slashPrefix.exec(line)) {
+  if (auto m = compiledOnce<CommonRules>().slashPrefix.exec(line)) {
     prefix = std::u16string(m->whole());
     text = std::u16string(trimJs(line.substr(m->end())));
   }
 
   // Whole-line answer.
-  const bool bracketed = commonRules().bracketed.test(text);
+  const bool bracketed = compiledOnce<CommonRules>().bracketed.test(text);
   const std::u16string key =
       bracketed ? toLowerJs(trimJs(std::u16string_view(text).substr(1, text.size() - 2))) : toLowerJs(text);
   if (auto entry = view.wholeLineAnswer(key, *source, target)) {

@@ -1,7 +1,7 @@
 // `parlavista-cli translate` end to end against a local endpoint on 127.0.0.1.
 // Usage: node translate_cli_test.mjs <parlavista-cli> <assets folder>
 import assert from 'node:assert/strict';
-import { runCommand } from '../../tests/support/command.mjs';
+import { assertLines, runCommand } from '../../tests/support/command.mjs';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
 
 const [cli, assets] = process.argv.slice(2);
@@ -25,14 +25,12 @@ try {
   // One JSON value per stdin line, in order, one cache for all of them.
   r = await run(['--from', 'fr', '--to', 'en'],
     'on se voit [Bouftou Royal] demain\n\n[14:05] Kiki :\n/g boom\non se voit [Bouftou Royal] demain\n');
-  assert.equal(r.code, 0, r.err);
-  assert.deepEqual(r.out.split('\n'), [
+  assertLines(r, [
     '"ON SE VOIT [Royal Gobball] DEMAIN <en>"',
     '""',
     '"[14:05] Kiki :"',
     'null',
     '"ON SE VOIT [Royal Gobball] DEMAIN <en>"',
-    '',
   ]);
   assert.deepEqual(seen, ['on se voit ZzDofus0zZ demain', 'boom']);
 
