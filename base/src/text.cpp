@@ -1,3 +1,4 @@
+#include <parlavista/per_thread.h>
 #include <parlavista/text.h>
 
 #include "case_mapping.h"
@@ -13,6 +14,11 @@
 namespace parlavista {
 
 namespace {
+
+// A UTF-16 buffer each thread keeps from one call to the next.
+struct Utf16Buffer {
+  std::u16string text;
+};
 
 bool isLeadSurrogate(char32_t c) { return (c & 0xFFFFFC00) == 0xD800; }
 bool isTrailSurrogate(char32_t c) { return (c & 0xFFFFFC00) == 0xDC00; }
@@ -338,7 +344,7 @@ void toLowerJs(std::string_view utf8, std::u16string& out) {
       *to++ = kLatin1Lower[static_cast<std::size_t>(c)];
       continue;
     }
-    thread_local std::u16string utf16;
+    std::u16string& utf16 = perThread<Utf16Buffer>().text;
     toUtf16(utf8, utf16);
     fullLower(utf16, out);
     return;

@@ -1,4 +1,5 @@
 #include <parlavista/normalize.h>
+#include <parlavista/per_thread.h>
 #include <parlavista/regex.h>
 #include <parlavista/row_prefilter.h>
 #include <parlavista/rule_registry.h>
@@ -184,18 +185,22 @@ LanguageCode detectInLowerCase(std::u16string_view lower) {
 }
 
 // The lower-cased line, in a buffer each thread keeps from line to line.
-thread_local std::u16string tLowerCase;
+struct LowerCaseBuffer {
+  std::u16string text;
+};
 
 }  // namespace
 
 LanguageCode detectSourceLanguage(std::u16string_view text) {
-  toLowerJs(text, tLowerCase);
-  return detectInLowerCase(tLowerCase);
+  std::u16string& lower = perThread<LowerCaseBuffer>().text;
+  toLowerJs(text, lower);
+  return detectInLowerCase(lower);
 }
 
 LanguageCode detectSourceLanguage(std::string_view text) {
-  toLowerJs(text, tLowerCase);
-  return detectInLowerCase(tLowerCase);
+  std::u16string& lower = perThread<LowerCaseBuffer>().text;
+  toLowerJs(text, lower);
+  return detectInLowerCase(lower);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Matching: tests, searches and String.prototype.replace over a compiled
 // pattern (see regex_internal.h).
+#include <parlavista/per_thread.h>
 #include <parlavista/text.h>
 
 #include "regex_internal.h"
@@ -35,7 +36,6 @@ struct ThreadSlots {
   std::vector<std::unique_ptr<MatchSlot>> slots;
   std::size_t depth = 0;
 };
-thread_local ThreadSlots tSlots;
 
 // The text one operation matches against (a test, an exec, or every match of
 // a replace). What several matches of the operation need about the whole text
@@ -136,7 +136,7 @@ int calloutFunction(pcre2_callout_block* block, void* data) {
 
 int runMatch(const Regex::Impl& impl, Subject& subject, std::size_t start, std::vector<Match::Span>* spans,
              Match::Span* whole) {
-  ThreadSlots& slots = tSlots;
+  ThreadSlots& slots = perThread<ThreadSlots>();
   if (slots.depth >= 64) return PCRE2_ERROR_DEPTHLIMIT;
   if (slots.slots.size() <= slots.depth) slots.slots.push_back(std::make_unique<MatchSlot>());
   MatchSlot& slot = *slots.slots[slots.depth];

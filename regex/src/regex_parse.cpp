@@ -1,5 +1,6 @@
 // Parsing: a JavaScript pattern source becomes a tree of units, sets,
 // assertions, groups and repeats (see regex_internal.h).
+#include <parlavista/per_thread.h>
 #include <parlavista/text.h>
 
 #include "regex_internal.h"
@@ -222,7 +223,6 @@ class NodePool {
  private:
   std::vector<void*> free_;
 };
-thread_local NodePool tNodePool;
 bool isHex(char16_t c) { return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 int hexValue(char16_t c) {
   if (isDigit(c)) return c - u'0';
@@ -690,11 +690,11 @@ ParsedPattern detail::parsePattern(std::u16string_view source, bool ignoreCase, 
 }
 
 void* detail::Node::operator new(std::size_t size) {
-  return size == sizeof(Node) ? tNodePool.take() : ::operator new(size);
+  return size == sizeof(Node) ? perThread<NodePool>().take() : ::operator new(size);
 }
 
 void detail::Node::operator delete(void* node, std::size_t size) {
-  if (size == sizeof(Node)) tNodePool.give(node);
+  if (size == sizeof(Node)) perThread<NodePool>().give(node);
   else ::operator delete(node);
 }
 

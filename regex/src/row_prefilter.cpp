@@ -1,3 +1,4 @@
+#include <parlavista/per_thread.h>
 #include <parlavista/row_prefilter.h>
 
 #include <bit>
@@ -62,17 +63,16 @@ struct ScanPool {
   std::vector<std::unique_ptr<RowPrefilter::Scan::Scratch>> scratch;
   std::size_t inUse = 0;
 };
-thread_local ScanPool tScanPool;
 
 }  // namespace
 
 RowPrefilter::Scan::Scan(const RowPrefilter& filter, bool trackEnds) : filter_(filter), trackEnds_(trackEnds) {
-  ScanPool& pool = tScanPool;
+  ScanPool& pool = perThread<ScanPool>();
   if (pool.inUse == pool.scratch.size()) pool.scratch.push_back(std::make_unique<Scratch>());
   scratch_ = pool.scratch[pool.inUse++].get();
 }
 
-RowPrefilter::Scan::~Scan() { --tScanPool.inUse; }
+RowPrefilter::Scan::~Scan() { --perThread<ScanPool>().inUse; }
 
 void RowPrefilter::Scan::find(std::u16string_view text) {
   const RowPrefilter& f = filter_;
