@@ -138,7 +138,7 @@ TEST(SettingsFile, Faults) {
          writeText(d / "config", "a file where the folder should be");
          return d / "config" / "parlavista" / "settings.json";
        },
-       "", "", "", "settings not saved: cannot create .*config/parlavista"},
+       "", "", "", "settings not saved: cannot create .*config[/\\\\]parlavista"},  // either separator
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
