@@ -31,7 +31,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows/ming
 cmake --build "$build"
 
 step "unit tests under wine"
-ctest --test-dir "$build" -j2 --output-on-failure --timeout 300
+# A test that fails is run once more: now and then wine fails to start a
+# program at all under load (no output, in a few milliseconds); a real fault
+# fails both times.
+ctest --test-dir "$build" -j2 --output-on-failure --timeout 300 --repeat until-pass:2
 
 step "parlavista-cli.exe beside the Linux build over the corpora"
 [ -x "$linux_cli" ] || { echo "no Linux build at $linux_cli: run scripts/build.sh first" >&2; exit 1; }
