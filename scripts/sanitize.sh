@@ -17,7 +17,8 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DPARLAVISTA_FUZZ=ON -DPARLAVISTA_FUZZ_SECONDS="${PARLAVISTA_FUZZ_SECONDS:-5}" >/dev/null
 
-tests=(base_tests engine_tests mt_tests normalize_tests phrases_tests lexicon_tests translate_tests)
+tests=(base_tests regex_tests prefilter_tests mt_tests normalize_tests phrases_tests lexicon_tests translate_tests
+       functions_tests)
 fuzzers=(fuzz_dataset fuzz_normalize fuzz_phrases fuzz_offline fuzz_assess fuzz_placeholders fuzz_mt_answer fuzz_resolve_asset
          fuzz_bridge)
 cmake --build build-sanitize --target "${tests[@]}" "${fuzzers[@]}"
