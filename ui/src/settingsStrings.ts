@@ -8,6 +8,9 @@ const fr = {
   viewTitle: 'RÉGLAGES',
   remember: 'Se souvenir des langues, des options, des traductions récentes et de la fenêtre',
   rememberNote: 'Toujours conservés : langue de l’interface, Alt+Shift+T, taille du texte, opacité et service de traduction. Seulement avec cette option : langues, options, traductions récentes et fenêtre.',
+  // In a browser: no window to remember, no global hotkey, no opacity.
+  rememberInBrowser: 'Se souvenir des langues, des options et des traductions récentes',
+  rememberNoteInBrowser: 'Toujours conservés : langue de l’interface, taille du texte et service de traduction. Seulement avec cette option : langues, options et traductions récentes.',
   interfaceLanguage: 'Langue de l’interface',
   followChoices: 'Suivre les choix de langue',
   clipboardHotkey: 'Alt+Shift+T : traduire le texte copié',
@@ -61,6 +64,8 @@ export const SettingsStrings: Record<LanguageCode, SettingsStringTable> = {
     viewTitle: 'SETTINGS',
     remember: 'Remember languages, options, recent translations and the window',
     rememberNote: 'Always kept: interface language, Alt+Shift+T, text size, opacity and translation service. Only with this option: languages, options, recent translations and the window.',
+    rememberInBrowser: 'Remember languages, options and recent translations',
+    rememberNoteInBrowser: 'Always kept: interface language, text size and translation service. Only with this option: languages, options and recent translations.',
     interfaceLanguage: 'Interface language',
     followChoices: 'Follow the language choices',
     clipboardHotkey: 'Alt+Shift+T: translate the copied text',
@@ -109,6 +114,8 @@ export const SettingsStrings: Record<LanguageCode, SettingsStringTable> = {
     viewTitle: 'AJUSTES',
     remember: 'Recordar idiomas, opciones, traducciones recientes y la ventana',
     rememberNote: 'Siempre se guardan: idioma de la interfaz, Alt+Shift+T, tamaño del texto, opacidad y servicio de traducción. Solo con esta opción: idiomas, opciones, traducciones recientes y la ventana.',
+    rememberInBrowser: 'Recordar idiomas, opciones y traducciones recientes',
+    rememberNoteInBrowser: 'Siempre se guardan: idioma de la interfaz, tamaño del texto y servicio de traducción. Solo con esta opción: idiomas, opciones y traducciones recientes.',
     interfaceLanguage: 'Idioma de la interfaz',
     followChoices: 'Seguir la elección de idiomas',
     clipboardHotkey: 'Alt+Shift+T: traducir el texto copiado',
@@ -157,6 +164,8 @@ export const SettingsStrings: Record<LanguageCode, SettingsStringTable> = {
     viewTitle: 'DEFINIÇÕES',
     remember: 'Lembrar idiomas, opções, traduções recentes e a janela',
     rememberNote: 'Sempre guardados: idioma da interface, Alt+Shift+T, tamanho do texto, opacidade e serviço de tradução. Só com esta opção: idiomas, opções, traduções recentes e a janela.',
+    rememberInBrowser: 'Lembrar idiomas, opções e traduções recentes',
+    rememberNoteInBrowser: 'Sempre guardados: idioma da interface, tamanho do texto e serviço de tradução. Só com esta opção: idiomas, opções e traduções recentes.',
     interfaceLanguage: 'Idioma da interface',
     followChoices: 'Seguir a escolha de idiomas',
     clipboardHotkey: 'Alt+Shift+T: traduzir o texto copiado',
@@ -206,3 +215,6 @@ export const SettingsStrings: Record<LanguageCode, SettingsStringTable> = {
 export const InterfaceLanguageNames: Record<LanguageCode, string> = {
   fr: 'Français', en: 'English', es: 'Español', pt: 'Português',
 };
+
+// The shortcuts of the desktop window, left out of the list in a browser.
+export const DesktopOnlyShortcuts: ReadonlySet<string> = new Set(['Alt+T', 'Alt+Shift+T']);

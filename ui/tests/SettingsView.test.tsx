@@ -5,6 +5,13 @@ import { EngineContext } from '../src/engine';
 import { DefaultSettings, type SettingsState } from '../src/host';
 import { fakeEngine } from './fakeEngine';
 
+// The page in a browser (parlavista-cli serve) or in the desktop window.
+const page = vi.hoisted(() => ({ served: false }));
+vi.mock('../src/bridge/DesktopBridge', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../src/bridge/DesktopBridge')>()),
+  isServedPage: () => page.served,
+}));
+
 const state = (overrides: Partial<SettingsState> = {}): SettingsState => ({
   settings: { ...DefaultSettings },
   composited: true,
@@ -37,6 +44,25 @@ describe('SettingsView', () => {
       { remember: true }, { interfaceLanguage: 'pt' }, { clipboardHotkey: false }, { textSize: 140 }, { opacity: 75 },
       { mtEndpoint: 'http://10.0.0.2:8080/mt' },
     ]);
+  });
+
+  it.each(['fr', 'en', 'es', 'pt'] as const)('offers in a browser (%s) only what a browser page has', (language) => {
+    page.served = true;
+    try {
+      renderView({ language });
+    } finally {
+      page.served = false;
+    }
+    expect(document.querySelector('input[name=clipboardHotkey]')).toBeNull();
+    expect(document.querySelector('input[name=opacity]')).toBeNull();
+    // No window, global hotkey or opacity named anywhere in the view.
+    const text = document.querySelector('.settings-view')!.textContent!;
+    expect(text).not.toMatch(/Alt\+T|Alt\+Shift\+T|opaci/i);
+    expect(text).not.toMatch(/fen[êe]tre|window|ventana|janela/i);
+    expect([...document.querySelectorAll('.settings-shortcut kbd')].map((key) => key.textContent)).toEqual([
+      'Ctrl+1 … Ctrl+4', 'Ctrl+Shift+1 … 4', 'Ctrl+0', 'Alt+S', 'Ctrl+Plus / Ctrl+Minus / Ctrl+molette',
+    ].map((keys) => (language === 'fr' ? keys : expect.any(String))));
+    expect(document.querySelectorAll('.settings-shortcut')).toHaveLength(5);
   });
 
   it('resets the text size, and offers it only when it differs', () => {

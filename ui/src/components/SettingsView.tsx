@@ -8,7 +8,7 @@ import { useEngine } from '../engine';
 import type { SettingsChanges, SettingsState } from '../host';
 import { RequestPath, readEndpoint } from '../rules/endpoint';
 import { MaxTextSize, MinTextSize, TextSizeStep } from '../rules/shortcuts';
-import { InterfaceLanguageNames, SettingsStrings } from '../settingsStrings';
+import { DesktopOnlyShortcuts, InterfaceLanguageNames, SettingsStrings } from '../settingsStrings';
 import { BackButtonStrings, type LanguageCode } from '../strings';
 import '../settings.css';
 
@@ -140,9 +140,9 @@ export function SettingsView({ state, language, error, onChange, onBack, headerR
         <label class="settings-row settings-check">
           <input ref={firstSetting} class="focus-start" type="checkbox" name="remember" checked={settings.remember}
             onChange={(event) => change({ remember: event.currentTarget.checked })} />
-          <span>{strings.remember}</span>
+          <span>{served ? strings.rememberInBrowser : strings.remember}</span>
         </label>
-        <p class="settings-note">{strings.rememberNote}</p>
+        <p class="settings-note">{served ? strings.rememberNoteInBrowser : strings.rememberNote}</p>
 
         <label class="settings-row">
           <span class="settings-label">{strings.interfaceLanguage}</span>
@@ -215,7 +215,7 @@ export function SettingsView({ state, language, error, onChange, onBack, headerR
 
         <h2 class="settings-heading">{strings.shortcuts}</h2>
         <dl class="settings-shortcuts">
-          {strings.shortcutLines.map(([keys, what]) => (
+          {strings.shortcutLines.filter(([keys]) => !served || !DesktopOnlyShortcuts.has(keys)).map(([keys, what]) => (
             <div key={keys} class="settings-shortcut">
               <dt><kbd>{keys}</kbd></dt>
               <dd>{what}</dd>
