@@ -25,18 +25,19 @@ endif()
 find_program(GZIP gzip REQUIRED)
 
 # --- desktop host (GTK 3 + WebKitGTK on Linux) -------------------------------
-if(PARLAVISTA_BUILD_HOST AND WIN32)
+if(PARLAVISTA_BUILD_HOST AND WIN32 AND NOT PARLAVISTA_BUILD_SERVE)
   # Windows: the web view's SDK is not here, so only the host's portable core
   # builds (host/README.md); it needs brotli's headers.
   find_path(BROTLI_INCLUDE_DIR brotli/decode.h REQUIRED)
-elseif(PARLAVISTA_BUILD_HOST)
+elseif(PARLAVISTA_BUILD_HOST AND NOT WIN32)
   pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 endif()
 
-# --- the packed page: desktop host and parlavista-cli serve (not on Windows yet)
-if((PARLAVISTA_BUILD_HOST OR PARLAVISTA_BUILD_SERVE) AND NOT WIN32)
+# --- the packed page: desktop host and parlavista-cli serve ------------------
+# (on Windows only serve packs it: the packer runs under the emulator there)
+if((PARLAVISTA_BUILD_HOST AND NOT WIN32) OR PARLAVISTA_BUILD_SERVE)
   pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
   # The page's npm packages, which Vite builds the page from.
   include(${CMAKE_CURRENT_LIST_DIR}/PagePackages.cmake)
@@ -59,5 +60,9 @@ endif()
 # parlavista-cli serve answers HTTP with the same library.
 if(((PARLAVISTA_BUILD_TESTS OR PARLAVISTA_BUILD_BENCH) AND NOT CMAKE_CROSSCOMPILING) OR PARLAVISTA_BUILD_SERVE)
   pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-  find_package(OpenSSL REQUIRED)
+  # Debian's build links OpenSSL; the Windows one is the header-only form
+  # without TLS (serve speaks plain HTTP on loopback).
+  if(NOT WIN32)
+    find_package(OpenSSL REQUIRED)
+  endif()
 endif()

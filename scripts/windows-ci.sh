@@ -7,7 +7,9 @@
 #   3. runs parlavista-cli.exe over the project's corpora for every subcommand
 #      and compares its output with the Linux build's (build/), byte for byte
 #      once Windows' CR line ends are dropped;
-#   4. makes the Windows archive (cpack, ZIP) and checks what it holds.
+#   4. runs `parlavista-cli.exe serve` under wine against the serve tests and
+#      the page's scenario in Chromium (screenshots in build-windows/screenshots);
+#   5. makes the Windows archive (cpack, ZIP) and checks what it holds.
 # Needs the Linux build (scripts/build.sh) for step 3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -83,8 +85,7 @@ for run in "${runs[@]}"; do
 done
 compare "lexicon load" /dev/null lexicon load
 compare "lexicon counts" /dev/null lexicon counts
-# serve is not in a Windows build yet: its line is left out of Linux's help.
-"$linux_cli" --help | grep -Ev '^ +serve( |$)' >"$lines/linux.out"
+"$linux_cli" --help >"$lines/linux.out"
 bash scripts/wine-run.sh "$windows_cli" --help 2>/dev/null | tr -d '\r' >"$lines/windows.out"
 if cmp -s "$lines/linux.out" "$lines/windows.out"; then
   echo "  same: --help" >&2
@@ -93,6 +94,23 @@ else
   diff "$lines/linux.out" "$lines/windows.out" | head -n 20 >&2 || true
   failed=1
 fi
+# serve under wine, with Chromium on Linux as the browser: the refusals and
+# calls over HTTP, then the page's scenario (translator, lexicon, settings).
+step "parlavista-cli.exe serve under wine"
+for test in serve/tests/serve_test.mjs "ui/e2e/browser_test.mjs"; do
+  status=0
+  node "$test" "$windows_cli" "$build/screenshots" >"$lines/serve.out" 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
+    echo "  passed: $test" >&2
+  elif [ "$status" -eq 77 ]; then
+    echo "  skipped: $test ($(tail -n1 "$lines/serve.out"))" >&2
+  else
+    echo "  FAILED: $test" >&2
+    tail -n 30 "$lines/serve.out" >&2
+    failed=1
+  fi
+done
+
 # The datasets found from the program's own folder, in an archive's layout
 # (data/ beside the program) under a folder named outside ASCII.
 step "the Windows archive"

@@ -3,8 +3,9 @@
 # builds the libraries Windows lacks from Debian's own source packages into
 # BUILD_DIR/deps/prefix (BUILD_DIR defaults to build-windows), static only:
 #   PCRE2 (16-bit, with JIT), simdjson (its amalgamated source), GoogleTest
-#   (/usr/src/googletest), and the header-only CLI11 and brotli headers
-#   (for compiling the host's sources) copied as they are.
+#   (/usr/src/googletest), brotli (for the packed page of parlavista-cli
+#   serve), the single header of cpp-httplib, and the header-only CLI11
+#   copied as it is.
 # Idempotent: a library already built from the same version is kept.
 #   bash scripts/windows-deps.sh [BUILD_DIR]
 set -euo pipefail
@@ -31,7 +32,7 @@ if [ ! -e "$src_list" ]; then
   "${sudo_cmd[@]}" apt-get update -qq -o DPkg::Lock::Timeout=600
 fi
 packages=(mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev
-  libbrotli-dev dpkg-dev unzip)
+  dpkg-dev unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -56,7 +57,7 @@ fetch_source() {  # NAME VERSION: unpacks once, prints the tree
   if [ ! -d "$tree" ]; then
     local work="$deps/src/.fetch-$1"
     rm -rf "$work" && mkdir -p "$work"
-    (cd "$work" && apt-get source -qq "$1=$2" >/dev/null)
+    (cd "$work" && apt-get source --only-source -qq "$1=$2" >/dev/null)
     mv "$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n1)" "$tree"
     rm -rf "$work"
   fi
@@ -129,11 +130,50 @@ if ! built googletest "$version"; then
   mark googletest "$version"
 fi
 
-# --- header-only: CLI11 with its CMake description; brotli's headers -----------
-version=$(dpkg-query -W -f='${Version}' libcli11-dev)-$(dpkg-query -W -f='${Version}' libbrotli-dev)
+# --- header-only: CLI11 with its CMake description -----------------------------
+version=$(dpkg-query -W -f='${Version}' libcli11-dev)
 if ! built headers "$version"; then
-  rm -rf "$prefix/include/CLI" "$prefix/include/brotli" "$prefix/share/cmake/CLI11"
-  cp -r /usr/include/CLI /usr/include/brotli "$prefix/include/"
+  rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
+  cp -r /usr/include/CLI "$prefix/include/"
   cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
   mark headers "$version"
+fi
+
+# pc NAME VERSION DESCRIPTION LIBS: a pkg-config description in the prefix.
+pc() {
+  printf '%s\n' "prefix=$prefix" "Name: $1" "Description: $3" "Version: $2" "Libs: -L\${prefix}/lib $4" \
+    "Cflags: -I\${prefix}/include" >"$prefix/lib/pkgconfig/$1.pc"
+}
+
+# --- brotli: the packer compresses the page, serve decompresses it ---------------
+version=$(source_version brotli)
+if ! built brotli "$version"; then
+  echo "Building brotli $version for Windows" >&2
+  tree=$(fetch_source brotli "$version")
+  rm -rf "$deps/build-brotli" "$prefix/include/brotli" && mkdir -p "$deps/build-brotli"
+  for part in common dec enc; do
+    objects=()
+    for file in "$tree"/c/$part/*.c; do
+      object=$deps/build-brotli/$part-$(basename "$file" .c).o
+      ${CMAKE_C_COMPILER_LAUNCHER:-} $host-gcc-posix -O2 -DNDEBUG -I"$tree/c/include" -c "$file" -o "$object"
+      objects+=("$object")
+    done
+    rm -f "$prefix/lib/libbrotli$part.a"
+    $host-ar rcs "$prefix/lib/libbrotli$part.a" "${objects[@]}"
+  done
+  cp -r "$tree/c/include/brotli" "$prefix/include/"
+  pc libbrotlicommon "${version%%-*}" "brotli's shared parts (static, for Windows)" -lbrotlicommon
+  pc libbrotlidec "${version%%-*}" "brotli decoder (static, for Windows)" "-lbrotlidec -lbrotlicommon"
+  pc libbrotlienc "${version%%-*}" "brotli encoder (static, for Windows)" "-lbrotlienc -lbrotlicommon"
+  mark brotli "$version"
+fi
+
+# --- cpp-httplib: its single header, without TLS ---------------------------------
+version=$(source_version cpp-httplib)
+if ! built cpp-httplib "$version"; then
+  echo "Taking cpp-httplib $version's header for Windows" >&2
+  tree=$(fetch_source cpp-httplib "$version")
+  cp "$tree/httplib.h" "$prefix/include/httplib.h"
+  pc cpp-httplib "${version%%[+-]*}" "cpp-httplib, header-only, without TLS (for Windows)" -lws2_32
+  mark cpp-httplib "$version"
 fi

@@ -3,15 +3,15 @@
 // token, a token in a cookie, too large a body, bad JSON), the answers of
 // the calls it lets through (the same JSON as the CLI's own subcommands and
 // the desktop bridge's error messages), the settings file shared with the
-// desktop program, and a clean stop on SIGTERM with a call still waiting.
-//   node serve_test.mjs PARLAVISTA_CLI
-import { execFileSync } from 'node:child_process';
+// desktop program, and a clean stop on SIGTERM (Ctrl+C on Windows) with a
+// call still waiting.
+//   node serve_test.mjs PARLAVISTA_CLI   (a Windows build's .exe runs under wine)
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
-import { startServe } from './serve_process.mjs';
+import { runCli, startServe } from './serve_process.mjs';
 
 const cli = process.argv[2];
 let failures = 0;
@@ -99,12 +99,11 @@ try {
   check(viaLocalhost.status === 200, 'the page on Host localhost:<port>', `${viaLocalhost.status}`);
 
   const sameOrigin = await send(port, detect({ Origin: `http://localhost:${port}` }));
-  const cliDetect = execFileSync(cli, ['detect', 'salut tout le monde']).toString().trim();
+  const cliDetect = (await runCli(cli, ['detect', 'salut tout le monde'])).trim();
   check(sameOrigin.status === 200 && sameOrigin.text === cliDetect, 'detectSourceLanguage answers as `parlavista-cli detect`',
     `${sameOrigin.status} ${sameOrigin.text} vs ${cliDetect}`);
   const search = await send(port, api('lexiconSearch', { query: 'bouftou', target: 'es', language: 'fr', limit: 5 }));
-  const cliSearch = execFileSync(cli, ['lexicon', 'search', '--target', 'es', '--lang', 'fr', '--limit', '5', 'bouftou'])
-    .toString().trim();
+  const cliSearch = (await runCli(cli, ['lexicon', 'search', '--target', 'es', '--lang', 'fr', '--limit', '5', 'bouftou'])).trim();
   check(search.status === 200 && search.text === cliSearch, 'lexiconSearch answers as `parlavista-cli lexicon search`');
   const translated = await send(port, api('translateChatLine', { text: 'salut tout le monde', source: 'fr', target: 'en', useLexicon: true }));
   check(translated.status === 200 && JSON.parse(translated.text).startsWith('EN('),
@@ -113,7 +112,7 @@ try {
   check(emptyBody.status === 200 && JSON.parse(emptyBody.text).total > 0, 'an empty body reads as no parameters');
 
   // --- settings: the desktop program's file, the endpoint checked as there --------------
-  const settingsFile = join(configDir, 'parlavista', 'settings.json');
+  const { settingsFile, namedSettingsFile } = served;
   const write = (changes) => send(port, { ...api('x', {}), path: '/api/host/writeSettings', body: JSON.stringify({ changes }) });
   for (const bad of ['ftp://example.org', 'javascript:alert(1)', 'file:///etc/passwd', 'http://user:pw@example.org']) {
     const answer = await write({ mtEndpoint: bad });
@@ -126,8 +125,8 @@ try {
   check(fileBefore === null, 'refused endpoints leave no settings file');
   const saved = await write({ textSize: 120, mtEndpoint: 'http://127.0.0.1:9/' });
   const savedFile = JSON.parse(readFileSync(settingsFile, 'utf8'));
-  check(saved.status === 200 && savedFile.textSize === 120 && JSON.parse(saved.text).file === settingsFile,
-    'writeSettings saves into $XDG_CONFIG_HOME/parlavista/settings.json', saved.text);
+  check(saved.status === 200 && savedFile.textSize === 120 && JSON.parse(saved.text).file === namedSettingsFile,
+    'writeSettings saves into the desktop program\'s settings file', saved.text);
   const read = await send(port, { ...api('x', {}), path: '/api/host/readSettings' });
   check(JSON.parse(read.text).settings.textSize === 120, 'readSettings reads it back');
 
@@ -144,7 +143,7 @@ try {
   const started = Date.now();
   const { code, signal } = await served.stop();
   const answer = await waiting;
-  check(code === 0 && signal === null, 'SIGTERM ends serve with status 0', `${code} ${signal}`);
+  check(code === 0 && signal === null, `${served.stopSignal} ends serve with status 0`, `${code} ${signal}`);
   check(Date.now() - started < 5000, 'it stops within 5 s', `${Date.now() - started} ms`);
   check(answer.status === 503 || answer.status === 200, 'the call in flight is answered (503 or its result)', `${answer.status}`);
 } finally {

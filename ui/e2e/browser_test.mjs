@@ -4,16 +4,15 @@
 // offline draft first, then the final translation, copied through the
 // browser's clipboard), searches the lexicon, changes a setting and reloads.
 // Saves a screenshot of each view.
-//   node browser_test.mjs PARLAVISTA_CLI SCREENSHOT_DIR
+//   node browser_test.mjs PARLAVISTA_CLI SCREENSHOT_DIR   (a Windows build's .exe runs under wine)
 // Needs Debian's chromium and chromium-driver; exits 77 (skipped) without them.
-import { execFile, spawn, spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import assert from 'node:assert/strict';
 import { startMtEndpoint } from '../../tests/stand-ins/mt_endpoint.mjs';
-import { startServe } from '../../serve/tests/serve_process.mjs';
+import { runCli, startServe } from '../../serve/tests/serve_process.mjs';
 import { translationOutputs, until } from './overlay_driver.mjs';
 import { freePort, webDriverCaller } from '../../tests/e2e/webdriver_session.mjs';
 
@@ -24,7 +23,7 @@ if (spawnSync(chromedriver, ['--version']).status !== 0 || spawnSync(chromium, [
   console.log('SKIP: chromium and chromium-driver are not installed (scripts/install-deps.sh installs them)');
   process.exit(77);
 }
-const cliAnswer = async (...args) => JSON.parse((await promisify(execFile)(cli, args, { encoding: 'utf8' })).stdout);
+const cliAnswer = async (...args) => JSON.parse(await runCli(cli, args));
 
 // The endpoint answers after a pause, so that the draft is on screen first.
 const endpoint = await startMtEndpoint(({ q, sl }) => ({
@@ -112,7 +111,7 @@ try {
   [false, false, true]);
   await run(`const select = document.querySelector('select[name=interfaceLanguage]');
     select.value = 'en'; select.dispatchEvent(new Event('change', { bubbles: true }));`);
-  const settingsFile = join(configDir, 'parlavista', 'settings.json');
+  const { settingsFile } = served;
   await until('the settings file', () => {
     try {
       return JSON.parse(readFileSync(settingsFile, 'utf8')).interfaceLanguage === 'en';

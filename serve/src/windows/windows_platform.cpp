@@ -1,9 +1,11 @@
 // The serve platform seam on Windows.
 #include "browser_host.h"
 
+// windows.h first: the shell's headers build on its types.
+#include <windows.h>
+
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <stdexcept>
 
