@@ -3,13 +3,14 @@
 #   1. cross-builds the libraries, their unit tests, parlavista-cli.exe and the
 #      host's portable core with mingw-w64 into build-windows/ (the libraries
 #      Windows lacks come from scripts/windows-deps.sh);
-#   2. runs the unit tests under wine, through CTest's cross-compiling emulator;
+#   2. runs the unit tests under wine, through CTest's cross-compiling emulator,
+#      and `parlavista-cli.exe serve` under wine against the serve tests and
+#      the page's scenario in Chromium on Linux (screenshots in
+#      build-windows/ui/screenshots);
 #   3. runs parlavista-cli.exe over the project's corpora for every subcommand
 #      and compares its output with the Linux build's (build/), byte for byte
 #      once Windows' CR line ends are dropped;
-#   4. runs `parlavista-cli.exe serve` under wine against the serve tests and
-#      the page's scenario in Chromium (screenshots in build-windows/screenshots);
-#   5. makes the Windows archive (cpack, ZIP) and checks what it holds.
+#   4. makes the Windows archive (cpack, ZIP) and checks what it holds.
 # Needs the Linux build (scripts/build.sh) for step 3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,7 +33,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows/ming
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLAVISTA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build"
 
-step "unit tests under wine"
+step "unit tests and serve under wine"
 # A test that fails is run once more: now and then wine fails to start a
 # program at all under load (no output, in a few milliseconds); a real fault
 # fails both times.
@@ -94,23 +95,6 @@ else
   diff "$lines/linux.out" "$lines/windows.out" | head -n 20 >&2 || true
   failed=1
 fi
-# serve under wine, with Chromium on Linux as the browser: the refusals and
-# calls over HTTP, then the page's scenario (translator, lexicon, settings).
-step "parlavista-cli.exe serve under wine"
-for test in serve/tests/serve_test.mjs "ui/e2e/browser_test.mjs"; do
-  status=0
-  node "$test" "$windows_cli" "$build/screenshots" >"$lines/serve.out" 2>&1 || status=$?
-  if [ "$status" -eq 0 ]; then
-    echo "  passed: $test" >&2
-  elif [ "$status" -eq 77 ]; then
-    echo "  skipped: $test ($(tail -n1 "$lines/serve.out"))" >&2
-  else
-    echo "  FAILED: $test" >&2
-    tail -n 30 "$lines/serve.out" >&2
-    failed=1
-  fi
-done
-
 # The datasets found from the program's own folder, in an archive's layout
 # (data/ beside the program) under a folder named outside ASCII.
 step "the Windows archive"
