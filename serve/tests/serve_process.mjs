@@ -2,7 +2,7 @@
 // in a folder of the test's own (XDG_CONFIG_HOME) and the machine-translation
 // endpoint the test gives. Resolves once the program printed its address.
 //
-//   const served = await startServe(cli, { configDir, endpoint });
+//   const served = await startServe(cli, { configDir, endpoint, args, env });
 //   served.url, served.port, served.token, served.settingsFile, served.stop()
 //
 // A Windows build's program (a path ending in .exe) runs under wine
@@ -45,8 +45,8 @@ function settingsPaths(configDir, cli) {
   return [join(roaming, 'parlavista', 'settings.json'), `C:\\users\\${user}\\AppData\\Roaming\\parlavista\\settings.json`];
 }
 
-export function startServe(cli, { configDir, endpoint, args = [] }) {
-  const env = { ...process.env, XDG_CONFIG_HOME: configDir };
+export function startServe(cli, { configDir, endpoint, args = [], env: extraEnv = {} }) {
+  const env = { ...process.env, XDG_CONFIG_HOME: configDir, ...extraEnv };
   if (endpoint) env.PARLAVISTA_MT_ENDPOINT = endpoint;
   const [settingsFile, namedSettingsFile] = settingsPaths(configDir, cli);
   const stopSignal = isWindowsProgram(cli) ? 'SIGINT' : 'SIGTERM';

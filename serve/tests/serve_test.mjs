@@ -6,7 +6,7 @@
 // desktop program, and a clean stop on SIGTERM (Ctrl+C on Windows) with a
 // call still waiting.
 //   node serve_test.mjs PARLAVISTA_CLI   (a Windows build's .exe runs under wine)
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -134,6 +134,25 @@ try {
   check(![page, sameOrigin, search, saved].some((a) => Object.keys(a.headers).some((h) => h.startsWith('access-control-'))),
     'no Access-Control-* header on any answer');
   check(!Object.keys(page.headers).includes('set-cookie'), 'no cookie set');
+
+  // --- --open: the printed address handed to the system's opener ---------------------
+  // (xdg-open on Linux; on Windows the shell's handler of web addresses, which
+  // wine passes on to xdg-open), here a stand-in that notes what it was given.
+  const opener = mkdtempSync(join(tmpdir(), 'parlavista-open-'));
+  const opened = join(opener, 'opened.txt');
+  writeFileSync(join(opener, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$*" >>'${opened}'\n`, { mode: 0o755 });
+  const withOpen = await startServe(cli, { configDir, args: ['--open'], env: { PATH: `${opener}:${process.env.PATH}` } });
+  let openedText = '';
+  for (let waited = 0; waited < 20000 && !openedText.includes('\n'); waited += 200) {
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    try {
+      openedText = readFileSync(opened, 'utf8');
+    } catch {}
+  }
+  await withOpen.stop();
+  rmSync(opener, { recursive: true, force: true });
+  check(openedText === `${withOpen.url}\n`, '--open hands the printed address, token included, to the browser',
+    JSON.stringify(openedText));
 
   // --- a clean stop with a call in flight --------------------------------------------
   await write({ mtEndpoint: '' });
