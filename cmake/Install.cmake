@@ -8,7 +8,8 @@ include(GNUInstallDirs)
 
 if(WIN32)
   # On Windows, the archive's one folder (cpack -G ZIP, cmake/Package.cmake):
-  # parlavista-cli.exe at its top with the licence and a README on using it,
+  # parlavista-cli.exe at its top with the licence, a README on using it and
+  # Parlavista.cmd, which starts the translator in the browser,
   # the datasets and the list of their sources in data/, where the program
   # looks for them (PARLAVISTA_DATA_FROM_BIN, lexicon/CMakeLists.txt). The
   # overlay does not build there yet, and there are no manual pages.
@@ -20,6 +21,8 @@ if(WIN32)
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
+  # Double-clicked, it starts the translator in the default browser (parlavista-cli serve --open).
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/Parlavista.cmd DESTINATION .)
   return()
 endif()
 

@@ -102,7 +102,7 @@ step "the Windows archive"
 zip=$(ls "$build"/parlavista-*-windows-x86_64.zip)
 unzip -Z1 "$zip" | sort >"$lines/zip.txt"
 top=$(basename "$zip" .zip)
-printf '%s\n' "$top/" "$top/LICENSE.txt" "$top/README.txt" "$top/data/" "$top/data/SOURCES.md" \
+printf '%s\n' "$top/" "$top/LICENSE.txt" "$top/README.txt" "$top/Parlavista.cmd" "$top/data/" "$top/data/SOURCES.md" \
   "$top/data/community-dictionary.json" "$top/data/dofus_official_encyclopedia.json" "$top/parlavista-cli.exe" |
   sort >"$lines/expected.txt"
 if ! diff <(grep -v '/$' "$lines/zip.txt") <(grep -v '/$' "$lines/expected.txt") >&2; then
