@@ -20,5 +20,6 @@ if [ ! -e "$WINEPREFIX/.parlavista-ready" ]; then
   wineserver -w
   touch "$WINEPREFIX/.parlavista-ready"
 fi
-wineserver -p </dev/null >/dev/null 2>&1
+# A server already running for this prefix (an earlier run) makes this fail: it is kept.
+wineserver -p </dev/null >/dev/null 2>&1 || true
 wineboot </dev/null >/dev/null 2>&1
