@@ -30,7 +30,6 @@ const { args, option, binary, minibrowser, pageDir } = overlayArgs(
 const seconds = Number(option('--seconds', '60'));
 const showThreads = args.includes('--threads');
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
 // A fresh home: no settings or caches of another run.
 const home = mkdtempSync(join(tmpdir(), 'parlavista-idle-'));
@@ -106,17 +105,13 @@ function threadTimes(pid) {
   return threads;
 }
 
-// CPU time of a whole process: its threads' times in ms, and the process's
-// own count in ticks, which also keeps the time of threads that ended.
+// CPU time of a whole process: its threads' times in ms.
 function cpuMs(pid) {
-  const stat = pid && readProc(`${pid}/stat`);
-  if (!stat) return null;
-  const fields = statFields(stat);
-  const ticksMs = ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond;
+  if (!pid || !readProc(`${pid}/stat`)) return null;
   const threads = threadTimes(pid);
   let ms = 0;
   for (const thread of threads.values()) ms += thread.ms;
-  return { ms, ticksMs, threads };
+  return { ms, threads };
 }
 
 // Waits until the work a step started (laying out the lexicon's results, the
@@ -154,11 +149,13 @@ async function measure(who, state, tree) {
       row[part] = null;
       continue;
     }
-    // Threads that ended during the span: what they used in it is in the
-    // (coarse) tick count only, which is then taken where it says more.
+    // A thread that ended during the span (WebKit's and GLib's worker
+    // threads end when idle) counts with nothing: what it used in the span
+    // is in the process's tick count only, whose 10 ms steps are sampled
+    // and would swamp the rest.
     const ended = [...was.threads].filter(([task]) => !after.threads.has(task));
-    const fine = after.ms - (was.ms - ended.reduce((sum, [, thread]) => sum + thread.ms, 0));
-    row[part] = perMinute(ended.length > 0 ? Math.max(fine, after.ticksMs - was.ticksMs) : fine);
+    row[part] = perMinute(after.ms - (was.ms - ended.reduce((sum, [, thread]) => sum + thread.ms, 0)));
+    if (ended.length > 0) woke.push({ text: `${part}: ${ended.length} thread(s) ended`, ms: -1 });
     for (const [task, now] of after.threads) {
       const then = was.threads.get(task) ?? { switches: 0, ms: 0 };
       if (now.switches > then.switches)
