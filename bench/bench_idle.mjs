@@ -11,7 +11,7 @@
 //
 //   host/tests/with-xvfb.sh --wm node bench/bench_idle.mjs build/host/parlavista \
 //       [--seconds N] [--minibrowser PATH|none] [--page DIR] [--threads]
-//   (with WITH_XVFB_TIMEOUT above five spans and four minutes)
+//   (with WITH_XVFB_TIMEOUT above five spans and six minutes)
 //
 // The program is driven through WebKit's WebDriver (--automation) only to open
 // the lexicon and to put the focus in the input; hiding and minimizing go
@@ -116,18 +116,19 @@ function cpuMs(pid) {
 
 // Waits until the work a step started (laying out the lexicon's results, the
 // garbage collection after it, the caret's blinking after a key or a focus)
-// is over: until the processes together use less than 1 ms of CPU time in 2 s,
-// for at most 40 s. A cost that recurs more often than that is measured as it
-// is, once the 40 s are over.
+// is over: until the processes together use less than 2 ms of CPU time in
+// 6 s (garbage collection comes in bursts with quiet seconds between them),
+// for at most 60 s. A cost that recurs more often than that is measured as
+// it is, once the 60 s are over.
 async function settle(tree) {
   const parts = ['host', 'web', 'network'];
   const total = () => parts.reduce((sum, part) => sum + (cpuMs(tree[part])?.ms ?? 0), 0);
   const start = Date.now();
   let last = total();
-  while (Date.now() - start < 40000) {
-    await sleep(2000);
+  while (Date.now() - start < 60000) {
+    await sleep(6000);
     const now = total();
-    if (now - last < 1) break;
+    if (now - last < 2) break;
     last = now;
   }
   return (Date.now() - start) / 1000;

@@ -17,7 +17,11 @@
 // and for the program driven by WebKit's WebDriver (--automation), which the
 // translations and searches need; the second shows what driving it adds.
 // Each figure is taken once the processes are idle (no CPU time used for a
-// second), so that work still under way (the lexicon, the indexes) is in it.
+// second), so that work still under way (the lexicon, the indexes) is in it;
+// after a round, no sooner than --settle-seconds (5) after it, as the player
+// leaves the program between bursts: the program gives back the memory its
+// calls freed 3 s after the page's last call, and the web process collects
+// its garbage on timers of its own.
 import { spawn } from 'node:child_process';
 import { createServer as createHttpServer } from 'node:http';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
@@ -128,10 +132,8 @@ async function untilTree(root, program, needWeb = true) {
   throw new Error(`no ${program} with its web and network processes below process ${root}`);
 }
 
-// Waits until the processes use no CPU time for a whole second (at most 60 s),
-// and at least `settleMs` first: the program gives the memory its calls freed
-// back once the page has made no call for 3 s, and the web process collects
-// its garbage on timers of its own.
+// Waits `settleMs`, then until the processes use no CPU time for a whole
+// second (at most 60 s).
 async function untilIdle(tree, settleMs = 0) {
   await sleep(settleMs);
   const pids = [tree.host, tree.web, tree.network];
