@@ -4,12 +4,14 @@
 // idle with the input focused (as at launch), shown with the lexicon open,
 // hidden by Alt+T, and minimized; and, as the peer, WebKit's MiniBrowser
 // showing the same page. With --threads it also lists, per state, the threads
-// that woke up most (how often each was scheduled): what keeps it busy. It
-// reports; it fails only when it cannot measure.
+// that used most CPU time, with how often each was scheduled (woke up): what
+// keeps it busy. It reports; it fails only when it cannot measure. Each span
+// starts once the processes have gone quiet after the step before (see
+// settle): what a minute of idling costs, not the tail of the work before it.
 //
 //   host/tests/with-xvfb.sh --wm node bench/bench_idle.mjs build/host/parlavista \
 //       [--seconds N] [--minibrowser PATH|none] [--page DIR] [--threads]
-//   (with WITH_XVFB_TIMEOUT above five spans and a minute)
+//   (with WITH_XVFB_TIMEOUT above five spans and six minutes)
 //
 // The program is driven through WebKit's WebDriver (--automation) only to open
 // the lexicon and to put the focus in the input; hiding and minimizing go
@@ -28,7 +30,6 @@ const { args, option, binary, minibrowser, pageDir } = overlayArgs(
 const seconds = Number(option('--seconds', '60'));
 const showThreads = args.includes('--threads');
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
 // A fresh home: no settings or caches of another run.
 const home = mkdtempSync(join(tmpdir(), 'parlavista-idle-'));
@@ -80,16 +81,11 @@ async function untilTree(root, program) {
   throw new Error(`no ${program} with its web and network processes below process ${root}`);
 }
 
-// CPU time of a whole process (all its threads, also those that ended), in ms.
-function cpuMs(pid) {
-  const stat = pid && readProc(`${pid}/stat`);
-  if (!stat) return null;
-  const fields = statFields(stat);
-  return ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond;
-}
-
-// Per thread: name and how often it was scheduled (woke up) so far.
-function threadWakeups(pid) {
+// Per thread: name, CPU time so far in ms (the scheduler's count, in
+// nanoseconds: the tick count of /proc/PID/stat moves in 10 ms steps, as
+// coarse as the whole budget of a hidden minute) and how often it was
+// scheduled (woke up).
+function threadTimes(pid) {
   const threads = new Map();
   let tasks = [];
   try {
@@ -99,45 +95,87 @@ function threadWakeups(pid) {
   }
   for (const task of tasks) {
     const status = readProc(`${pid}/task/${task}/status`);
-    if (!status) continue;
+    const schedstat = readProc(`${pid}/task/${task}/schedstat`);
+    if (!status || !schedstat) continue;
     const name = /^Name:\s+(.*)$/m.exec(status)?.[1] ?? '?';
     const switches = Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(status)?.[1] ?? 0) +
       Number(/^nonvoluntary_ctxt_switches:\s+(\d+)/m.exec(status)?.[1] ?? 0);
-    threads.set(task, { name, switches });
+    threads.set(task, { name, switches, ms: Number(schedstat.split(' ')[0]) / 1e6 });
   }
   return threads;
 }
 
+// CPU time of a whole process: its threads' times in ms.
+function cpuMs(pid) {
+  if (!pid || !readProc(`${pid}/stat`)) return null;
+  const threads = threadTimes(pid);
+  let ms = 0;
+  for (const thread of threads.values()) ms += thread.ms;
+  return { ms, threads };
+}
+
+// Waits until the work a step started (laying out the lexicon's results, the
+// garbage collection after it, the caret's blinking after a key or a focus)
+// is over: until the processes together use less than 2 ms of CPU time in
+// 6 s (garbage collection comes in bursts with quiet seconds between them),
+// for at most 60 s. A cost that recurs more often than that is measured as
+// it is, once the 60 s are over.
+async function settle(tree) {
+  const parts = ['host', 'web', 'network'];
+  const total = () => parts.reduce((sum, part) => sum + (cpuMs(tree[part])?.ms ?? 0), 0);
+  const start = Date.now();
+  let last = total();
+  while (Date.now() - start < 60000) {
+    await sleep(6000);
+    const now = total();
+    if (now - last < 2) break;
+    last = now;
+  }
+  return (Date.now() - start) / 1000;
+}
+
 const rows = [];
 async function measure(who, state, tree) {
+  const settled = await settle(tree);
   const parts = ['host', 'web', 'network'];
   const before = Object.fromEntries(parts.map((part) => [part, cpuMs(tree[part])]));
-  const wakeBefore = Object.fromEntries(parts.map((part) => [part, threadWakeups(tree[part])]));
   await sleep(seconds * 1000);
   const perMinute = (ms) => (ms * 60) / seconds;
   const row = { who, state };
+  const woke = [];
   for (const part of parts) {
     const after = cpuMs(tree[part]);
-    row[part] = before[part] === null || after === null ? null : perMinute(after - before[part]);
+    const was = before[part];
+    if (was === null || after === null) {
+      row[part] = null;
+      continue;
+    }
+    // A thread that ended during the span (WebKit's and GLib's worker
+    // threads end when idle) counts with nothing: what it used in the span
+    // is in the process's tick count only, whose 10 ms steps are sampled
+    // and would swamp the rest.
+    const ended = [...was.threads].filter(([task]) => !after.threads.has(task));
+    row[part] = perMinute(after.ms - (was.ms - ended.reduce((sum, [, thread]) => sum + thread.ms, 0)));
+    if (ended.length > 0) woke.push({ text: `${part}: ${ended.length} thread(s) ended`, ms: -1 });
+    for (const [task, now] of after.threads) {
+      const then = was.threads.get(task) ?? { switches: 0, ms: 0 };
+      if (now.switches > then.switches)
+        woke.push({ text: `${part}:${now.name} ${(now.ms - then.ms).toFixed(1)} ms/${now.switches - then.switches}`,
+                    ms: now.ms - then.ms });
+    }
   }
   row.total = parts.reduce((sum, part) => sum + (row[part] ?? 0), 0);
   rows.push(row);
   if (showThreads) {
-    const woke = [];
-    for (const part of parts) {
-      for (const [task, now] of threadWakeups(tree[part])) {
-        const was = wakeBefore[part].get(task)?.switches ?? 0;
-        if (now.switches > was) woke.push(`${part}:${now.name} ${now.switches - was}`);
-      }
-    }
-    woke.sort((a, b) => Number(b.split(' ').at(-1)) - Number(a.split(' ').at(-1)));
-    console.log(`${who}, ${state}: wake-ups in ${seconds} s: ${woke.slice(0, 8).join(', ') || 'none'}`);
+    woke.sort((a, b) => b.ms - a.ms);
+    console.log(`${who}, ${state} (quiet after ${settled.toFixed(0)} s): threads by CPU time in ${seconds} s (ms/wake-ups): ` +
+                `${woke.slice(0, 10).map((entry) => entry.text).join(', ') || 'none'}`);
   }
 }
 
 function report() {
   const cell = (ms) => (ms === null || ms === undefined ? '-' : ms.toFixed(0)).padStart(9);
-  console.log(`\nCPU time in ms per minute (measured over ${seconds} s; the clock counts in ${1000 / ticksPerSecond} ms steps)`);
+  console.log(`\nCPU time in ms per minute (measured over ${seconds} s from the scheduler's per-thread counts)`);
   console.log(`${'program'.padEnd(24)} ${'state'.padEnd(30)} ${'host'.padStart(9)} ${'web'.padStart(9)} ${'network'.padStart(9)} ${'total'.padStart(9)}`);
   for (const row of rows) {
     console.log(`${row.who.padEnd(24)} ${row.state.padEnd(30)} ${cell(row.host)} ${cell(row.web)} ${cell(row.network)} ${cell(row.total)}`);

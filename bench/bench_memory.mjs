@@ -11,13 +11,17 @@
 //   host/tests/with-xvfb.sh node bench/bench_memory.mjs build/host/parlavista \
 //       [--minibrowser PATH|none] [--page DIR] [--corpus FILE] \
 //       [--translation-rounds N] [--translations-per-round N] \
-//       [--search-rounds N] [--searches-per-round N]
+//       [--search-rounds N] [--searches-per-round N] [--settle-seconds N]
 //
 // "After start" is measured twice: for the program as the player starts it,
 // and for the program driven by WebKit's WebDriver (--automation), which the
 // translations and searches need; the second shows what driving it adds.
 // Each figure is taken once the processes are idle (no CPU time used for a
-// second), so that work still under way (the lexicon, the indexes) is in it.
+// second), so that work still under way (the lexicon, the indexes) is in it;
+// after a round, no sooner than --settle-seconds (5) after it, as the player
+// leaves the program between bursts: the program gives back the memory its
+// calls freed 3 s after the page's last call, and the web process collects
+// its garbage on timers of its own.
 import { spawn } from 'node:child_process';
 import { createServer as createHttpServer } from 'node:http';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
@@ -30,7 +34,8 @@ import { overlayArgs } from './overlay_args.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const { args, option, binary, minibrowser, pageDir } = overlayArgs(
   'bench_memory.mjs PARLAVISTA [--minibrowser PATH|none] [--page DIR] [--corpus FILE] ' +
-    '[--translation-rounds N] [--translations-per-round N] [--search-rounds N] [--searches-per-round N]',
+    '[--translation-rounds N] [--translations-per-round N] [--search-rounds N] [--searches-per-round N] ' +
+    '[--settle-seconds N]',
 );
 const corpus = option('--corpus', join(here, '../tests/differential/corpus/chat-lines.txt'));
 const count = (name, fallback) => {
@@ -47,6 +52,8 @@ const searchRounds = count('--search-rounds', 10);
 const searchesPerRound = count('--searches-per-round', 1000);
 // The most a further round may add, in MB of proportional size in all.
 const roundAllowance = 2;
+// How long the program is left alone after a round before it is measured.
+const roundSettleMs = Number(option('--settle-seconds', '5')) * 1000;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // A fresh home for every program started here: no data left by another run.
@@ -125,8 +132,10 @@ async function untilTree(root, program, needWeb = true) {
   throw new Error(`no ${program} with its web and network processes below process ${root}`);
 }
 
-// Waits until the processes use no CPU time for a whole second (at most 60 s).
-async function untilIdle(tree) {
+// Waits `settleMs`, then until the processes use no CPU time for a whole
+// second (at most 60 s).
+async function untilIdle(tree, settleMs = 0) {
+  await sleep(settleMs);
   const pids = [tree.host, tree.web, tree.network];
   let last = cpuTicks(pids);
   for (let i = 0; i < 60; i++) {
@@ -300,7 +309,7 @@ try {
             else setTimeout(wait, 5);
           })();`, [lines[translated % lines.length]]);
       }
-      await untilIdle(tree);
+      await untilIdle(tree, roundSettleMs);
       roundDone('translations', round, measure('parlavista (WebDriver)', `after ${translated} translations`, tree),
                 await domNodes());
     }
@@ -336,7 +345,7 @@ try {
             })();
           })();`, [queries.slice(start, Math.min(start + 10, end))]);
       }
-      await untilIdle(tree);
+      await untilIdle(tree, roundSettleMs);
       roundDone('searches', round, measure('parlavista (WebDriver)', `after ${end} searches`, tree),
                 await domNodes());
     }

@@ -461,6 +461,8 @@ class GtkWebKitShell final : public DesktopShell {
                        shell->settleTimer_ = 0;
                        if (shell->caretTimer_) g_source_remove(shell->caretTimer_);
                        shell->caretTimer_ = 0;
+                       if (shell->trimTimer_) g_source_remove(shell->trimTimer_);
+                       shell->trimTimer_ = 0;
                        shell->window_ = nullptr;
                        shell->view_ = nullptr;
                        shell->mainWindow_.reset();
@@ -597,7 +599,28 @@ class GtkWebKitShell final : public DesktopShell {
       g_free(raw);
     }
     shell->bridge_->handle(text, [pending](std::string answer) { pending->answer(answer); });
+    shell->trimWhenQuiet();
     return TRUE;
+  }
+
+  // Engine calls run on the bridge's worker threads, each allocating from an
+  // arena of its own, and the machine-translation client on threads of its
+  // own: glibc keeps what they free for later, so that every burst of
+  // translations or searches leaves the program a little larger. Once the
+  // page has made no call for a few seconds, the free pages go back to the
+  // system (one trim per burst, nothing while the program idles).
+  static constexpr guint kTrimAfterQuietSeconds = 3;
+
+  void trimWhenQuiet() {
+    if (trimTimer_) g_source_remove(trimTimer_);
+    trimTimer_ = g_timeout_add_seconds(
+        kTrimAfterQuietSeconds,
+        +[](gpointer self) -> gboolean {
+          static_cast<GtkWebKitShell*>(self)->trimTimer_ = 0;
+          releaseFreeMemory();
+          return G_SOURCE_REMOVE;
+        },
+        this);
   }
 
   // The web view never leaves the program's origin: links to the web open in
@@ -666,6 +689,7 @@ class GtkWebKitShell final : public DesktopShell {
   gint caretBlinkTimeOut_ = 10;
   bool caretAsleep_ = false;
   guint caretTimer_ = 0;
+  guint trimTimer_ = 0;
   bool pageLoaded_ = false;
 };
 
