@@ -17,11 +17,10 @@
 // the lexicon and to put the focus in the input; hiding and minimizing go
 // through the X keyboard (Alt+T) and the window manager, as the player does.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { openSession } from '../tests/e2e/webdriver_session.mjs';
-import { overlayArgs } from './overlay_args.mjs';
+import { freshHome, overlayArgs } from './overlay_args.mjs';
 import { searchWindows } from '../tests/e2e/x_windows.mjs';
 
 const { args, option, binary, minibrowser, pageDir } = overlayArgs(
@@ -32,11 +31,7 @@ const showThreads = args.includes('--threads');
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // A fresh home: no settings or caches of another run.
-const home = mkdtempSync(join(tmpdir(), 'parlavista-idle-'));
-process.env.HOME = home;
-process.env.XDG_CACHE_HOME = join(home, '.cache');
-process.env.XDG_DATA_HOME = join(home, '.local/share');
-process.env.XDG_CONFIG_HOME = join(home, '.config');
+const home = freshHome('parlavista-idle-');
 
 // --- processes ---------------------------------------------------------------
 

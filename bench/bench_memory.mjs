@@ -24,12 +24,11 @@
 // its garbage on timers of its own.
 import { spawn } from 'node:child_process';
 import { createServer as createHttpServer } from 'node:http';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openSession } from '../tests/e2e/webdriver_session.mjs';
-import { overlayArgs } from './overlay_args.mjs';
+import { freshHome, overlayArgs } from './overlay_args.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { args, option, binary, minibrowser, pageDir } = overlayArgs(
@@ -57,11 +56,7 @@ const roundSettleMs = Number(option('--settle-seconds', '5')) * 1000;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // A fresh home for every program started here: no data left by another run.
-const home = mkdtempSync(join(tmpdir(), 'parlavista-memory-'));
-process.env.HOME = home;
-process.env.XDG_CACHE_HOME = join(home, '.cache');
-process.env.XDG_DATA_HOME = join(home, '.local/share');
-process.env.XDG_CONFIG_HOME = join(home, '.config');
+const home = freshHome('parlavista-memory-');
 
 // --- processes ---------------------------------------------------------------
 
