@@ -192,6 +192,31 @@ function reportRounds() {
                 (over.length === 0
                   ? `within ${roundAllowance} MB`
                   : `over ${roundAllowance} MB in round${over.length > 1 ? 's' : ''} ${over.map((round) => round.number).join(', ')}`));
+    // A single round's figure moves with the timing of the web process's
+    // garbage collection; what the rounds add together shows whether memory
+    // keeps growing.
+    const first = rounds.find((round) => round.kind === kind && round.number === 1).row;
+    const last = further.at(-1).row;
+    const growth = (part) => (last[part]?.pss ?? 0) - (first[part]?.pss ?? 0);
+    const signed = (value) => `${value >= 0 ? '+' : ''}${value.toFixed(1)}`;
+    console.log(`${kind}: rounds 2 to ${further.at(-1).number} together ${signed(growth('total'))} MB ` +
+                `(${signed(growth('total') / further.length)} a round on average; host ${signed(growth('host'))}, ` +
+                `web ${signed(growth('web'))}, network ${signed(growth('network'))})`);
+    // How far each round goes above the most the rounds before it held: a
+    // round that only takes back what a collection gave back adds nothing.
+    let highest = first.total.pss;
+    const rises = further.map((round) => {
+      const rise = Math.max(0, round.row.total.pss - highest);
+      highest = Math.max(highest, round.row.total.pss);
+      return { number: round.number, rise };
+    });
+    const risingOver = rises.filter((round) => round.rise > roundAllowance);
+    console.log(`${kind}: rounds 2 to ${further.at(-1).number} go above the most held before them by at most ` +
+                `${Math.max(...rises.map((round) => round.rise)).toFixed(1)} MB each; ` +
+                (risingOver.length === 0
+                  ? `within ${roundAllowance} MB`
+                  : `over ${roundAllowance} MB in round${risingOver.length > 1 ? 's' : ''} ` +
+                    risingOver.map((round) => round.number).join(', ')));
   }
 }
 
@@ -340,6 +365,18 @@ try {
             })();
           })();`, [queries.slice(start, Math.min(start + 10, end))]);
       }
+      // Every round ends on the empty query, the lexicon as it opens (its
+      // first results): what the page shows after a round then never depends
+      // on which query happened to come last.
+      await runAsync(`const done = arguments[arguments.length - 1];
+        const field = document.querySelector('.search-field');
+        const before = ${done('lexiconSearch')};
+        field.value = '';
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+        (function wait() {
+          if (${done('lexiconSearch')} > before) requestAnimationFrame(() => done(true));
+          else setTimeout(wait, 1);
+        })();`);
       await untilIdle(tree, roundSettleMs);
       roundDone('searches', round, measure('parlavista (WebDriver)', `after ${end} searches`, tree),
                 await domNodes());
