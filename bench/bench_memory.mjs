@@ -5,8 +5,12 @@
 // each round of lexicon searches (10 rounds of 1,000) made through the page;
 // and, as the peer, WebKit's MiniBrowser after opening the same page from a
 // local folder. The rounds show whether memory stops growing: after the first
-// round of each kind, every further round should add at most 2 MB in all. It
-// reports; it fails only when it cannot measure.
+// round of each kind, every further round should add at most 2 MB in all.
+// Since a single round's figure moves with the web process's garbage
+// collection, it also prints what the further rounds add together and how far
+// each goes above the most held before it. Every round of searches ends on the
+// empty query, so that the page shows the same results whenever it is
+// measured. It reports; it fails only when it cannot measure.
 //
 //   host/tests/with-xvfb.sh node bench/bench_memory.mjs build/host/parlavista \
 //       [--minibrowser PATH|none] [--page DIR] [--corpus FILE] \

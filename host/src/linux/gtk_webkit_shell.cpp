@@ -164,10 +164,12 @@ struct PendingReply {
 // releasing caches and collecting garbage: the page itself needs far less.
 constexpr guint kWebProcessMemoryLimitMB = 96;
 // How often the web process measures its memory against that limit. Each
-// measurement walks the process's whole memory map, which costs more than
-// anything else the idle program does: the page grows only while the player
-// works with it, and then a few minutes' delay costs little.
-constexpr gdouble kWebProcessMemoryPollSeconds = 300;
+// measurement walks the process's whole memory map and, above the limit,
+// releases caches and collects garbage: 15 to 45 ms of CPU time each time, as
+// much as the rest of the idle program uses in several minutes. The page
+// grows only while the player works with it, and the web process collects its
+// own garbage meanwhile, so a quarter of an hour between checks costs little.
+constexpr gdouble kWebProcessMemoryPollSeconds = 900;
 
 class GtkWebKitShell final : public DesktopShell {
  public:
