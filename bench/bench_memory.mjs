@@ -161,6 +161,9 @@ function measure(who, when, tree) {
 const rounds = [];
 let startRow = null; // the driven program after start: what the first round adds to
 const pssOf = (part) => (part ? part.pss.toFixed(1) : '-');
+// A change in MB with its sign, one decimal.
+const signed = (value) => `${value >= 0 ? '+' : ''}${value.toFixed(1)}`;
+
 function roundDone(kind, number, row, domNodes) {
   const previous = rounds.at(-1)?.row ?? startRow;
   const added = previous ? row.total.pss - previous.total.pss : null;
@@ -168,9 +171,9 @@ function roundDone(kind, number, row, domNodes) {
   rounds.push({ kind, number, row, domNodes, added, addedPrivate });
   console.log(`round: ${kind} ${number}: PSS MB host ${pssOf(row.host)}, web ${pssOf(row.web)}, ` +
               `network ${pssOf(row.network)}, all ${pssOf(row.total)}` +
-              `${added === null ? '' : ` (${added >= 0 ? '+' : ''}${added.toFixed(1)})`}; ` +
+              `${added === null ? '' : ` (${signed(added)})`}; ` +
               `private MB in all ${row.total.private.toFixed(1)}` +
-              `${addedPrivate === null ? '' : ` (${addedPrivate >= 0 ? '+' : ''}${addedPrivate.toFixed(1)})`}; DOM nodes ${domNodes}`);
+              `${addedPrivate === null ? '' : ` (${signed(addedPrivate)})`}; DOM nodes ${domNodes}`);
 }
 
 function reportRounds() {
@@ -182,45 +185,41 @@ function reportRounds() {
   for (const { kind, number, row, domNodes, added } of rounds) {
     console.log(`${`${kind} ${number} (${sizes[kind]})`.padEnd(22)} ${pssOf(row.host).padStart(7)} ` +
                 `${pssOf(row.web).padStart(7)} ${pssOf(row.network).padStart(7)} ${pssOf(row.total).padStart(7)} ` +
-                `${added === null ? '' : `${added >= 0 ? '+' : ''}${added.toFixed(1)}`.padStart(7)} ` +
+                `${added === null ? '' : signed(added).padStart(7)} ` +
                 `${String(domNodes).padStart(9)}`);
   }
   // After the first round of a kind, each further one should add at most the
-  // allowance.
+  // allowance. `figures`: the further rounds' numbers and MB.
+  const judge = (kind, span, what, figures) => {
+    const over = figures.filter((figure) => figure.mb > roundAllowance).map((figure) => figure.number);
+    const most = Math.max(...figures.map((figure) => figure.mb));
+    console.log(`${kind}: ${span} ${what} at most ${most.toFixed(1)} MB each; ` +
+                (over.length === 0
+                  ? `within ${roundAllowance} MB`
+                  : `over ${roundAllowance} MB in round${over.length > 1 ? 's' : ''} ${over.join(', ')}`));
+  };
   for (const kind of ['translations', 'searches']) {
     const further = rounds.filter((round) => round.kind === kind && round.number > 1);
     if (further.length === 0) continue;
-    const over = further.filter((round) => round.added > roundAllowance);
-    const most = Math.max(...further.map((round) => round.added));
-    console.log(`${kind}: rounds 2 to ${further.at(-1).number} add at most ${most.toFixed(1)} MB each; ` +
-                (over.length === 0
-                  ? `within ${roundAllowance} MB`
-                  : `over ${roundAllowance} MB in round${over.length > 1 ? 's' : ''} ${over.map((round) => round.number).join(', ')}`));
+    const span = `rounds 2 to ${further.at(-1).number}`;
+    judge(kind, span, 'add', further.map((round) => ({ number: round.number, mb: round.added })));
     // A single round's figure moves with the timing of the web process's
     // garbage collection; what the rounds add together shows whether memory
     // keeps growing.
     const first = rounds.find((round) => round.kind === kind && round.number === 1).row;
     const last = further.at(-1).row;
     const growth = (part) => (last[part]?.pss ?? 0) - (first[part]?.pss ?? 0);
-    const signed = (value) => `${value >= 0 ? '+' : ''}${value.toFixed(1)}`;
-    console.log(`${kind}: rounds 2 to ${further.at(-1).number} together ${signed(growth('total'))} MB ` +
+    console.log(`${kind}: ${span} together ${signed(growth('total'))} MB ` +
                 `(${signed(growth('total') / further.length)} a round on average; host ${signed(growth('host'))}, ` +
                 `web ${signed(growth('web'))}, network ${signed(growth('network'))})`);
     // How far each round goes above the most the rounds before it held: a
     // round that only takes back what a collection gave back adds nothing.
     let highest = first.total.pss;
-    const rises = further.map((round) => {
+    judge(kind, span, 'go above the most held before them by', further.map((round) => {
       const rise = Math.max(0, round.row.total.pss - highest);
       highest = Math.max(highest, round.row.total.pss);
-      return { number: round.number, rise };
-    });
-    const risingOver = rises.filter((round) => round.rise > roundAllowance);
-    console.log(`${kind}: rounds 2 to ${further.at(-1).number} go above the most held before them by at most ` +
-                `${Math.max(...rises.map((round) => round.rise)).toFixed(1)} MB each; ` +
-                (risingOver.length === 0
-                  ? `within ${roundAllowance} MB`
-                  : `over ${roundAllowance} MB in round${risingOver.length > 1 ? 's' : ''} ` +
-                    risingOver.map((round) => round.number).join(', ')));
+      return { number: round.number, mb: rise };
+    }));
   }
 }
 
@@ -355,6 +354,11 @@ try {
     for (let round = 1; round <= searchRounds; round++) {
       const end = round * searchesPerRound;
       for (let start = (round - 1) * searchesPerRound; start < end; start += 10) {
+        // Every round ends on the empty query, the lexicon as it opens (its
+        // first results): what the page shows after a round then never
+        // depends on which query happened to come last.
+        const batch = queries.slice(start, Math.min(start + 10, end));
+        if (start + 10 >= end) batch.push('');
         await runAsync(`const [batch, done] = [arguments[0], arguments[arguments.length - 1]];
           const field = document.querySelector('.search-field');
           let at = 0;
@@ -367,20 +371,8 @@ try {
               if (${done('lexiconSearch')} > before) requestAnimationFrame(() => next());
               else setTimeout(wait, 1);
             })();
-          })();`, [queries.slice(start, Math.min(start + 10, end))]);
+          })();`, [batch]);
       }
-      // Every round ends on the empty query, the lexicon as it opens (its
-      // first results): what the page shows after a round then never depends
-      // on which query happened to come last.
-      await runAsync(`const done = arguments[arguments.length - 1];
-        const field = document.querySelector('.search-field');
-        const before = ${done('lexiconSearch')};
-        field.value = '';
-        field.dispatchEvent(new Event('input', { bubbles: true }));
-        (function wait() {
-          if (${done('lexiconSearch')} > before) requestAnimationFrame(() => done(true));
-          else setTimeout(wait, 1);
-        })();`);
       await untilIdle(tree, roundSettleMs);
       roundDone('searches', round, measure('parlavista (WebDriver)', `after ${end} searches`, tree),
                 await domNodes());
